@@ -1,0 +1,40 @@
+# The two commands of the README, and a few for developers.
+#   make run    install what is missing, build the release programs, start Plenwick
+#   make test   install what is missing, build with sanitizers, run every test
+#   make bench  build and run the benchmarks (not part of CI)
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+APP := build/release/bin/plenwick
+
+.PHONY: all deps run test dev bench clean
+
+all: test
+
+deps:
+	@scripts/install-deps
+
+run: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+	@if [ -x "$(APP)" ]; then exec "$(APP)"; \
+	else echo "Plenwick has no application window yet: the libraries are built, the program is not."; fi
+
+test: deps
+	cmake --preset test >/dev/null
+	cmake --build --preset test
+	ctest --preset test -j $(JOBS)
+
+dev: deps
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev
+	ctest --preset dev -j $(JOBS)
+
+bench: deps
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench
+	@found=0; for b in build/bench/bin/bench_*; do \
+	    [ -x "$$b" ] || continue; found=1; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; \
+	done; [ $$found = 1 ] || echo "No benchmarks are built yet."
+
+clean:
+	rm -rf build

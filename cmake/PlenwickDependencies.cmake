@@ -1,0 +1,27 @@
+# Every outside library the system builds against, found once here.
+
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS
+    Core Gui Widgets PrintSupport Network Svg Xml DBus Multimedia Test)
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+pkg_check_modules(DMTX REQUIRED IMPORTED_TARGET libdmtx)
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+pkg_check_modules(IEC16022 REQUIRED IMPORTED_TARGET libiec16022)
+pkg_check_modules(SWISHE REQUIRED IMPORTED_TARGET swish-e)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(POPPLER_QT6 REQUIRED IMPORTED_TARGET poppler-qt6)
+pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
+pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
+find_package(ZXing REQUIRED)
+
+if(PLENWICK_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(PLENWICK_BENCH)
+    find_package(benchmark REQUIRED)
+endif()
