@@ -95,7 +95,12 @@ function(plenwick_library name)
     _plenwick_sources(model_sources "${L_DIR}" EXCLUDE ${L_EXCLUDE})
     _plenwick_has_cpp(has_model ${model_sources})
     if(NOT has_model)
-        message(FATAL_ERROR "${name}: no sources under ${L_DIR}")
+        # A folder that has no code yet still gives a target, so that the
+        # libraries above it can name it already.
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
+        target_link_libraries(${name} INTERFACE Qt6::Core Qt6::Gui ${L_DEPS})
+        return()
     endif()
     add_library(${name} STATIC ${model_sources})
     set_target_properties(${name} PROPERTIES PLENWICK_KIND model)
