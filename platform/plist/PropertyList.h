@@ -1,0 +1,71 @@
+#pragma once
+
+// Property lists as QVariant trees.
+//
+// Value mapping (type fidelity matters: an integer never reads back as a real,
+// a bool never as an integer):
+//   integer    qint64 (int, uint, qint64 and quint64 below 2^63 are accepted when writing)
+//   real       double
+//   boolean    bool
+//   string     QString
+//   data       QByteArray
+//   date       QDateTime (UTC)
+//   array      QVariantList
+//   dictionary QVariantMap
+//   UID        platform::Uid (binary lists only; keyed archives use them)
+// platform::Null and invalid QVariants cannot be stored: writing them fails.
+
+#include "platform/Value.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+namespace platform::plist {
+
+enum class Format
+{
+    Xml,
+    Binary,
+    OpenStep, // the old plain-text form; read only
+};
+
+// Limits that protect the readers from hostile input.
+inline constexpr qsizetype kMaxInputBytes = 256 * 1024 * 1024;
+inline constexpr int kMaxDepth = 512;
+// A binary list may refer to one object from many places; this bounds the
+// number of values the tree has once every reference is expanded.
+inline constexpr qint64 kMaxExpandedObjects = 16 * 1000 * 1000;
+
+struct ReadResult
+{
+    QVariant value;   // the root; invalid when reading failed
+    Format format = Format::Xml;
+    QString error;    // empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads any of the three forms, detected from the bytes. On failure the
+// result holds no value and a message saying what was wrong.
+ReadResult read(const QByteArray& bytes);
+ReadResult readFile(const QString& path);
+
+// The same, for callers that need a certain kind of root: any other root is
+// an error.
+enum class Root
+{
+    Any,
+    Dictionary,
+    Array,
+};
+ReadResult read(const QByteArray& bytes, Root expected);
+ReadResult readFile(const QString& path, Root expected);
+
+// Writes XML or binary. Returns an empty array and sets *error on failure.
+QByteArray write(const QVariant& root, Format format, QString* error = nullptr);
+
+// Writes atomically: the old file stays untouched unless the new one was
+// written completely.
+bool writeFile(const QString& path, const QVariant& root, Format format, QString* error = nullptr);
+
+} // namespace platform::plist
