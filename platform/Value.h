@@ -30,10 +30,22 @@ Q_DECLARE_METATYPE(platform::Uid)
 
 namespace platform {
 
-inline QVariant null() { return QVariant::fromValue(Null{}); }
-inline bool isNull(const QVariant& v) { return v.metaType() == QMetaType::fromType<Null>(); }
+inline QVariant null()
+{
+    return QVariant::fromValue(Null{});
+}
+inline bool isNull(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<Null>();
+}
 
-inline QVariant uid(quint64 value) { return QVariant::fromValue(Uid{value}); }
-inline bool isUid(const QVariant& v) { return v.metaType() == QMetaType::fromType<Uid>(); }
+inline QVariant uid(quint64 value)
+{
+    return QVariant::fromValue(Uid{value});
+}
+inline bool isUid(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<Uid>();
+}
 
 } // namespace platform

@@ -35,9 +35,9 @@ enum class State : quint8
 struct Frame
 {
     quint64 object;
-    quint64 refsAt;      // file offset of the first reference
-    quint64 refCount;    // keys and values together for dictionaries
-    quint64 keyCount;    // the first keyCount references are keys
+    quint64 refsAt;   // file offset of the first reference
+    quint64 refCount; // keys and values together for dictionaries
+    quint64 keyCount; // the first keyCount references are keys
     quint64 next = 0;
     quint64 expanded = 1; // values below and including this one
 };
@@ -47,8 +47,7 @@ class Walker
 public:
     explicit Walker(QByteArrayView bytes)
         : data_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(quint64(bytes.size()))
-    {
-    }
+    {}
 
     QString run();
 
@@ -96,9 +95,9 @@ bool Walker::readTrailer()
     if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8)
         return fail(QStringLiteral("the binary property list has an invalid trailer"));
     const quint64 tableRoom = size_ - quint64(kTrailerSize);
-    if (objectCount_ == 0 || objectCount_ > tableRoom || topObject_ >= objectCount_
-        || offsetTable_ < quint64(kHeaderSize) + 1 || offsetTable_ > tableRoom
-        || objectCount_ > (tableRoom - offsetTable_) / quint64(offsetSize_))
+    if (objectCount_ == 0 || objectCount_ > tableRoom || topObject_ >= objectCount_ ||
+        offsetTable_ < quint64(kHeaderSize) + 1 || offsetTable_ > tableRoom ||
+        objectCount_ > (tableRoom - offsetTable_) / quint64(offsetSize_))
         return fail(QStringLiteral("the binary property list has an invalid trailer"));
     return true;
 }
@@ -121,7 +120,8 @@ bool Walker::readCount(quint64 offset, quint64* count, quint64* payload)
         *count = marker & 0x0F;
         return true;
     }
-    if (*payload >= offsetTable_ || (data_[*payload] & 0xF0) != 0x10 || (data_[*payload] & 0x0F) > 3)
+    if (*payload >= offsetTable_ || (data_[*payload] & 0xF0) != 0x10 ||
+        (data_[*payload] & 0x0F) > 3)
         return fail(QStringLiteral("an object has a malformed length"));
     const int bytes = 1 << (data_[*payload] & 0x0F);
     if (*payload + 1 + quint64(bytes) > offsetTable_)
@@ -206,8 +206,9 @@ bool Walker::inspect(quint64 object, Frame* frame, bool* isContainer)
             const unsigned char* p = data_ + offset + 1;
             const quint64 high = readBigEndian(p, 8);
             const quint64 lowWord = readBigEndian(p + 8, 8);
-            const bool fits = (high == 0 && lowWord <= quint64(std::numeric_limits<qint64>::max()))
-                || (high == ~quint64(0) && lowWord > quint64(std::numeric_limits<qint64>::max()));
+            const bool fits =
+                (high == 0 && lowWord <= quint64(std::numeric_limits<qint64>::max())) ||
+                (high == ~quint64(0) && lowWord > quint64(std::numeric_limits<qint64>::max()));
             if (!fits)
                 return fail(QStringLiteral("an integer does not fit 64 bits"));
         }
@@ -225,8 +226,8 @@ bool Walker::inspect(quint64 object, Frame* frame, bool* isContainer)
         const quint64 bits = readBigEndian(data_ + offset + 1, 8);
         double seconds;
         std::memcpy(&seconds, &bits, sizeof seconds);
-        if (!(seconds >= double(std::numeric_limits<qint32>::min())
-              && seconds < double(std::numeric_limits<qint32>::max()) + 1.0))
+        if (!(seconds >= double(std::numeric_limits<qint32>::min()) &&
+              seconds < double(std::numeric_limits<qint32>::max()) + 1.0))
             return fail(QStringLiteral("a date lies outside the range that can be stored "
                                        "(December 1932 to January 2069)"));
         return true;
@@ -271,7 +272,8 @@ bool Walker::inspect(quint64 object, Frame* frame, bool* isContainer)
     }
     case 0xB:
     case 0xC:
-        return fail(QStringLiteral("the binary property list holds a set, which has no value type"));
+        return fail(
+            QStringLiteral("the binary property list holds a set, which has no value type"));
     default:
         return fail(QStringLiteral("the binary property list holds an object of unknown kind 0x%1")
                         .arg(marker, 2, 16, QLatin1Char('0')));
@@ -327,7 +329,8 @@ QString Walker::run()
             continue;
         }
         const quint64 index = top.next++;
-        const quint64 child = readBigEndian(data_ + top.refsAt + index * quint64(refSize_), refSize_);
+        const quint64 child =
+            readBigEndian(data_ + top.refsAt + index * quint64(refSize_), refSize_);
         if (child >= objectCount_)
             return QStringLiteral("a reference points past the last object");
         if (index < top.keyCount && !isString(child))

@@ -9,8 +9,8 @@ namespace {
 bool isBareChar(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'
-        || u == '$' || u == '+' || u == '/' || u == ':' || u == '.' || u == '-';
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '$' || u == '+' || u == '/' || u == ':' || u == '.' || u == '-';
 }
 
 int hexValue(char16_t u)
@@ -27,7 +27,8 @@ int hexValue(char16_t u)
 class Parser
 {
 public:
-    explicit Parser(const QString& text) : text_(text), p_(text.constData()), end_(p_ + text.size()) {}
+    explicit Parser(const QString& text) : text_(text), p_(text.constData()), end_(p_ + text.size())
+    {}
 
     QVariant run(QString* error);
 
@@ -111,7 +112,8 @@ QVariant Parser::run(QString* error)
     }
     if (ok)
         return root;
-    const qsizetype line = QStringView(text_.constData(), errorAt_ - text_.constData()).count(u'\n') + 1;
+    const qsizetype line =
+        QStringView(text_.constData(), errorAt_ - text_.constData()).count(u'\n') + 1;
     if (error)
         *error = QStringLiteral("line %1: %2").arg(line).arg(error_);
     return {};
@@ -190,13 +192,27 @@ bool Parser::escape(QString* out)
     const char16_t c = p_->unicode();
     ++p_;
     switch (c) {
-    case 'a': out->append(QChar(0x07)); return true;
-    case 'b': out->append(QChar(0x08)); return true;
-    case 'f': out->append(QChar(0x0C)); return true;
-    case 'n': out->append(QChar(0x0A)); return true;
-    case 'r': out->append(QChar(0x0D)); return true;
-    case 't': out->append(QChar(0x09)); return true;
-    case 'v': out->append(QChar(0x0B)); return true;
+    case 'a':
+        out->append(QChar(0x07));
+        return true;
+    case 'b':
+        out->append(QChar(0x08));
+        return true;
+    case 'f':
+        out->append(QChar(0x0C));
+        return true;
+    case 'n':
+        out->append(QChar(0x0A));
+        return true;
+    case 'r':
+        out->append(QChar(0x0D));
+        return true;
+    case 't':
+        out->append(QChar(0x09));
+        return true;
+    case 'v':
+        out->append(QChar(0x0B));
+        return true;
     case 'U':
     case 'u': {
         char16_t unit = 0;

@@ -9,25 +9,23 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-
-#include <plist/plist.h>
-
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
+#include <map>
 #include <memory>
+#include <plist/plist.h>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::plist {
 
 namespace {
-
-// Property lists count time from 2001-01-01 00:00 UTC.
-constexpr qint64 kAppleEpochMSecs = 978307200000LL;
 
 // libplist reads and writes reals with the C library's conversions, which
 // follow the process locale (a German locale would read "2.5" as 2). This
@@ -85,31 +83,34 @@ QString kindName(const QVariant& value)
 // --- libplist tree to QVariant -------------------------------------------
 // The checkers have bounded the depth, so plain recursion is safe here.
 
-// Lists repeat the same few keys in every dictionary: decoding each once and
-// sharing the QString saves time and memory for large lists.
-class KeyCache
+// Lists repeat the same few keys in every dictionary, and the archives of
+// documents the same short values ("YES", "0", "Text"): decoding each once
+// and sharing the QString saves time and memory for large lists.
+class StringCache
 {
 public:
-    QString get(const char* key)
+    QString get(std::string_view view)
     {
-        const std::string_view view(key);
-        const auto found = keys_.find(view);
-        if (found != keys_.end())
+        const auto found = strings_.find(view);
+        if (found != strings_.end())
             return found->second;
         QString decoded = QString::fromUtf8(view.data(), qsizetype(view.size()));
-        if (keys_.size() < kMaxKeys)
-            keys_.emplace(std::string(view), decoded);
+        if (strings_.size() < kMaxEntries)
+            strings_.emplace(std::string(view), decoded);
         return decoded;
     }
 
 private:
-    static constexpr size_t kMaxKeys = 4096;
+    static constexpr size_t kMaxEntries = 4096;
     struct Hash
     {
         using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+        size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>{}(text);
+        }
     };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> keys_;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> strings_;
 };
 
 class VariantBuilder
@@ -121,7 +122,11 @@ private:
     QVariantList array(plist_t node);
     QVariantMap dictionary(plist_t node);
 
-    KeyCache keys_;
+    static constexpr size_t kRememberedPositions = 64;
+    static constexpr size_t kSharedValueLength = 24;
+    StringCache keys_;
+    StringCache shortValues_;
+    std::vector<std::pair<std::string, QString>> lastKeys_; // by position in a dictionary
 };
 
 QVariantList VariantBuilder::array(plist_t node)
@@ -143,23 +148,43 @@ QVariantList VariantBuilder::array(plist_t node)
 
 QVariantMap VariantBuilder::dictionary(plist_t node)
 {
-    QVariantMap map;
+    // Filled as a std::map and handed over whole, which saves QMap's
+    // per-insertion checks and copies.
+    std::map<QString, QVariant> map;
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(node, &it);
-    for (;;) {
-        char* key = nullptr;
+    for (size_t position = 0;; ++position) {
         plist_t item = nullptr;
-        plist_dict_next_item(node, it, &key, &item);
-        if (!item) {
-            std::free(key);
+        plist_dict_next_item(node, it, nullptr, &item);
+        if (!item)
             break;
+        // Dictionaries of one list mostly share their keys in the same order:
+        // comparing with the key seen at this position before spares
+        // libplist's copy of the key.
+        const plist_t keyNode = plist_dict_item_get_key(item);
+        QString key;
+        if (position < lastKeys_.size() &&
+            plist_key_val_compare(keyNode, lastKeys_[position].first.c_str()) == 0) {
+            key = lastKeys_[position].second;
+        } else {
+            char* copy = nullptr;
+            plist_get_key_val(keyNode, &copy);
+            const std::string text = copy ? copy : "";
+            std::free(copy);
+            key = keys_.get(text);
+            if (position < kRememberedPositions) {
+                lastKeys_.resize(std::max(lastKeys_.size(), position + 1));
+                lastKeys_[position] = {text, key};
+            }
         }
-        // Writers usually sort their keys, so the end is the right hint.
-        map.insert(map.cend(), keys_.get(key), build(item));
-        std::free(key);
+        // Writers usually sort their keys, so the end is the right hint; a
+        // repeated key keeps its last value.
+        QVariant value = build(item);
+        const auto at = map.emplace_hint(map.end(), std::move(key), QVariant());
+        at->second = std::move(value);
     }
     std::free(it);
-    return map;
+    return QVariantMap(std::move(map));
 }
 
 QVariant VariantBuilder::build(plist_t node)
@@ -184,6 +209,8 @@ QVariant VariantBuilder::build(plist_t node)
     case PLIST_STRING: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
+        if (length <= kSharedValueLength)
+            return shortValues_.get(std::string_view(text, size_t(length)));
         return QString::fromUtf8(text, qsizetype(length));
     }
     case PLIST_DATA: {
@@ -198,7 +225,7 @@ QVariant VariantBuilder::build(plist_t node)
         // libplist gives the fraction of a negative time as a positive count.
         const qint64 fraction = micros / 1000;
         const qint64 msecs = qint64(seconds) * 1000 + (seconds < 0 ? -fraction : fraction);
-        return QDateTime::fromMSecsSinceEpoch(kAppleEpochMSecs + msecs, Qt::UTC);
+        return QDateTime::fromMSecsSinceEpoch(kReferenceDateMSecs + msecs, Qt::UTC);
     }
     case PLIST_ARRAY:
         return array(node);
@@ -266,9 +293,10 @@ plist_t TreeBuilder::date(const QDateTime& value)
 {
     if (!value.isValid())
         return fail(QStringLiteral("an invalid date cannot be stored"));
-    const double seconds = double(value.toMSecsSinceEpoch() - kAppleEpochMSecs) / 1000.0;
+    const double seconds = double(value.toMSecsSinceEpoch() - kReferenceDateMSecs) / 1000.0;
     const double whole = std::floor(seconds);
-    if (whole < double(std::numeric_limits<int32_t>::min()) || whole > double(std::numeric_limits<int32_t>::max()))
+    if (whole < double(std::numeric_limits<int32_t>::min()) ||
+        whole > double(std::numeric_limits<int32_t>::max()))
         return fail(QStringLiteral("the date %1 lies outside the range that can be stored "
                                    "(December 1932 to January 2069)")
                         .arg(value.toString(Qt::ISODate)));
@@ -389,10 +417,11 @@ bool looksLikeXml(QByteArrayView text)
     if (next == '?' || next == '!')
         return true;
     qsizetype end = i + 1;
-    while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || (text[end] >= 'A' && text[end] <= 'Z')))
+    while (end < text.size() &&
+           ((text[end] >= 'a' && text[end] <= 'z') || (text[end] >= 'A' && text[end] <= 'Z')))
         ++end;
     static const char* const kElements[] = {"plist", "dict", "array", "string", "key", "integer",
-        "real", "true", "false", "date", "data"};
+                                            "real",  "true", "false", "date",   "data"};
     const QByteArrayView name = text.sliced(i + 1, end - i - 1);
     for (const char* element : kElements) {
         if (name == QByteArrayView(element))
@@ -411,7 +440,8 @@ ReadResult failed(Format format, const QString& message)
 
 ReadResult readWithLibplist(QByteArrayView bytes, Format format)
 {
-    const QString problem = format == Format::Binary ? BinaryChecker::check(bytes) : XmlChecker::check(bytes);
+    const QString problem =
+        format == Format::Binary ? BinaryChecker::check(bytes) : XmlChecker::check(bytes);
     if (!problem.isEmpty())
         return failed(format, problem);
     plist_t root = nullptr;
@@ -423,8 +453,9 @@ ReadResult readWithLibplist(QByteArrayView bytes, Format format)
             plist_from_xml(bytes.data(), uint32_t(bytes.size()), &root);
     }
     if (!root)
-        return failed(format, format == Format::Binary ? QStringLiteral("the binary property list is malformed")
-                                                       : QStringLiteral("the XML property list is malformed"));
+        return failed(format, format == Format::Binary
+                                  ? QStringLiteral("the binary property list is malformed")
+                                  : QStringLiteral("the XML property list is malformed"));
     const PlistPtr owner(root);
     ReadResult result;
     result.format = format;
@@ -452,8 +483,9 @@ ReadResult readAny(const QByteArray& bytes)
 
     const bool utf16 = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE");
     if (utf16) {
-        QStringDecoder decoder(bytes.startsWith("\xFE\xFF") ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
-            QStringDecoder::Flag::Stateless);
+        QStringDecoder decoder(bytes.startsWith("\xFE\xFF") ? QStringDecoder::Utf16BE
+                                                            : QStringDecoder::Utf16LE,
+                               QStringDecoder::Flag::Stateless);
         const QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
         if (decoder.hasError())
             return failed(Format::OpenStep, QStringLiteral("the text is not valid UTF-16"));
@@ -487,13 +519,14 @@ ReadResult read(const QByteArray& bytes, Root expected)
         result.value = QVariant();
         return result;
     }
-    const bool fits = expected == Root::Any
-        || (expected == Root::Dictionary && result.value.typeId() == QMetaType::QVariantMap)
-        || (expected == Root::Array && result.value.typeId() == QMetaType::QVariantList);
+    const bool fits =
+        expected == Root::Any ||
+        (expected == Root::Dictionary && result.value.typeId() == QMetaType::QVariantMap) ||
+        (expected == Root::Array && result.value.typeId() == QMetaType::QVariantList);
     if (!fits) {
         result.error = QStringLiteral("the root is %1, not %2")
-                           .arg(kindName(result.value),
-                               expected == Root::Dictionary ? QStringLiteral("a dictionary")
+                           .arg(kindName(result.value), expected == Root::Dictionary
+                                                            ? QStringLiteral("a dictionary")
                                                             : QStringLiteral("an array"));
         result.value = QVariant();
     }

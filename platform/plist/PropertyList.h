@@ -14,6 +14,12 @@
 //   dictionary QVariantMap
 //   UID        platform::Uid (binary lists only; keyed archives use them)
 // platform::Null and invalid QVariants cannot be stored: writing them fails.
+// Writing also takes the other integer types, float and QStringList. Dates
+// lie between December 1932 and January 2069 (libplist hands them over as a
+// 32-bit count of seconds since 2001); the XML form keeps whole seconds, the
+// binary form milliseconds. Strings cannot hold U+0000. Reading a string
+// that is not valid UTF-8, or a number or date that is not what it spells,
+// is an error.
 
 #include "platform/Value.h"
 
@@ -37,11 +43,15 @@ inline constexpr int kMaxDepth = 512;
 // number of values the tree has once every reference is expanded.
 inline constexpr qint64 kMaxExpandedObjects = 16 * 1000 * 1000;
 
+// Dates in property lists and keyed archives count from 2001-01-01 00:00 UTC;
+// this is that moment in milliseconds since the Unix epoch.
+inline constexpr qint64 kReferenceDateMSecs = 978307200000LL;
+
 struct ReadResult
 {
-    QVariant value;   // the root; invalid when reading failed
+    QVariant value; // the root; invalid when reading failed
     Format format = Format::Xml;
-    QString error;    // empty on success
+    QString error; // empty on success
     bool ok() const { return error.isEmpty(); }
 };
 

@@ -3,7 +3,7 @@
 #include "platform/plist/PropertyList.h"
 
 #include <QDate>
-
+#include <array>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -33,10 +33,18 @@ int hexValue(char c)
     return -1;
 }
 
+// Letters, digits and _-.: (the ASCII characters of XML names).
+constexpr std::array<bool, 256> kNameChars = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ':';
+    return table;
+}();
+
 bool isNameChar(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_' || c == '-'
-        || c == '.' || c == ':';
+    return kNameChars[static_cast<unsigned char>(c)];
 }
 
 QByteArrayView trimmed(QByteArrayView text)
@@ -52,7 +60,8 @@ QString quoted(QByteArrayView text)
 {
     constexpr qsizetype kShown = 40;
     const QString shown = QString::fromUtf8(text.first(std::min(text.size(), kShown)));
-    return QLatin1Char('\'') + shown + (text.size() > kShown ? QStringLiteral("…'") : QStringLiteral("'"));
+    return QLatin1Char('\'') + shown +
+           (text.size() > kShown ? QStringLiteral("…'") : QStringLiteral("'"));
 }
 
 // Digits of an integer element: decimal without leading zeros (libplist
@@ -96,8 +105,9 @@ bool isValidReal(QByteArrayView text)
     QByteArrayView body = text;
     if (!body.isEmpty() && (body.front() == '-' || body.front() == '+'))
         body = body.sliced(1);
-    if (body.compare("inf", Qt::CaseInsensitive) == 0 || body.compare("infinity", Qt::CaseInsensitive) == 0
-        || body.compare("nan", Qt::CaseInsensitive) == 0)
+    if (body.compare("inf", Qt::CaseInsensitive) == 0 ||
+        body.compare("infinity", Qt::CaseInsensitive) == 0 ||
+        body.compare("nan", Qt::CaseInsensitive) == 0)
         return true;
     qsizetype i = 0;
     const qsizetype n = body.size();
@@ -149,8 +159,8 @@ QString checkDate(QByteArrayView text)
     text = trimmed(text);
     if (text.size() == 20 && text.back() == 'Z')
         text.chop(1);
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':'
-        || text[16] != ':')
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
+        text[13] != ':' || text[16] != ':')
         return QStringLiteral("a date must read YYYY-MM-DDTHH:MM:SSZ, not %1").arg(quoted(text));
     const int year = fixedNumber(text, 0, 4);
     const int month = fixedNumber(text, 5, 2);
@@ -159,12 +169,13 @@ QString checkDate(QByteArrayView text)
     const int minute = fixedNumber(text, 14, 2);
     const int second = fixedNumber(text, 17, 2);
     const QDate date(year, month, day);
-    if (year < 0 || !date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
-        || second > 59)
+    if (year < 0 || !date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59)
         return QStringLiteral("%1 is not a valid date").arg(quoted(text));
-    const qint64 appleSeconds = QDate(2001, 1, 1).daysTo(date) * 86400 + hour * 3600 + minute * 60 + second;
-    if (appleSeconds < std::numeric_limits<qint32>::min()
-        || appleSeconds > std::numeric_limits<qint32>::max())
+    const qint64 appleSeconds =
+        QDate(2001, 1, 1).daysTo(date) * 86400 + hour * 3600 + minute * 60 + second;
+    if (appleSeconds < std::numeric_limits<qint32>::min() ||
+        appleSeconds > std::numeric_limits<qint32>::max())
         return QStringLiteral("the date %1 lies outside the range that can be stored "
                               "(December 1932 to January 2069)")
             .arg(quoted(text));
@@ -184,8 +195,8 @@ bool isValidBase64(QByteArrayView text)
             ++count;
             continue;
         }
-        const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '+'
-            || c == '/';
+        const bool alphabet =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '+' || c == '/';
         if (!alphabet || padding > 0)
             return false;
         ++count;
@@ -224,8 +235,7 @@ enum class Element : quint8
     False,
 };
 
-template <size_t N>
-bool is(QByteArrayView name, const char (&literal)[N])
+template <size_t N> bool is(QByteArrayView name, const char (&literal)[N])
 {
     return name.size() == qsizetype(N - 1) && std::memcmp(name.data(), literal, N - 1) == 0;
 }
@@ -238,10 +248,10 @@ Element elementOf(QByteArrayView name)
     case 'a':
         return is(name, "array") ? Element::Array : Element::Unknown;
     case 'd':
-        return is(name, "dict") ? Element::Dict
-            : is(name, "date")  ? Element::Date
-            : is(name, "data")  ? Element::Data
-                                : Element::Unknown;
+        return is(name, "dict")   ? Element::Dict
+               : is(name, "date") ? Element::Date
+               : is(name, "data") ? Element::Data
+                                  : Element::Unknown;
     case 'f':
         return is(name, "false") ? Element::False : Element::Unknown;
     case 'i':
@@ -264,13 +274,18 @@ Element elementOf(QByteArrayView name)
 class Checker
 {
 public:
-    explicit Checker(QByteArrayView xml) : begin_(xml.data()), p_(begin_), end_(begin_ + xml.size()) {}
+    explicit Checker(QByteArrayView xml) : begin_(xml.data()), p_(begin_), end_(begin_ + xml.size())
+    {}
 
     QString run();
 
 private:
     bool fail(const QString& message);
-    bool startsWith(const char* literal) const;
+    template <size_t N> bool startsWith(const char (&literal)[N]) const
+    {
+        return size_t(end_ - p_) >= N - 1 && std::memcmp(p_, literal, N - 1) == 0;
+    }
+    char next() const { return p_ + 1 < end_ ? p_[1] : '\0'; }
     bool skipPast(const char* literal);
     void skipSpace();
     QByteArrayView readName();
@@ -302,12 +317,6 @@ bool Checker::fail(const QString& message)
         error_ = message;
     }
     return false;
-}
-
-bool Checker::startsWith(const char* literal) const
-{
-    const size_t n = std::strlen(literal);
-    return size_t(end_ - p_) >= n && std::memcmp(p_, literal, n) == 0;
 }
 
 bool Checker::skipPast(const char* literal)
@@ -410,7 +419,12 @@ QString Checker::run()
             break;
         }
         bool ok = true;
-        if (startsWith("<!--")) {
+        const char second = next();
+        if (second != '!' && second != '?' && second != '/') {
+            ok = openTag();
+        } else if (second == '/') {
+            ok = closeTag();
+        } else if (startsWith("<!--")) {
             ok = skipComment();
         } else if (startsWith("<?")) {
             if (seenElement_)
@@ -421,12 +435,8 @@ QString Checker::run()
             ok = doctype();
         } else if (startsWith("<!")) {
             ok = fail(startsWith("<!ENTITY")
-                    ? QStringLiteral("entity declarations are not accepted")
-                    : QStringLiteral("unexpected markup outside of a string"));
-        } else if (startsWith("</")) {
-            ok = closeTag();
-        } else {
-            ok = openTag();
+                          ? QStringLiteral("entity declarations are not accepted")
+                          : QStringLiteral("unexpected markup outside of a string"));
         }
         if (!ok)
             break;
@@ -471,7 +481,8 @@ bool Checker::openTag()
             break;
         case Kind::DictKey:
             if (element != Element::Key)
-                return fail(QStringLiteral("<%1> where a <dict> needs a <key>").arg(QLatin1String(name)));
+                return fail(
+                    QStringLiteral("<%1> where a <dict> needs a <key>").arg(QLatin1String(name)));
             break;
         case Kind::DictValue:
             if (element == Element::Key)
@@ -539,15 +550,15 @@ bool Checker::closeTag()
     if (stack_.empty())
         return fail(QStringLiteral("</%1> closes nothing").arg(QString::fromLatin1(name)));
     const Frame top = stack_.back();
-    const Element expected = top.kind == Kind::Plist ? Element::Plist
-        : top.kind == Kind::Array                    ? Element::Array
-                                                     : Element::Dict;
+    const Element expected = top.kind == Kind::Plist   ? Element::Plist
+                             : top.kind == Kind::Array ? Element::Array
+                                                       : Element::Dict;
     if (elementOf(name) != expected)
         return fail(QStringLiteral("</%1> where </%2> was expected")
                         .arg(QString::fromLatin1(name),
-                            QLatin1String(expected == Element::Plist ? "plist"
-                                    : expected == Element::Array    ? "array"
-                                                                    : "dict")));
+                             QLatin1String(expected == Element::Plist   ? "plist"
+                                           : expected == Element::Array ? "array"
+                                                                        : "dict")));
     if (top.kind == Kind::DictValue)
         return fail(QStringLiteral("the key %1 has no value").arg(quoted(top.lastKey)));
     if (top.kind == Kind::Plist && !top.hasValue)
@@ -573,7 +584,8 @@ bool Checker::readText(QByteArrayView name, QByteArrayView* rawText, bool allowM
         // Plain characters up to the next markup, found a block at a time.
         const auto* lt = static_cast<const char*>(std::memchr(p_, '<', size_t(end_ - p_)));
         const char* stop = lt ? lt : end_;
-        while (const auto* amp = static_cast<const char*>(std::memchr(p_, '&', size_t(stop - p_)))) {
+        while (const auto* amp =
+                   static_cast<const char*>(std::memchr(p_, '&', size_t(stop - p_)))) {
             p_ = amp;
             if (!allowMarkup)
                 return fail(QStringLiteral("an entity inside <%1>").arg(shown));
@@ -585,24 +597,26 @@ bool Checker::readText(QByteArrayView name, QByteArrayView* rawText, bool allowM
         p_ = stop;
         if (!lt)
             break;
-        if (allowMarkup && startsWith("<![CDATA[")) {
-            if (!skipPast("]]>"))
-                return fail(QStringLiteral("a character section is not closed"));
-            continue;
-        }
-        if (allowMarkup && startsWith("<!--")) {
-            if (!skipComment())
-                return false;
-            continue;
-        }
         const char* contentEnd = p_;
-        if (!startsWith("</"))
+        if (next() != '/') {
+            if (allowMarkup && startsWith("<![CDATA[")) {
+                if (!skipPast("]]>"))
+                    return fail(QStringLiteral("a character section is not closed"));
+                continue;
+            }
+            if (allowMarkup && startsWith("<!--")) {
+                if (!skipComment())
+                    return false;
+                continue;
+            }
             return fail(QStringLiteral("an element inside <%1>").arg(shown));
+        }
         p_ += 2;
         const QByteArrayView closing = readName();
         skipSpace();
-        if (closing.size() != name.size() || std::memcmp(closing.data(), name.data(), size_t(name.size())) != 0
-            || p_ == end_ || *p_ != '>')
+        if (closing.size() != name.size() ||
+            std::memcmp(closing.data(), name.data(), size_t(name.size())) != 0 || p_ == end_ ||
+            *p_ != '>')
             return fail(QStringLiteral("<%1> is not closed by </%1>").arg(shown));
         ++p_;
         *rawText = QByteArrayView(start, contentEnd - start);
@@ -665,7 +679,8 @@ bool Checker::checkScalar(Element element, QByteArrayView name, QByteArrayView t
         return true;
     case Element::Integer:
         if (!isValidInteger(text))
-            return fail(QStringLiteral("%1 is not an integer that fits 64 bits").arg(quoted(trimmed(text))));
+            return fail(QStringLiteral("%1 is not an integer that fits 64 bits")
+                            .arg(quoted(trimmed(text))));
         return true;
     case Element::Real:
         if (!isValidReal(text))
@@ -742,8 +757,8 @@ bool isValidUtf8(QByteArrayView bytes)
                 return false;
             code = (code << 6) | (p[i] & 0x3F);
         }
-        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))
-            || (code >= 0xD800 && code <= 0xDFFF))
+        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+            (code >= 0xD800 && code <= 0xDFFF))
             return false;
         p += length;
     }

@@ -2,11 +2,9 @@
 // value, and none crashes or hangs.
 
 #include "platform/plist/PropertyList.h"
-
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -79,7 +77,8 @@ QByteArray dictObject(const QList<int>& keys, const QList<int>& values)
 
 QByteArray xmlPlist(const QByteArray& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body + "\n</plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body +
+           "\n</plist>\n";
 }
 
 // Expects a failure whose message contains `needle` (when given).
@@ -122,7 +121,8 @@ TEST(PropertyListHostileTest, EntityDeclarationsAreRejected)
         doctype += "\">\n";
     }
     doctype += "]>\n";
-    expectRejected("<?xml version=\"1.0\"?>\n" + doctype + "<plist><string>&lol9;</string></plist>", "entity");
+    expectRejected("<?xml version=\"1.0\"?>\n" + doctype + "<plist><string>&lol9;</string></plist>",
+                   "entity");
     expectRejected(xmlPlist("<string>&custom;</string>"), "&custom;");
     expectRejected(xmlPlist("<string>&#0;</string>"));
     expectRejected(xmlPlist("<string>&#xD800;</string>"));
@@ -132,7 +132,8 @@ TEST(PropertyListHostileTest, EntityDeclarationsAreRejected)
 TEST(PropertyListHostileTest, AbsurdXmlNestingIsRejectedWithoutCrashing)
 {
     const int depth = 100000;
-    const QByteArray deep = QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth);
+    const QByteArray deep =
+        QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth);
     expectRejected(xmlPlist(deep), "deeper");
     const QByteArray open = QByteArray("<array>").repeated(depth);
     expectRejected(xmlPlist(open), "deeper");
@@ -140,7 +141,8 @@ TEST(PropertyListHostileTest, AbsurdXmlNestingIsRejectedWithoutCrashing)
 
 TEST(PropertyListHostileTest, NestingUpToTheLimitIsRead)
 {
-    const QByteArray deep = QByteArray("<array>").repeated(kMaxDepth) + QByteArray("</array>").repeated(kMaxDepth);
+    const QByteArray deep =
+        QByteArray("<array>").repeated(kMaxDepth) + QByteArray("</array>").repeated(kMaxDepth);
     const ReadResult result = read(xmlPlist(deep));
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     const QByteArray tooDeep = "<array>" + deep + "</array>";
@@ -158,9 +160,10 @@ TEST(PropertyListHostileTest, NumbersMustBeWhatTheySpell)
     expectRejected(xmlPlist("<real>0x1p3</real>"));
     expectRejected(xmlPlist("<real/>"));
 
-    const ReadResult fine = read(xmlPlist("<array><integer> -42 </integer><integer>0x1F</integer>"
-                                          "<integer>-9223372036854775808</integer><real>-1.5e3</real>"
-                                          "<real>+infinity</real><real>.5</real></array>"));
+    const ReadResult fine =
+        read(xmlPlist("<array><integer> -42 </integer><integer>0x1F</integer>"
+                      "<integer>-9223372036854775808</integer><real>-1.5e3</real>"
+                      "<real>+infinity</real><real>.5</real></array>"));
     ASSERT_TRUE(fine.ok()) << fine.error.toStdString();
     const QVariantList values = fine.value.toList();
     EXPECT_EQ(values.at(0), QVariant(qint64(-42)));
@@ -214,7 +217,8 @@ TEST(PropertyListHostileTest, InvalidUtf8IsRejected)
 
 TEST(PropertyListHostileTest, ErrorsNameTheLine)
 {
-    const ReadResult result = read(QByteArray("<plist>\n<dict>\n<key>a</key>\n<integer>x</integer>\n</dict>\n</plist>"));
+    const ReadResult result =
+        read(QByteArray("<plist>\n<dict>\n<key>a</key>\n<integer>x</integer>\n</dict>\n</plist>"));
     EXPECT_FALSE(result.ok());
     EXPECT_TRUE(result.error.startsWith(QStringLiteral("line 4:"))) << result.error.toStdString();
 }
@@ -235,7 +239,7 @@ TEST(PropertyListHostileTest, HandBuiltBinaryListIsRead)
 {
     BinaryList list;
     list.objects = {dictObject({1, 2}, {3, 4}), stringObject("Name"), stringObject("Size"),
-        stringObject("Card"), integerObject(42)};
+                    stringObject("Card"), integerObject(42)};
     const ReadResult result = read(list.bytes());
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.value.toMap().value(QStringLiteral("Name")), QVariant(QStringLiteral("Card")));
@@ -348,7 +352,9 @@ TEST(PropertyListHostileTest, BinaryStringsMustBeValidText)
     BinaryList list;
     list.objects = {QByteArray("\x61\xD8\x00", 3)}; // a lone high surrogate
     expectRejected(list.bytes(), "surrogate");
-    list.objects = {QByteArray("\x52" "a\0", 3)};
+    list.objects = {QByteArray("\x52"
+                               "a\0",
+                               3)};
     expectRejected(list.bytes(), "NUL");
     list.objects = {QByteArray("\x62\x00\x41\xD8\x3D\xDE\x00", 7)}; // "A😀" in UTF-16
     list.objects[0][0] = char(0x63);
@@ -362,7 +368,8 @@ TEST(PropertyListHostileTest, RandomDamageNeverCrashes)
     QVariantMap tree;
     tree.insert(QStringLiteral("List"), QVariantList{qint64(1), QStringLiteral("two"), 3.0, true});
     tree.insert(QStringLiteral("Data"), QByteArray(40, 'x'));
-    tree.insert(QStringLiteral("Nested"), QVariantMap{{QStringLiteral("k"), QVariantList{QVariantMap()}}});
+    tree.insert(QStringLiteral("Nested"),
+                QVariantMap{{QStringLiteral("k"), QVariantList{QVariantMap()}}});
     for (Format format : {Format::Binary, Format::Xml}) {
         const QByteArray good = write(tree, format);
         quint32 seed = 12345;
@@ -381,7 +388,8 @@ TEST(PropertyListHostileTest, RandomDamageNeverCrashes)
 TEST(PropertyListHostileTest, DuplicateBinaryKeysKeepTheLastValue)
 {
     BinaryList list;
-    list.objects = {dictObject({1, 1}, {2, 3}), stringObject("Key"), integerObject(1), integerObject(2)};
+    list.objects = {dictObject({1, 1}, {2, 3}), stringObject("Key"), integerObject(1),
+                    integerObject(2)};
     const ReadResult result = read(list.bytes());
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.value, QVariant(QVariantMap{{QStringLiteral("Key"), qint64(2)}}));

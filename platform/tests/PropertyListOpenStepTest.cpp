@@ -29,22 +29,24 @@ QString errorOf(const QByteArray& text)
 
 TEST(PropertyListOpenStepTest, ReadsDictionariesArraysStringsAndData)
 {
-    const QVariant value = mustRead(
-        "// a document of an older version\n"
-        "{\n"
-        "    \"Document Type\" = \"Business Card\";\n"
-        "    Version = 1.5;\n"
-        "    Pages = ( front, \"back side\", );\n"
-        "    Thumbnail = <0fbd77 1F>;\n"
-        "    /* nested */ Inner = { Empty = (); None = {}; Nothing = <>; };\n"
-        "}\n");
+    const QVariant value =
+        mustRead("// a document of an older version\n"
+                 "{\n"
+                 "    \"Document Type\" = \"Business Card\";\n"
+                 "    Version = 1.5;\n"
+                 "    Pages = ( front, \"back side\", );\n"
+                 "    Thumbnail = <0fbd77 1F>;\n"
+                 "    /* nested */ Inner = { Empty = (); None = {}; Nothing = <>; };\n"
+                 "}\n");
     const QVariantMap root = value.toMap();
-    EXPECT_EQ(root.value(QStringLiteral("Document Type")), QVariant(QStringLiteral("Business Card")));
+    EXPECT_EQ(root.value(QStringLiteral("Document Type")),
+              QVariant(QStringLiteral("Business Card")));
     // The form has no numbers: everything bare is a string.
     EXPECT_EQ(root.value(QStringLiteral("Version")), QVariant(QStringLiteral("1.5")));
     EXPECT_EQ(root.value(QStringLiteral("Pages")),
-        QVariant(QVariantList{QStringLiteral("front"), QStringLiteral("back side")}));
-    EXPECT_EQ(root.value(QStringLiteral("Thumbnail")).toByteArray(), QByteArray("\x0f\xbd\x77\x1f"));
+              QVariant(QVariantList{QStringLiteral("front"), QStringLiteral("back side")}));
+    EXPECT_EQ(root.value(QStringLiteral("Thumbnail")).toByteArray(),
+              QByteArray("\x0f\xbd\x77\x1f"));
     const QVariantMap inner = root.value(QStringLiteral("Inner")).toMap();
     EXPECT_EQ(inner.value(QStringLiteral("Empty")), QVariant(QVariantList()));
     EXPECT_EQ(inner.value(QStringLiteral("None")), QVariant(QVariantMap()));
@@ -53,7 +55,8 @@ TEST(PropertyListOpenStepTest, ReadsDictionariesArraysStringsAndData)
 
 TEST(PropertyListOpenStepTest, QuotedStringsUnderstandEscapes)
 {
-    const QVariant value = mustRead(R"(( "tab\tquote\"back\\slash", 'single "q"', "\U00e9\101\n", "a\
+    const QVariant value =
+        mustRead(R"(( "tab\tquote\"back\\slash", 'single "q"', "\U00e9\101\n", "a\
 b" ))");
     const QVariantList list = value.toList();
     ASSERT_EQ(list.size(), 4);
@@ -65,13 +68,16 @@ b" ))");
 
 TEST(PropertyListOpenStepTest, ReadsUnicodeText)
 {
-    EXPECT_EQ(mustRead("{ Name = \"M\xc3\xbcller \xf0\x9f\x98\x80\"; }").toMap().value(QStringLiteral("Name")),
-        QVariant(QStringLiteral("M\u00fcller \U0001F600")));
+    EXPECT_EQ(mustRead("{ Name = \"M\xc3\xbcller \xf0\x9f\x98\x80\"; }")
+                  .toMap()
+                  .value(QStringLiteral("Name")),
+              QVariant(QStringLiteral("M\u00fcller \U0001F600")));
 }
 
 TEST(PropertyListOpenStepTest, ReadsTheBracelessFormOfStringsFiles)
 {
-    const QVariant value = mustRead("\"Hello\" = \"Hallo\";\n/* comment */\nBye = \"Tsch\xc3\xbcss\";\nAlone;\n");
+    const QVariant value =
+        mustRead("\"Hello\" = \"Hallo\";\n/* comment */\nBye = \"Tsch\xc3\xbcss\";\nAlone;\n");
     const QVariantMap map = value.toMap();
     EXPECT_EQ(map.value(QStringLiteral("Hello")), QVariant(QStringLiteral("Hallo")));
     EXPECT_EQ(map.value(QStringLiteral("Bye")), QVariant(QStringLiteral("Tsch\u00fcss")));
@@ -80,7 +86,8 @@ TEST(PropertyListOpenStepTest, ReadsTheBracelessFormOfStringsFiles)
 
 TEST(PropertyListOpenStepTest, TheLastSemicolonMayBeMissing)
 {
-    EXPECT_EQ(mustRead("{ a = b }").toMap().value(QStringLiteral("a")), QVariant(QStringLiteral("b")));
+    EXPECT_EQ(mustRead("{ a = b }").toMap().value(QStringLiteral("a")),
+              QVariant(QStringLiteral("b")));
 }
 
 TEST(PropertyListOpenStepTest, ASingleStringIsARoot)
@@ -110,7 +117,8 @@ TEST(PropertyListOpenStepTest, AbsurdNestingIsRejected)
     const int depth = 100000;
     const QByteArray deep = QByteArray("(").repeated(depth) + QByteArray(")").repeated(depth);
     EXPECT_NE(errorOf(deep).indexOf(QStringLiteral("deeper")), -1);
-    const QByteArray fine = QByteArray("(").repeated(kMaxDepth) + QByteArray(")").repeated(kMaxDepth);
+    const QByteArray fine =
+        QByteArray("(").repeated(kMaxDepth) + QByteArray(")").repeated(kMaxDepth);
     EXPECT_TRUE(read(fine).ok());
 }
 

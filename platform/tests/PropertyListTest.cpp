@@ -10,15 +10,12 @@
 #include <QFile>
 #include <QPointF>
 #include <QTimeZone>
-
-#include <plist/plist.h>
-
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <limits>
 #include <locale.h>
+#include <plist/plist.h>
 
 using namespace platform;
 using namespace platform::plist;
@@ -45,22 +42,23 @@ QVariantMap sampleTree()
     root.insert(QStringLiteral("Huge Real"), 1e300);
     root.insert(QStringLiteral("Yes"), true);
     root.insert(QStringLiteral("No"), false);
-    root.insert(QStringLiteral("Name"), QStringLiteral("Caf\u00e9 \U0001F600 <&> \"quoted\" 'single'"));
+    root.insert(QStringLiteral("Name"),
+                QStringLiteral("Caf\u00e9 \U0001F600 <&> \"quoted\" 'single'"));
     root.insert(QStringLiteral("Controls"), QStringLiteral("tab\tnew line\nreturn\r"));
     root.insert(QStringLiteral("Bytes"), QByteArray("\x00\x01\xfe\xff binary", 12));
-    root.insert(QStringLiteral("Saved"),
-        QDateTime(QDate(2009, 3, 1), QTime(12, 30, 15), Qt::UTC));
+    root.insert(QStringLiteral("Saved"), QDateTime(QDate(2009, 3, 1), QTime(12, 30, 15), Qt::UTC));
     root.insert(QStringLiteral("Before 2001"),
-        QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC));
-    root.insert(QStringLiteral("List"),
-        QVariantList{qint64(1), QStringLiteral("two"), 3.5, false, QVariantList{qint64(4)}});
+                QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+    root.insert(QStringLiteral("List"), QVariantList{qint64(1), QStringLiteral("two"), 3.5, false,
+                                                     QVariantList{qint64(4)}});
     root.insert(QStringLiteral("Inner"), inner);
     root.insert(QStringLiteral("\u00dcnicode Key"), QStringLiteral("value"));
     return root;
 }
 
 // Compares trees key by key so that a failure names the first difference.
-void expectSameTree(const QVariant& expected, const QVariant& actual, const QString& where = QString())
+void expectSameTree(const QVariant& expected, const QVariant& actual,
+                    const QString& where = QString())
 {
     ASSERT_EQ(expected.metaType(), actual.metaType())
         << "at " << where.toStdString() << ": " << expected.metaType().name() << " became "
@@ -78,9 +76,9 @@ void expectSameTree(const QVariant& expected, const QVariant& actual, const QStr
         for (qsizetype i = 0; i < e.size(); ++i)
             expectSameTree(e.at(i), a.at(i), where + QLatin1Char('/') + QString::number(i));
     } else {
-        EXPECT_EQ(expected, actual) << "at " << where.toStdString() << ": "
-                                    << expected.toString().toStdString() << " vs "
-                                    << actual.toString().toStdString();
+        EXPECT_EQ(expected, actual)
+            << "at " << where.toStdString() << ": " << expected.toString().toStdString() << " vs "
+            << actual.toString().toStdString();
     }
 }
 
@@ -163,7 +161,8 @@ TEST(PropertyListTest, DatesBeyondTheStorableRangeAreRefused)
 {
     QString error;
     const QDateTime far(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
-    EXPECT_TRUE(write(QVariantMap{{QStringLiteral("When"), far}}, Format::Binary, &error).isEmpty());
+    EXPECT_TRUE(
+        write(QVariantMap{{QStringLiteral("When"), far}}, Format::Binary, &error).isEmpty());
     EXPECT_NE(error.indexOf(QStringLiteral("/When")), -1) << error.toStdString();
 }
 
@@ -193,14 +192,16 @@ TEST(PropertyListTest, UidsAreWrittenOnlyInBinary)
 TEST(PropertyListTest, NullsAndEmptyValuesAreRefusedWithTheirPlace)
 {
     QVariantMap root;
-    root.insert(QStringLiteral("Items"), QVariantList{qint64(1), QVariantMap{{QStringLiteral("Name"), null()}}});
+    root.insert(QStringLiteral("Items"),
+                QVariantList{qint64(1), QVariantMap{{QStringLiteral("Name"), null()}}});
     QString error;
     EXPECT_TRUE(write(root, Format::Xml, &error).isEmpty());
     EXPECT_NE(error.indexOf(QStringLiteral("/Items/1/Name")), -1) << error.toStdString();
 
     EXPECT_TRUE(write(QVariant(), Format::Binary, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(write(QVariantList{QVariant::fromValue(QPointF(1, 2))}, Format::Xml, &error).isEmpty());
+    EXPECT_TRUE(
+        write(QVariantList{QVariant::fromValue(QPointF(1, 2))}, Format::Xml, &error).isEmpty());
     EXPECT_NE(error.indexOf(QStringLiteral("QPointF")), -1) << error.toStdString();
 }
 
@@ -221,29 +222,33 @@ TEST(PropertyListTest, OldPlainTextFormCannotBeWritten)
 
 TEST(PropertyListTest, StringListsAreWrittenAsArrays)
 {
-    const ReadResult result = read(mustWrite(QStringList{QStringLiteral("a"), QStringLiteral("b")}, Format::Xml));
+    const ReadResult result =
+        read(mustWrite(QStringList{QStringLiteral("a"), QStringLiteral("b")}, Format::Xml));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value, QVariant(QVariantList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
 TEST(PropertyListTest, ReadsTheXmlThePlatformWrites)
 {
-    const ReadResult result = readFile(plenwick::test::dataPath(QStringLiteral("plist/doc-thread.plist")));
+    const ReadResult result =
+        readFile(plenwick::test::dataPath(QStringLiteral("plist/doc-thread.plist")));
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     const QVariantMap root = result.value.toMap();
     EXPECT_EQ(root.value(QStringLiteral("Bundle Version")), QVariant(QStringLiteral("441")));
-    EXPECT_EQ(root.value(QStringLiteral("Document Type")), QVariant(QStringLiteral("Business Card")));
+    EXPECT_EQ(root.value(QStringLiteral("Document Type")),
+              QVariant(QStringLiteral("Business Card")));
     EXPECT_EQ(root.value(QStringLiteral("Page Count")), QVariant(qint64(2)));
     EXPECT_EQ(root.value(QStringLiteral("Scale")), QVariant(0.75));
     EXPECT_EQ(root.value(QStringLiteral("Printed")), QVariant(true));
     EXPECT_EQ(root.value(QStringLiteral("Saved")),
-        QVariant(QDateTime(QDate(2011, 5, 17), QTime(9, 41, 0), Qt::UTC)));
+              QVariant(QDateTime(QDate(2011, 5, 17), QTime(9, 41, 0), Qt::UTC)));
     EXPECT_EQ(root.value(QStringLiteral("Thumbnail")).toByteArray(), QByteArray("ABCD"));
     const QVariantList components = root.value(QStringLiteral("Components")).toList();
     ASSERT_EQ(components.size(), 2);
-    EXPECT_EQ(components.at(0).toMap().value(QStringLiteral("Class ID")), QVariant(QStringLiteral("Text")));
+    EXPECT_EQ(components.at(0).toMap().value(QStringLiteral("Class ID")),
+              QVariant(QStringLiteral("Text")));
     EXPECT_EQ(components.at(1).toMap().value(QStringLiteral("Text")),
-        QVariant(QStringLiteral("M\u00fcller & S\u00f6hne <GmbH>")));
+              QVariant(QStringLiteral("M\u00fcller & S\u00f6hne <GmbH>")));
 }
 
 TEST(PropertyListTest, RootKindCanBeRequired)
@@ -279,7 +284,8 @@ TEST(PropertyListTest, AFailedWriteLeavesTheOldFileUntouched)
     file.close();
 
     QString error;
-    EXPECT_FALSE(writeFile(path, QVariantMap{{QStringLiteral("New"), null()}}, Format::Binary, &error));
+    EXPECT_FALSE(
+        writeFile(path, QVariantMap{{QStringLiteral("New"), null()}}, Format::Binary, &error));
     EXPECT_NE(error.indexOf(QStringLiteral("keep.plist")), -1) << error.toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
@@ -288,8 +294,8 @@ TEST(PropertyListTest, AFailedWriteLeavesTheOldFileUntouched)
 TEST(PropertyListTest, WritingIntoAMissingFolderFails)
 {
     QString error;
-    EXPECT_FALSE(writeFile(plenwick::test::tempPath(QStringLiteral("no/such/folder/x.plist")), QVariantMap(),
-        Format::Xml, &error));
+    EXPECT_FALSE(writeFile(plenwick::test::tempPath(QStringLiteral("no/such/folder/x.plist")),
+                           QVariantMap(), Format::Xml, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -346,8 +352,9 @@ TEST(PropertyListTest, RealsIgnoreTheLocale)
 {
     const QString localeDir = plenwick::test::tempPath(QStringLiteral("locales"));
     QDir().mkpath(localeDir);
-    const QString command = QStringLiteral("localedef -i de_DE -f UTF-8 '%1/de_DE.UTF-8' >/dev/null 2>&1")
-                                .arg(localeDir);
+    const QString command =
+        QStringLiteral("localedef -i de_DE -f UTF-8 '%1/de_DE.UTF-8' >/dev/null 2>&1")
+            .arg(localeDir);
     if (std::system(command.toLocal8Bit().constData()) != 0)
         GTEST_SKIP() << "localedef cannot build a German locale here";
     qputenv("LOCPATH", localeDir.toLocal8Bit());

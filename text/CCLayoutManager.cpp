@@ -1,0 +1,51 @@
+#include "text/CCLayoutManager.h"
+
+#include "platform/text/TextContainer.h"
+
+CCLayoutManager::CCLayoutManager(QObject* parent) : platform::text::LayoutManager(parent) {}
+
+void CCLayoutManager::setHighlightedDataField(int tag)
+{
+    if (tag == _highlightedTextTag)
+        return;
+    if (_highlightedTextTag != 0)
+        emit highlightedFieldViewsNeedDisplay();
+    else
+        emit collapseSelectionRequested();
+    _highlightedTextTag = tag;
+}
+
+void CCLayoutManager::insertTextContainer(platform::text::TextContainer* container, int index)
+{
+    platform::text::LayoutManager::insertTextContainer(container, index);
+    renumberFrom(std::clamp(index, 0, int(textContainers().size())));
+}
+
+void CCLayoutManager::removeTextContainerAtIndex(int index)
+{
+    const bool valid = index >= 0 && index < int(textContainers().size());
+    platform::text::LayoutManager::removeTextContainerAtIndex(index);
+    if (valid)
+        renumberFrom(index);
+}
+
+void CCLayoutManager::renumberFrom(int index)
+{
+    const auto& containers = textContainers();
+    for (int k = index; k < int(containers.size()); ++k)
+        containers[size_t(k)]->setIndex(k);
+}
+
+void CCLayoutManager::didCompleteLayoutForTextContainer(platform::text::TextContainer* container,
+                                                        bool atEnd)
+{
+    if (!atEnd)
+        return;
+    const bool enough = container != nullptr;
+    if (enough == _enoughContainers)
+        return;
+    _enoughContainers = enough;
+    // The last frame's layout stays as it is (laying it out again gives the
+    // same lines); the canvas is told so that it redraws.
+    emit enoughContainersChanged(enough);
+}
