@@ -1,0 +1,22 @@
+#include "foundation/ContentNOTransformer.h"
+
+#include "foundation/CoreHelpers.h"
+#include "platform/kvc/KeyValueCoding.h"
+
+#include <QVariantMap>
+
+std::shared_ptr<const ContentNOTransformer> ContentNOTransformer::shared()
+{
+    static const auto instance = std::make_shared<const ContentNOTransformer>();
+    return instance;
+}
+
+QVariant ContentNOTransformer::transformedValue(const QVariant& value) const
+{
+    using platform::kvc::KeyValueCoding;
+    if (value.typeId() != QMetaType::QVariantMap)
+        return QVariant(false);
+    const QVariantMap summary = value.toMap();
+    return QVariant(KeyValueCoding::boolValue(summary.value(QStringLiteral("multipleValue"))) ||
+                    KeyValueCoding::isEqual(summary.value(QStringLiteral("value")), no));
+}
