@@ -1,0 +1,385 @@
+#include "model/CQVComponent.h"
+
+#include "model/IModelObserver.h"
+#include "model/QVComponentGeometry.h"
+#include "platform/notifications/Notification.h"
+#include "platform/notifications/NotificationQueue.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+const QString kMaybeChangeTextWrapping = QStringLiteral("QVMaybeChangeTextWrapping");
+
+} // namespace
+
+CQVComponent::CQVComponent(double x, double y, double width, double height)
+{
+    setEditing(false);
+    SetOrigin(x, y);
+    SetSize(width, height);
+    mConstructing = false;
+}
+
+CQVComponent::~CQVComponent() = default;
+
+// ---- Notices -------------------------------------------------------------------
+
+void CQVComponent::willChangeValueForKey(const char* key) const
+{
+    if (mConstructing)
+        return;
+    if (IModelObserver* observer = IModelObserver::shared())
+        observer->willChangeValueForKey(this, QString::fromLatin1(key));
+}
+
+void CQVComponent::didChangeValueForKey(const char* key) const
+{
+    if (mConstructing)
+        return;
+    if (IModelObserver* observer = IModelObserver::shared())
+        observer->didChangeValueForKey(this, QString::fromLatin1(key));
+}
+
+void CQVComponent::InvalidateLastPathValid() const
+{
+    mbIsLastPathValid = false;
+    // Only the window of the object's own document relayouts its text; an
+    // object in no open document (being built, a copy, a style) has none.
+    if (mConstructing)
+        return;
+    IModelObserver* observer = IModelObserver::shared();
+    if (!observer)
+        return;
+    const QVariant window = observer->textWrappingNotificationObject(this);
+    if (!window.isValid())
+        return;
+    platform::NotificationQueue::defaultQueue().enqueue(
+        platform::Notification(kMaybeChangeTextWrapping, window),
+        platform::NotificationQueue::PostASAP);
+}
+
+// ---- Copying ---------------------------------------------------------------------
+
+void CQVComponent::Copy(const CQVComponent* source)
+{
+    if (!source)
+        return;
+    SetNSBoundRect(source->GetNSBoundRect());
+    SetAngle(source->GetAngle());
+    mbHasShadow = source->HasShadow();
+    m_gradientAngle = source->GetGradientAngle();
+    m_gradientOffset = source->GetGradientOffset();
+    m_gradientRadialAngle = source->GetGradientRadialAngle();
+    m_gradientRadialOffset = source->GetGradientRadialOffset();
+    SetGradientRadius(source->GetGradientRadius());
+    m_gradientWidth = source->GetGradientWidth();
+    if (mbHasShadow)
+        mShadow.copy(source->GetShadow());
+    if (const CDDColor* outline = source->GetStrokeColor())
+        mOutlineColor = *outline;
+    mOutlinePen.mWidth = source->GetStrokeWidth();
+    mOutlinePen.mStyle = source->GetLineStyle();
+    mbHasOutline = source->IsStroked();
+    SetFilled(source->IsFilled());
+    m_bIsFilled = source->IsFilled();
+    m_fillType = source->GetFillingType();
+    SetFillColor(source->GetFillColor());
+    SetFirstGradientFillColor(source->GetFirstGradientFillColor());
+    if (const CDDColor* second = source->GetSecondGradientFillColor())
+        m_secondGradientColor = *second;
+}
+
+// ---- Geometry --------------------------------------------------------------------
+
+void CQVComponent::SetOrigin(double x, double y) const
+{
+    willChangeValueForKey("originX");
+    willChangeValueForKey("originY");
+    mdOriginX = x;
+    mdOriginY = y;
+    InvalidateLastPathValid();
+    didChangeValueForKey("originX");
+    didChangeValueForKey("originY");
+}
+
+void CQVComponent::SetSize(double width, double height) const
+{
+    // Objects are never const themselves; the setter is const only so that
+    // kinds can re-fit from their const getters. The mirrors it toggles go
+    // through the kinds' own setters (a group mirrors its members).
+    CQVComponent* self = const_cast<CQVComponent*>(this);
+    if (width < 0.0) {
+        self->setFlipX(!IsFlipX());
+        SetOrigin(GetOriginX() + width, GetOriginY());
+        width = -width;
+    }
+    if (height < 0.0) {
+        self->setFlipY(!IsFlipY());
+        SetOrigin(GetOriginX(), GetOriginY() + height);
+        height = -height;
+    }
+    if (width == mdSizeX && height == mdSizeY)
+        return;
+    willChangeValueForKey("sizeX");
+    willChangeValueForKey("sizeY");
+    mdSizeX = width;
+    mdSizeY = height;
+    InvalidateLastPathValid();
+    mShadow.invalidateCache();
+    didChangeValueForKey("sizeX");
+    didChangeValueForKey("sizeY");
+}
+
+double CQVComponent::GetMaxSizeX() const
+{
+    return std::numeric_limits<double>::infinity();
+}
+
+double CQVComponent::GetMaxSizeY() const
+{
+    return std::numeric_limits<double>::infinity();
+}
+
+void CQVComponent::SetAngle(double angle)
+{
+    constexpr double pi = std::numbers::pi;
+    if (angle < -pi || angle > pi) {
+        double whole = 0.0;
+        double f = std::modf((angle + pi) / (2.0 * pi), &whole);
+        if (f < 0.0)
+            f += 1.0;
+        if (f == 0.0)
+            f = whole > 0.0 ? 1.0 : 0.0;
+        angle = f * 2.0 * pi - pi;
+    }
+    if (angle == GetAngle())
+        return;
+    willChangeValueForKey("rotateAngle");
+    mdAngle = angle;
+    InvalidateLastPathValid();
+    mShadow.invalidateCache();
+    didChangeValueForKey("rotateAngle");
+}
+
+void CQVComponent::setFlipX(bool flip)
+{
+    _flipX = flip;
+    InvalidateLastPathValid();
+    mShadow.invalidateCache();
+}
+
+void CQVComponent::setFlipY(bool flip)
+{
+    _flipY = flip;
+    InvalidateLastPathValid();
+    mShadow.invalidateCache();
+}
+
+void CQVComponent::ResizeWithGroupSize(double oldX, double oldY, double oldWidth, double oldHeight,
+                                       double newX, double newY, double newWidth, double newHeight)
+{
+    QVResizeWithGroupSize(this, oldX, oldY, oldWidth, oldHeight, newX, newY, newWidth, newHeight);
+}
+
+void CQVComponent::SetNSBoundRect(const QRectF& rect)
+{
+    SetOrigin(rect.x(), rect.y());
+    SetSize(rect.width(), rect.height());
+}
+
+QRectF CQVComponent::GetNSBoundRect() const
+{
+    return QRectF(float(GetOriginX()), float(GetOriginY()), float(GetSizeX()), float(GetSizeY()));
+}
+
+QRectF CQVComponent::GetNSLastRect() const
+{
+    return QRectF(float(mdLastOriginX), float(mdLastOriginY), float(mdLastSizeX),
+                  float(mdLastSizeY));
+}
+
+// ---- Drawing ---------------------------------------------------------------------
+
+void CQVComponent::DrawWithBleeds(const CDDDrawer* drawer, bool selected, double bleed,
+                                  double cardX, double cardY, double cardWidth, double cardHeight,
+                                  bool highlighted, bool output)
+{
+    Draw(drawer, selected, highlighted, output);
+}
+
+// ---- Fill, outline, shadow ---------------------------------------------------------
+
+void CQVComponent::SetFilled(bool filled)
+{
+    m_bIsFilled = filled;
+    mShadow.invalidateCache();
+}
+
+void CQVComponent::SetFillingType(fillType type)
+{
+    m_fillType = type;
+    mShadow.invalidateCache();
+}
+
+void CQVComponent::SetFillColor(const CDDColor* color)
+{
+    // The fill and the first gradient colour share red, green and blue; the
+    // two setters call each other once and stop when nothing changes.
+    if (!color || *color == mColor)
+        return;
+    mColor = *color;
+    const CDDColor* first = GetFirstGradientFillColor();
+    CDDColor linked = *color;
+    linked.setOpacity(first ? first->getOpacity() : 1.f);
+    SetFirstGradientFillColor(&linked);
+}
+
+void CQVComponent::SetFirstGradientFillColor(const CDDColor* color)
+{
+    if (!color || *color == m_firstGradientColor)
+        return;
+    m_firstGradientColor = *color;
+    const CDDColor* fill = GetFillColor();
+    CDDColor linked = *color;
+    linked.setOpacity(fill ? fill->getOpacity() : 0.5f);
+    SetFillColor(&linked);
+}
+
+void CQVComponent::SetSecondGradientFillColor(const CDDColor* color)
+{
+    if (color)
+        m_secondGradientColor = *color;
+}
+
+float CQVComponent::GetOpacity() const
+{
+    return mColor.getOpacity();
+}
+
+void CQVComponent::SetOpacity(float opacity)
+{
+    mColor.setOpacity(opacity);
+    mShadow.invalidateCache();
+}
+
+void CQVComponent::SetStroked(bool stroked)
+{
+    mbHasOutline = stroked;
+    mShadow.invalidateCache();
+}
+
+void CQVComponent::SetStrokeColor(const CDDColor* color)
+{
+    if (color)
+        mOutlineColor = *color;
+    mbHasOutline = true;
+}
+
+void CQVComponent::SetLineWidth(double width)
+{
+    mOutlinePen.mWidth = width;
+    mbHasOutline = true;
+}
+
+void CQVComponent::SetLineStyle(lineStyle style)
+{
+    mOutlinePen.mStyle = style;
+    mbHasOutline = true;
+    mShadow.invalidateCache();
+}
+
+void CQVComponent::SetHasShadow(bool hasShadow)
+{
+    mbHasShadow = hasShadow;
+    mShadow.invalidateCache();
+}
+
+// ---- Editing ---------------------------------------------------------------------
+
+void CQVComponent::setEditing(bool editing)
+{
+    if (editing == isEditing())
+        return;
+    willChangeValueForKey("editing");
+    m_bEditing = editing;
+    didChangeValueForKey("editing");
+}
+
+// ---- Responding objects, merge -----------------------------------------------------
+
+CQVComponent::ComponentList CQVComponent::GetRespondingComponents(qv_situation situation)
+{
+    return ComponentList{this};
+}
+
+CQVComponent* CQVComponent::PickMyRect(double x, double y, double width, double height,
+                                       bool& selected, double tolerance, actionType& action,
+                                       int modifiers)
+{
+    return PickMe(x, y, selected, tolerance, action, modifiers);
+}
+
+CDDString CQVComponent::getLabel() const
+{
+    CDDString none;
+    none.setData(QString());
+    return none;
+}
+
+// ---- Text wrap ---------------------------------------------------------------------
+
+double CQVComponent::GetInset() const
+{
+    return mLastPath ? mLastPath->getInset() : mdInset;
+}
+
+void CQVComponent::SetInset(double inset)
+{
+    if (mLastPath)
+        mLastPath->setInset(inset);
+    mdInset = inset;
+    InvalidateLastPathValid();
+}
+
+textWrap CQVComponent::GetWrapType() const
+{
+    return mLastPath ? mLastPath->getWrapType() : mTextWrapType;
+}
+
+void CQVComponent::SetWrapType(textWrap type)
+{
+    if (mLastPath)
+        mLastPath->setWrapType(type);
+    mTextWrapType = type;
+    InvalidateLastPathValid();
+}
+
+platform::BezierPath CQVComponent::GetPath() const
+{
+    return platform::BezierPath::rect(GetNSBoundRect());
+}
+
+std::vector<CDDWrappingPath*> CQVComponent::GetPathForTextWrap()
+{
+    if (!mbIsLastPathValid || !mLastPath) {
+        mLastPath = std::make_unique<CDDWrappingPath>(GetPath(), mTextWrapType, mdInset, mdAngle,
+                                                      IsFlipX(), IsFlipY());
+        mbIsLastPathValid = true;
+    }
+    return {mLastPath.get()};
+}
+
+// ---- Orderings -----------------------------------------------------------------------
+
+bool CQVComponent::comparePositionByX(const CQVComponent* a, const CQVComponent* b)
+{
+    return b->GetOriginX() > a->GetOriginX();
+}
+
+bool CQVComponent::comparePositionByY(const CQVComponent* a, const CQVComponent* b)
+{
+    return b->GetOriginY() > a->GetOriginY();
+}
