@@ -2,7 +2,8 @@
 
 #include "app/environment/ApplicationBundle.h"
 #include "app/environment/CAEnvironment.h"
-#include "app/environment/ICoreImageFilter.h"
+#include "foundation/ICoreImageFilter.h"
+#include "foundation/PictureHelpers.h"
 #include "app/environment/NamedImageCache.h"
 #include "app/environment/NotCorrectSubclassing.h"
 #include "app/environment/UserDefaultsColorSupport.h"
@@ -1022,11 +1023,12 @@ QImage CCEnvironment::loadFullSizedImage(const QString& name)
     if (!QFileInfo::exists(file))
         file = QDir(bundleClipArtPath()).filePath(name);
     if (QFileInfo(name).suffix().compare(QLatin1String("hpi"), Qt::CaseInsensitive) == 0) {
-        // Masked pictures need their own reader, which this build lacks.
-        qWarning().noquote() << QStringLiteral("The masked picture %1 cannot be read here; "
-                                               "skipped.")
-                                    .arg(name);
-        return QImage();
+        // A masked picture: the picture with its transparency from the mask.
+        const QImage masked = loadHemeraImage(file).pixels();
+        if (masked.isNull())
+            return QImage();
+        NamedImageCache::setImage(imageName, masked);
+        return masked;
     }
     // The reader refuses pictures beyond its allocation limit before decoding.
     QImageReader reader(file);

@@ -9,7 +9,7 @@
 // either). Every load, refusal and failure is logged. Without a plug-in the
 // editor answers NO and beeps.
 
-#include "app/environment/ICoreImageFilter.h"
+#include "foundation/ICoreImageFilter.h"
 
 #include <QImage>
 #include <QObject>

@@ -4,7 +4,9 @@
 #include "app/environment/tests/EnvironmentSandbox.h"
 #include "app/environment/tests/UrlRecorder.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QtEndian>
 #include <QStandardPaths>
 #include <QUrlQuery>
 
@@ -268,6 +270,44 @@ TEST_F(EnvironmentPaths, FullSizedImageRefusesPathsAndUnreadableFiles)
         EXPECT_TRUE(CCEnvironment::loadFullSizedImage(name).isNull()) << name.toStdString();
         EXPECT_FALSE(NamedImageCache::contains(QStringLiteral("FULLSIZE_") + name));
     }
+}
+
+TEST_F(EnvironmentPaths, FullSizedImageReadsMaskedClipArt)
+{
+    const QString resources = useResources(info());
+    // A masked picture file: signature, offsets and lengths of its two parts,
+    // then a red picture and a mask that hides its right half.
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QImage mask(4, 4, QImage::Format_Grayscale8);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            mask.scanLine(y)[x] = x < 2 ? 255 : 0;
+    auto png = [](const QImage& image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    const QByteArray pictureBytes = png(picture);
+    const QByteArray maskBytes = png(mask);
+    QByteArray header(28, '\0');
+    auto* h = reinterpret_cast<uchar*>(header.data());
+    const uchar signature[8] = {0x89, 0x48, 0x50, 0x49, 0x0D, 0x0A, 0x1A, 0x0A};
+    std::copy(signature, signature + 8, h);
+    qToLittleEndian<quint32>(28, h + 12);
+    qToLittleEndian<quint32>(quint32(pictureBytes.size()), h + 16);
+    qToLittleEndian<quint32>(quint32(28 + pictureBytes.size()), h + 20);
+    qToLittleEndian<quint32>(quint32(maskBytes.size()), h + 24);
+    writeFile(resources + QStringLiteral("/ClipArt/Images/real.hpi"),
+              header + pictureBytes + maskBytes);
+
+    const QImage image = CCEnvironment::loadFullSizedImage(QStringLiteral("real.hpi"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(QColor::fromRgba(image.pixel(0, 1)), QColor(Qt::red));
+    EXPECT_EQ(qAlpha(image.pixel(3, 1)), 0);
+    NamedImageCache::remove(QStringLiteral("FULLSIZE_real.hpi"));
 }
 
 // --- The image-effects plug-in ----------------------------------------------------------
