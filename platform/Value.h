@@ -48,4 +48,38 @@ inline bool isUid(const QVariant& v)
     return v.metaType() == QMetaType::fromType<Uid>();
 }
 
+// The integer kinds a QVariant may hold (bool not among them). Stored values
+// keep integers and reals apart, so readers ask for the kind, not for
+// QVariant::canConvert, which says yes to nearly everything.
+inline bool isIntegerMetaType(int id)
+{
+    switch (id) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+inline bool isRealMetaType(int id)
+{
+    return id == QMetaType::Double || id == QMetaType::Float;
+}
+
+// Booleans, integers and reals: what the platform keeps as a number.
+inline bool isNumberMetaType(int id)
+{
+    return id == QMetaType::Bool || isIntegerMetaType(id) || isRealMetaType(id);
+}
+
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "app/environment/CAEnvironment.h"
 #include "foundation/ICoreImageFilter.h"
 #include "foundation/PictureHelpers.h"
+#include "platform/Value.h"
 #include "app/environment/NamedImageCache.h"
 #include "app/environment/NotCorrectSubclassing.h"
 #include "app/environment/UserDefaultsColorSupport.h"
@@ -45,20 +46,7 @@ platform::UserDefaults& defaults()
 
 bool isNumber(const QVariant& value)
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return platform::isNumberMetaType(value.metaType().id());
 }
 
 bool isString(const QVariant& value)

@@ -1,5 +1,7 @@
 #include "platform/defaults/UserDefaults.h"
 
+#include "platform/Value.h"
+
 #include "platform/plist/PropertyList.h"
 
 #include <QCoreApplication>
@@ -20,27 +22,12 @@ namespace {
 
 bool isIntegerType(int id)
 {
-    switch (id) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
+    return isIntegerMetaType(id);
 }
 
 bool isRealType(int id)
 {
-    return id == QMetaType::Double || id == QMetaType::Float;
+    return isRealMetaType(id);
 }
 
 // The form a value has after it went through the file, so that what a reader

@@ -15,28 +15,12 @@ namespace {
 
 bool isIntegral(int type)
 {
-    switch (type) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
+    return type == QMetaType::Bool || isIntegerMetaType(type);
 }
 
 bool isReal(int type)
 {
-    return type == QMetaType::Double || type == QMetaType::Float;
+    return isRealMetaType(type);
 }
 
 bool isUnsigned(int type)
