@@ -1,5 +1,6 @@
 #include "platform/text/LayoutManager.h"
 
+#include "platform/text/Hyphenator.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextAttributes.h"
 #include "platform/text/TextContainer.h"
@@ -101,6 +102,37 @@ double lineHeightFor(double natural, const ParagraphStyle& ps)
 
 } // namespace
 
+struct LayoutManager::HyphenatedBlock
+{
+    std::unique_ptr<QTextLayout> layout;
+    // Offsets in the stored paragraph before which a soft hyphen stands in
+    // the layout's text, ascending.
+    std::vector<int> points;
+
+    // A stored offset lies after the hyphens inserted at or before it, so
+    // that a line broken at a hyphen starts with the next stored character.
+    int toLayout(int offset) const
+    {
+        return offset +
+               int(std::upper_bound(points.begin(), points.end(), offset) - points.begin());
+    }
+    // A layout offset counts the hyphens that stand before it (the j-th
+    // stands at points[j] + j).
+    int toStorage(int offset) const
+    {
+        size_t lo = 0;
+        size_t hi = points.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (points[mid] + int(mid) < offset)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return offset - int(lo);
+    }
+};
+
 LayoutManager::LayoutManager(QObject* parent) : QObject(parent) {}
 
 LayoutManager::~LayoutManager()
@@ -177,6 +209,82 @@ void LayoutManager::forgetTextContainer(TextContainer* container)
     textContainerChangedGeometry(container);
     mContainers.erase(mContainers.begin() + index);
     truncateFrom(mLines.empty() ? 0 : mLines.back().characters.end());
+}
+
+void LayoutManager::setHyphenationFactor(float factor)
+{
+    if (factor == mHyphenationFactor)
+        return;
+    mHyphenationFactor = factor;
+    truncateFrom(0);
+}
+
+void LayoutManager::setHyphenator(const Hyphenator* hyphenator)
+{
+    if (hyphenator == mHyphenator)
+        return;
+    mHyphenator = hyphenator;
+    truncateFrom(0);
+}
+
+std::unique_ptr<LayoutManager::HyphenatedBlock>
+LayoutManager::hyphenatedBlock(const QTextBlock& block) const
+{
+    if (!mHyphenator || mHyphenationFactor < 0.05f)
+        return nullptr;
+    const QString text = block.text();
+    if (text.isEmpty())
+        return nullptr;
+    std::vector<int> points;
+    for (int p : mHyphenator->hyphenationPoints(text)) {
+        if (p > 0 && p < text.size() && (points.empty() || p > points.back()) &&
+            text.at(p - 1) != QChar::SoftHyphen && text.at(p) != QChar::SoftHyphen)
+            points.push_back(p);
+    }
+    if (points.empty())
+        return nullptr;
+    QString shown;
+    shown.reserve(text.size() + qsizetype(points.size()));
+    int from = 0;
+    for (int p : points) {
+        shown += QStringView(text).mid(from, p - from);
+        shown += QChar::SoftHyphen;
+        from = p;
+    }
+    shown += QStringView(text).mid(from);
+
+    auto hb = std::make_unique<HyphenatedBlock>();
+    hb->points = std::move(points);
+    hb->layout = std::make_unique<QTextLayout>(shown, block.document()->defaultFont(),
+                                               TextAttributes::layoutDevice());
+    QList<QTextLayout::FormatRange> formats;
+    const int bp = block.position();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        QTextLayout::FormatRange r;
+        r.start = hb->toLayout(f.position() - bp);
+        r.length = hb->toLayout(f.position() + f.length() - bp) - r.start;
+        r.format = f.charFormat();
+        formats.append(r);
+    }
+    hb->layout->setFormats(formats);
+    return hb;
+}
+
+const QTextLayout* LayoutManager::layoutOfBlock(const QTextBlock& block) const
+{
+    const size_t n = size_t(block.blockNumber());
+    if (n < mHyphenated.size() && mHyphenated[n])
+        return mHyphenated[n]->layout.get();
+    return block.layout();
+}
+
+int LayoutManager::layoutOffset(int blockNumber, int offset) const
+{
+    const size_t n = size_t(blockNumber);
+    if (blockNumber >= 0 && n < mHyphenated.size() && mHyphenated[n])
+        return mHyphenated[n]->toLayout(offset);
+    return offset;
 }
 
 int LayoutManager::indexOfTextContainer(const TextContainer* container) const
@@ -297,7 +405,15 @@ bool LayoutManager::layOutNextBlock()
         mBlockSpecial.resize(size_t(mNextBlock) + 1, 0);
     mBlockSpecial[size_t(mNextBlock)] = special ? 1 : 0;
 
-    QTextLayout* tl = block.layout();
+    if (int(mHyphenated.size()) <= mNextBlock)
+        mHyphenated.resize(size_t(mNextBlock) + 1);
+    mHyphenated[size_t(mNextBlock)] = hyphenatedBlock(block);
+    const HyphenatedBlock* hyphenated = mHyphenated[size_t(mNextBlock)].get();
+    QTextLayout* tl = hyphenated ? hyphenated->layout.get() : block.layout();
+    // Line offsets of the layout, as offsets in the stored paragraph.
+    auto stored = [hyphenated](int offset) {
+        return hyphenated ? hyphenated->toStorage(offset) : offset;
+    };
     if (ps == ParagraphStyle::defaultStyle()) {
         static const QTextOption defaultOption = optionFor(ParagraphStyle::defaultStyle());
         tl->setTextOption(defaultOption);
@@ -321,7 +437,7 @@ bool LayoutManager::layOutNextBlock()
             if (mNextContainer >= int(mContainers.size())) {
                 mFinished = true;
                 mOverflow = true;
-                mFirstUnlaid = block.position() + line.textStart();
+                mFirstUnlaid = block.position() + stored(line.textStart());
                 tl->endLayout();
                 didCompleteLayoutForTextContainer(nullptr, true);
                 return false;
@@ -347,8 +463,8 @@ bool LayoutManager::layOutNextBlock()
             double extraAscent = 0.0;
             double extraDescent = 0.0;
             if (special) {
-                const int ls = block.position() + line.textStart();
-                const int le = ls + line.textLength();
+                const int ls = block.position() + stored(line.textStart());
+                const int le = block.position() + stored(line.textStart() + line.textLength());
                 for (auto it = block.begin(); !it.atEnd(); ++it) {
                     const QTextFragment f = it.fragment();
                     if (f.position() >= le || f.position() + f.length() <= ls)
@@ -361,7 +477,7 @@ bool LayoutManager::layOutNextBlock()
             const double natural = line.ascent() + extraAscent + line.descent() + extraDescent +
                                    std::max<double>(0.0, line.leading());
             const double h = lineHeightFor(natural, ps);
-            const bool lastLine = line.textStart() + line.textLength() >= textLength;
+            const bool lastLine = stored(line.textStart() + line.textLength()) >= textLength;
             const double after = lastLine ? ps.paragraphSpacing : 0.0;
             const double total = before + h + ps.lineSpacing + after;
             if (total - after > proposed.height() + 1e-9 && attempt + 1 < kMaxProposals &&
@@ -373,9 +489,10 @@ bool LayoutManager::layOutNextBlock()
             lf.block = mNextBlock;
             lf.lineInBlock = lineNo;
             lf.container = mNextContainer;
-            const int start = block.position() + line.textStart();
-            const int end = lastLine ? block.position() + block.length() - (lastBlock ? 1 : 0)
-                                     : start + line.textLength();
+            const int start = block.position() + stored(line.textStart());
+            const int end = lastLine
+                                ? block.position() + block.length() - (lastBlock ? 1 : 0)
+                                : block.position() + stored(line.textStart() + line.textLength());
             lf.characters = TextRange(start, end - start);
             lf.rect = QRectF(frag.x(), frag.y(), frag.width(), total);
             const double ascent = line.ascent() + extraAscent;
@@ -498,8 +615,8 @@ QPointF LayoutManager::locationForCharacterIndex(int index)
     if (!l)
         return QPointF();
     const QTextBlock block = mStorage->document()->findBlockByNumber(l->block);
-    const QTextLine line = block.layout()->lineAt(l->lineInBlock);
-    const double x = line.cursorToX(index - block.position());
+    const QTextLine line = layoutOfBlock(block)->lineAt(l->lineInBlock);
+    const double x = line.cursorToX(layoutOffset(l->block, index - block.position()));
     return QPointF(x - l->rect.x(), l->baseline);
 }
 
@@ -564,10 +681,11 @@ QRectF LayoutManager::boundingRectForCharacterRange(TextRange range, TextContain
             continue;
         const TextRange part = l.characters.intersected(range);
         const QTextBlock block = doc->findBlockByNumber(l.block);
-        const QTextLine line = block.layout()->lineAt(l.lineInBlock);
+        const QTextLine line = layoutOfBlock(block)->lineAt(l.lineInBlock);
         const int textEnd = block.position() + block.length() - 1;
-        const double x1 = line.cursorToX(part.location - block.position());
-        double x2 = line.cursorToX(std::min(part.end(), textEnd) - block.position());
+        const double x1 = line.cursorToX(layoutOffset(l.block, part.location - block.position()));
+        double x2 =
+            line.cursorToX(layoutOffset(l.block, std::min(part.end(), textEnd) - block.position()));
         if (part.end() > textEnd)
             x2 = std::max(x2, l.rect.right() - container->lineFragmentPadding());
         const QRectF r(std::min(x1, x2), l.rect.y(), std::abs(x2 - x1), l.rect.height());
@@ -632,7 +750,7 @@ void LayoutManager::drawLine(const LineFragment& l, TextRange range, const QPoin
 {
     const QTextDocument* doc = mStorage->document();
     const QTextBlock block = doc->findBlockByNumber(l.block);
-    const QTextLayout* tl = block.layout();
+    const QTextLayout* tl = layoutOfBlock(block);
     const QTextLine line = tl->lineAt(l.lineInBlock);
     const int bp = block.position();
     const int textEnd = bp + block.length() - 1;
@@ -663,13 +781,15 @@ void LayoutManager::drawLine(const LineFragment& l, TextRange range, const QPoin
                                        : color;
         const QPointF at = origin + QPointF(0, -rise);
         if (painter && !collect && fmt.hasProperty(QTextFormat::BackgroundBrush)) {
-            const double x1 = line.cursorToX(piece.location - bp);
-            const double x2 = line.cursorToX(piece.end() - bp);
+            const double x1 = line.cursorToX(layoutOffset(l.block, piece.location - bp));
+            const double x2 = line.cursorToX(layoutOffset(l.block, piece.end() - bp));
             painter->fillRect(QRectF(origin.x() + std::min(x1, x2), origin.y() + line.y(),
                                      std::abs(x2 - x1), line.ascent() + line.descent()),
                               fmt.background());
         }
-        const QList<QGlyphRun> runs = line.glyphRuns(piece.location - bp, piece.length);
+        const int runFrom = layoutOffset(l.block, piece.location - bp);
+        const QList<QGlyphRun> runs =
+            line.glyphRuns(runFrom, layoutOffset(l.block, piece.end() - bp) - runFrom);
         for (const QGlyphRun& run : runs) {
             const bool asPath = glyphsAsPaths || stroke != 0.0 || collect;
             QPainterPath path;

@@ -23,13 +23,16 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <memory>
 #include <vector>
 
 class QPainter;
+class QTextBlock;
 class QTextLayout;
 
 namespace platform::text {
 
+class Hyphenator;
 class TextContainer;
 class TextStorage;
 
@@ -113,6 +116,17 @@ public:
     // The first character that found no room, or the text's length.
     int firstUnlaidCharacterIndex();
 
+    // ---- Hyphenation -------------------------------------------------------
+    // How readily words are divided at line ends: below 0.05 never, from
+    // there on wherever the hyphenator allows (the line then shows a hyphen
+    // at the break; the text itself is not changed). 0 when made.
+    float hyphenationFactor() const { return mHyphenationFactor; }
+    void setHyphenationFactor(float factor);
+    // Where words may be divided; not owned, and it must outlive its use
+    // here. Without one no word is divided.
+    const Hyphenator* hyphenator() const { return mHyphenator; }
+    void setHyphenator(const Hyphenator* hyphenator);
+
     // ---- Drawing -----------------------------------------------------------
     // Draws the laid-out glyphs of the range, each container's lines offset
     // by origin (the container's top left on the painter). With
@@ -140,6 +154,14 @@ protected:
 
 private:
     struct BlockInfo;
+    // A paragraph laid out with soft hyphens at its hyphenation points, in a
+    // layout of its own; positions map between the two texts.
+    struct HyphenatedBlock;
+    std::unique_ptr<HyphenatedBlock> hyphenatedBlock(const QTextBlock& block) const;
+    // The layout that holds the lines of a laid-out paragraph, and offsets
+    // in the paragraph's stored text to and from offsets in that layout.
+    const QTextLayout* layoutOfBlock(const QTextBlock& block) const;
+    int layoutOffset(int blockNumber, int offset) const;
     void truncateFrom(int fromCharacter);
     // Lays out paragraphs until the predicate holds or the work is done.
     template <typename Done> void layOutUntil(Done done);
@@ -163,6 +185,9 @@ private:
     int mFirstUnlaid = 0;
     QRectF mExtraLine;
     int mExtraLineContainer = -1;
+    std::vector<std::unique_ptr<HyphenatedBlock>> mHyphenated; // per laid-out block, or null
+    float mHyphenationFactor = 0.0f;
+    const Hyphenator* mHyphenator = nullptr;
 };
 
 } // namespace platform::text
