@@ -1,0 +1,420 @@
+#include "text/ui/CCFieldEditor.h"
+
+#include "app/environment/CAEnvironment.h"
+#include "platform/notifications/NotificationQueue.h"
+#include "platform/text/TextContainer.h"
+#include "text/ITextComponent.h"
+#include "text/ui/ICanvasView.h"
+#include "text/ui/IInspectorColorState.h"
+#include "text/ui/ITextEditingWindow.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cfloat>
+#include <cmath>
+
+using platform::text::TextAttributes;
+using platform::text::TextRange;
+using platform::text::TextStorage;
+
+namespace {
+
+QPointer<CCFieldEditor>& editorSlot()
+{
+    static QPointer<CCFieldEditor> editor;
+    return editor;
+}
+
+QPointer<QScrollArea>& scrollSlot()
+{
+    static QPointer<QScrollArea> area;
+    return area;
+}
+
+double scaleOf(const QTransform& t)
+{
+    const double s = std::hypot(t.m11(), t.m12());
+    return s > 0 ? s : 1.0;
+}
+
+void postNextSpellingStep(const void* checked, const QVariant& window)
+{
+    QVariantMap info;
+    info.insert(QStringLiteral("checked"), platform::Notification::objectRef(checked));
+    platform::NotificationQueue::defaultQueue().enqueue(
+        platform::Notification(QStringLiteral("QVNextStepForCheckSpelling"), window, info),
+        platform::NotificationQueue::PostWhenIdle);
+}
+
+} // namespace
+
+CCFieldEditor::CCFieldEditor()
+{
+    resize(100, 100);
+    setDrawsBackground(false);
+    setAllowsUndo(true);
+    setUsesRuler(true);
+}
+
+CCFieldEditor::~CCFieldEditor()
+{
+    if (CDDText::sharedEditor() == this)
+        CDDText::setSharedEditor(nullptr);
+}
+
+CCFieldEditor* CCFieldEditor::sharedEditor()
+{
+    QPointer<CCFieldEditor>& editor = editorSlot();
+    if (!editor) {
+        editor = new CCFieldEditor;
+        CDDText::setSharedEditor(editor);
+    }
+    return editor;
+}
+
+QScrollArea* CCFieldEditor::sharedScrollView()
+{
+    QPointer<QScrollArea>& area = scrollSlot();
+    if (!area) {
+        area = new QScrollArea;
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidgetResizable(false);
+        area->setAutoFillBackground(false);
+        area->viewport()->setAutoFillBackground(false);
+        area->setAttribute(Qt::WA_TranslucentBackground);
+        area->viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    return area;
+}
+
+ICanvasView* CCFieldEditor::getDocView()
+{
+    ITextEditingWindow* window = ITextEditingWindow::mainWindow();
+    return window ? window->docView() : nullptr;
+}
+
+CDDText* CCFieldEditor::editedText()
+{
+    CCFieldEditor* editor = editorSlot();
+    return editor && editor->m_textDocument ? editor->m_text : nullptr;
+}
+
+void CCFieldEditor::placeInCanvas()
+{
+    ICanvasView* canvas = getDocView();
+    QWidget* host = canvas ? canvas->canvasWidget() : nullptr;
+    const QTransform toView = canvas ? canvas->pageToViewTransform() : QTransform();
+    if (m_withScrolling) {
+        QScrollArea* area = sharedScrollView();
+        if (area->parentWidget() != host)
+            area->setParent(host);
+        area->setGeometry(toView.mapRect(m_editorFrame).toAlignedRect());
+        setScale(scaleOf(toView));
+        if (area->widget() != this)
+            area->setWidget(this);
+        resize(area->viewport()->size());
+        sizeToFit();
+        area->show();
+    } else {
+        if (parentWidget() != host)
+            setParent(host);
+        setFrameInParent(m_editorFrame, toView);
+    }
+}
+
+void CCFieldEditor::startEditing(CDDText& text, double x, double y, double w, double h,
+                                 textAlignment, QInputEvent* event, bool isAddress, double,
+                                 bool isTableCell, bool caretAtEnd, bool withScrolling)
+{
+    CCFieldEditor* editor = sharedEditor();
+    if (CDDText* current = editedText()) {
+        if (current == &text)
+            return;
+        endEditing(*current);
+    }
+    editor->m_text = &text;
+    editor->m_textDocument = text.contents().document();
+    editor->m_textGone = connect(editor->m_textDocument, &QObject::destroyed, editor,
+                                 [editor] { editor->abandonEdit(); });
+    editor->m_withScrolling = withScrolling;
+    editor->setAddressFieldEditor(isAddress);
+    editor->setTableCellFieldEditor(isTableCell);
+    editor->setTextContainer(text.getContainer());
+
+    const double inset = text.GetInsetOffset();
+    editor->m_editorFrame =
+        QRectF(float(x + inset), float(y + inset), float(w - 2 * inset), float(h - 2 * inset));
+    editor->setMinSize(QSizeF(3.0, text.minSizeY()));
+    editor->setMaxSize(QSizeF(FLT_MAX, FLT_MAX));
+    if (withScrolling) {
+        text.getContainer()->setContainerSize(QSizeF(editor->m_editorFrame.width(), FLT_MAX));
+        editor->setVerticallyResizable(true);
+    } else {
+        editor->setVerticallyResizable(false);
+    }
+    editor->placeInCanvas();
+
+    const int length = text.contents().length();
+    editor->platform::TextEditingView::setSelectedRange(TextRange(caretAtEnd ? length : 0, 0));
+
+    ICanvasView* canvas = getDocView();
+    editor->setRulerView(canvas ? canvas->horizontalRulerView() : nullptr);
+    editor->show();
+    editor->setFocus(Qt::OtherFocusReason);
+    if (QWidget* host = canvas ? canvas->canvasWidget() : nullptr) {
+        host->window()->raise();
+        host->window()->activateWindow();
+    }
+
+    // A new or empty object starts empty, in its default look.
+    if (text.isNewText() || text.isEmpty()) {
+        editor->platform::TextEditingView::setTypingAttributes(text.GetFontAttr());
+        text.contents().setAttributedString(TextStorage());
+    }
+
+    if (!event)
+        return;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        QKeyEvent press(QEvent::KeyPress, key->key(), key->modifiers(), key->text(),
+                        key->isAutoRepeat(), ushort(key->count()));
+        editor->keyPressEvent(&press);
+    } else if (event->type() == QEvent::MouseButtonPress ||
+               event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        QWidget* host = canvas ? canvas->canvasWidget() : nullptr;
+        const QPointF at =
+            host ? QPointF(editor->mapFrom(host, mouse->position().toPoint())) : mouse->position();
+        QMouseEvent press(QEvent::MouseButtonPress, at, editor->mapToGlobal(at), mouse->button(),
+                          mouse->buttons(), mouse->modifiers());
+        editor->mousePressEvent(&press);
+    }
+}
+
+void CCFieldEditor::endEditing(CDDText& text)
+{
+    CCFieldEditor* editor = editorSlot();
+    if (!editor || editedText() != &text)
+        return;
+    editor->unmarkText();
+    const TextAttributes typing = editor->platform::TextEditingView::typingAttributes();
+    editor->m_text = nullptr;
+    disconnect(editor->m_textGone);
+    editor->m_textDocument = nullptr;
+
+    ICanvasView* canvas = getDocView();
+    if (QWidget* host = canvas ? canvas->canvasWidget() : nullptr)
+        host->setFocus(Qt::OtherFocusReason);
+    editor->setRulerView(nullptr);
+    if (editor->m_withScrolling) {
+        QScrollArea* area = sharedScrollView();
+        area->takeWidget();
+        area->hide();
+        area->setParent(nullptr);
+    }
+    editor->hide();
+    editor->setParent(nullptr);
+    if (canvas)
+        canvas->setupRulerView();
+    editor->setTextContainer(nullptr);
+    editor->m_withScrolling = false;
+
+    // The default look: that of the first character, or, for a text emptied
+    // during the edit, the look typing would have given it. Setting the text
+    // again also ends its new state.
+    if (!text.isEmpty()) {
+        text.setAttributedString(text.getAttributedString());
+    } else {
+        text.setAttributedString(TextStorage());
+        text.SetFontAttr(&typing, false);
+    }
+}
+
+void CCFieldEditor::abandonEdit()
+{
+    // The edited text went away without its edit being ended: take the
+    // editor off the canvas, leaving the text alone.
+    m_text = nullptr;
+    m_textDocument = nullptr;
+    setRulerView(nullptr);
+    if (m_withScrolling) {
+        if (QScrollArea* area = scrollSlot()) {
+            area->takeWidget();
+            area->hide();
+            area->setParent(nullptr);
+        }
+    }
+    hide();
+    setParent(nullptr);
+    setTextContainer(nullptr);
+    m_withScrolling = false;
+}
+
+void CCFieldEditor::selectAll(CDDText& text)
+{
+    if (editedText() == &text)
+        editorSlot()->platform::TextEditingView::selectAll();
+}
+
+void CCFieldEditor::setEditorFrame(const QRectF& frame)
+{
+    if (!editedText())
+        return;
+    const double inset = m_text->GetInsetOffset();
+    m_editorFrame = QRectF(float(frame.x() + inset), float(frame.y() + inset),
+                           float(frame.width() - 2 * inset), float(frame.height() - 2 * inset));
+    placeInCanvas();
+}
+
+// ---- Keys -------------------------------------------------------------------------
+
+void CCFieldEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = event->key();
+        if (_isAddressFieldEditor && key == Qt::Key_Enter) {
+            event->accept();
+            textDidEndEditing(OtherTextMovement);
+            return;
+        }
+        if ((_isAddressFieldEditor || _isTableCellFieldEditor) &&
+            (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+            event->accept();
+            textDidEndEditing((event->modifiers() & Qt::ShiftModifier) ? BacktabTextMovement
+                                                                       : TabTextMovement);
+            return;
+        }
+    }
+    platform::TextEditingView::keyPressEvent(event);
+}
+
+void CCFieldEditor::textDidEndEditing(int textMovement)
+{
+    emit didEndEditing(textMovement);
+    if (ICanvasView* canvas = getDocView())
+        canvas->endEditingFromEditor(textMovement);
+}
+
+// ---- Changes of texts -------------------------------------------------------------
+
+void CCFieldEditor::textStorageDidProcessEditing(const TextStorage* storage)
+{
+    ITextEditingWindow* window = ITextEditingWindow::mainWindow();
+    ICanvasView* canvas = window ? window->docView() : nullptr;
+    if (!canvas || !storage)
+        return;
+    for (ITextComponent* component : window->currentComponents()) {
+        ITextComponent* owner = component ? component->isTextEqual(storage) : nullptr;
+        if (owner && owner->isTextEqual(storage) == owner) {
+            owner->setNeedAutoExpand(true);
+            canvas->invalidateObject(owner);
+            return;
+        }
+    }
+}
+
+void CCFieldEditor::watchTextStorage(TextStorage& storage)
+{
+    CCFieldEditor* editor = sharedEditor();
+    TextStorage* watched = &storage;
+    connect(storage.document(), &QTextDocument::contentsChanged, editor,
+            [editor, watched] { editor->textStorageDidProcessEditing(watched); });
+}
+
+// ---- Spelling and colour ----------------------------------------------------------
+
+bool CCFieldEditor::checkSpelling()
+{
+    const TextRange before = platform::TextEditingView::selectedRange();
+    const bool found = platform::TextEditingView::checkSpelling();
+    const TextRange after = platform::TextEditingView::selectedRange();
+    if (found && after.end() > before.end())
+        return true;
+    // Nothing further in this text: the main window goes on with the next
+    // object.
+    ITextEditingWindow* window = ITextEditingWindow::mainWindow();
+    if (!window)
+        return found;
+    if (ITextComponent* first = window->firstSelectedComponent())
+        postNextSpellingStep(first->pageObject(), window->notificationObject());
+    return found;
+}
+
+void CCFieldEditor::changeColor(const QColor& color)
+{
+    // The colour panel drives another well of the inspector.
+    if (IInspectorColorState::colourBelongsToAnotherWell())
+        return;
+    platform::TextEditingView::changeColor(color);
+}
+
+void CCFieldEditor::toggleContinuousSpellChecking()
+{
+    platform::TextEditingView::toggleContinuousSpellChecking();
+    CCEnvironment& environment = CAEnvironment::sharedEnvironment();
+    environment.setCheckSpellingAsYouTypeOnDefault(!environment.checkSpellingAsYouTypeOnDefault());
+}
+
+void CCFieldEditor::viewDidMoveToWindow()
+{
+    setContinuousSpellCheckingEnabled(
+        CAEnvironment::sharedEnvironment().checkSpellingAsYouTypeOnDefault());
+}
+
+void CCFieldEditor::viewWillMoveToWindow(QWidget* newWindow)
+{
+    if (newWindow)
+        return;
+    CAEnvironment::sharedEnvironment().setCheckSpellingAsYouTypeOnDefault(
+        isContinuousSpellCheckingEnabled());
+    setContinuousSpellCheckingEnabled(false);
+}
+
+platform::UndoManager* CCFieldEditor::undoManager() const
+{
+    if (platform::UndoManager* own = platform::TextEditingView::undoManager())
+        return own;
+    ITextEditingWindow* window = ITextEditingWindow::mainWindow();
+    return window ? window->undoManager() : nullptr;
+}
+
+// ---- The text's view of the editor ---------------------------------------------------
+
+TextRange CCFieldEditor::selectedRange() const
+{
+    return platform::TextEditingView::selectedRange();
+}
+
+int CCFieldEditor::textLength() const
+{
+    const TextStorage* storage = textStorage();
+    return storage ? storage->length() : 0;
+}
+
+TextAttributes CCFieldEditor::typingAttributes() const
+{
+    return platform::TextEditingView::typingAttributes();
+}
+
+void CCFieldEditor::setTypingAttributes(const TextAttributes& attributes)
+{
+    platform::TextEditingView::setTypingAttributes(attributes);
+}
+
+void CCFieldEditor::replaceAllText(const TextStorage& text)
+{
+    if (!textStorage())
+        return;
+    replaceCharacters(TextRange(0, textLength()), text);
+    platform::TextEditingView::selectAll();
+}
+
+void CCFieldEditor::setTextContainerSize(const QSizeF& size)
+{
+    if (platform::text::TextContainer* container = textContainer())
+        container->setContainerSize(size);
+}
