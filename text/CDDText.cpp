@@ -33,6 +33,9 @@ constexpr double kHuge = 1.0e6;
 constexpr int kMaxJustifySteps = 64;
 
 SharedFieldEditor* gSharedEditor = nullptr;
+// The one text open in the shared editor; there is one editor, so there is
+// at most one such text.
+CDDText* gEditedText = nullptr;
 
 const QString kDefaultAttributesKey = QStringLiteral("Default Attributes Key");
 
@@ -111,9 +114,16 @@ CDDText::CDDText(bool circle)
     mSpacingLayoutManager->addTextContainer(mSpacingTextContainer.get());
     mContents.addLayoutManager(mLayoutManager.get());
     mDefText.addLayoutManager(mSpacingLayoutManager.get());
+    if (gSharedEditor)
+        gSharedEditor->watchTextStorage(mContents);
 }
 
-CDDText::~CDDText() = default;
+CDDText::~CDDText()
+{
+    // The editor works on this text's storage and container: it must let go
+    // of them before they go.
+    endEditing();
+}
 
 CDDText& CDDText::operator=(const CDDText& other)
 {
@@ -137,7 +147,65 @@ SharedFieldEditor* CDDText::sharedEditor()
 
 void CDDText::setSharedEditor(SharedFieldEditor* editor)
 {
+    if (editor == gSharedEditor)
+        return;
+    // The outgoing editor is going away (or is no longer the one the
+    // application edits with), so it cannot be asked to close: the edited
+    // text leaves editing on its own, keeping its look.
+    if (CDDText* edited = gEditedText) {
+        gEditedText = nullptr;
+        edited->m_bIsEditing = false;
+        edited->m_bIsNewText = false;
+        edited->_editorWithScrolling = false;
+        if (!edited->mContents.isEmpty())
+            edited->setWholeDefText(edited->mContents.attributesAt(0));
+    }
     gSharedEditor = editor;
+}
+
+// ---- In-place editing -------------------------------------------------------
+
+void CDDText::startEditing(double x, double y, double w, double h, textAlignment,
+                           QInputEvent* event, bool isAddress, double, bool isTableCell,
+                           bool caretAtEnd, bool withScrolling)
+{
+    if (!gSharedEditor || m_bIsEditing)
+        return;
+    if (gEditedText)
+        gEditedText->endEditing();
+    m_bIsEditing = true;
+    _editorWithScrolling = withScrolling;
+    gEditedText = this;
+    // Kept in single precision, as the editor's frame always was.
+    _editorFrame =
+        QRectF(float(x + _inset), float(y + _inset), float(w - 2 * _inset), float(h - 2 * _inset));
+    gSharedEditor->openEdit(*this, _editorFrame, event, isAddress, isTableCell, caretAtEnd,
+                            withScrolling);
+}
+
+void CDDText::endEditing()
+{
+    if (!m_bIsEditing)
+        return;
+    m_bIsEditing = false;
+    m_bIsNewText = false;
+    _editorWithScrolling = false;
+    if (gEditedText == this)
+        gEditedText = nullptr;
+    const bool haveEditor = gSharedEditor != nullptr;
+    const TextAttributes typing = haveEditor ? gSharedEditor->closeEdit(*this) : TextAttributes();
+    // The default look: that of the first character, or, for a text emptied
+    // during the edit, the look typing would have given it.
+    if (!mContents.isEmpty())
+        setWholeDefText(mContents.attributesAt(0));
+    else if (haveEditor)
+        setWholeDefText(typing);
+}
+
+void CDDText::selectAll()
+{
+    if (m_bIsEditing && gSharedEditor)
+        gSharedEditor->selectAllText();
 }
 
 // ---- Reading ----------------------------------------------------------------
@@ -801,8 +869,11 @@ void CDDText::draw(double x, double y, double w, double h, bool focusRing, bool 
 
     if (editing) {
         const QRectF frame(x, y, w, h);
-        if (_editorFrame != frame)
+        if (_editorFrame != frame) {
             _editorFrame = angle == 0.0 ? frame : QRectF(_editorFrame.topLeft(), frame.size());
+            if (gSharedEditor)
+                gSharedEditor->setEditorFrame(_editorFrame);
+        }
         drawer->peStrokRect(_editorFrame, float(1.0 / std::max(drawer->mScale, 1e-9)),
                             QColor(0x5a, 0x8d, 0xd9));
         return;

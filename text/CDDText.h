@@ -28,6 +28,7 @@
 class CDDDrawer;
 class CDDPen;
 class CDDShadow;
+class QInputEvent;
 class SharedFieldEditor;
 
 // Alignment as the system stores it, tested bit by bit: 0 left, 1 centre,
@@ -64,9 +65,29 @@ public:
     CDDText& operator=(const CDDText& other);
 
     // The in-place editor texts are edited with; none until the interface
-    // registers one.
+    // registers one. Texts made while an editor is registered report their
+    // storage changes to it. An edit open when the editor is replaced or
+    // goes away ends with it.
     static SharedFieldEditor* sharedEditor();
     static void setSharedEditor(SharedFieldEditor* editor);
+
+    // ---- In-place editing ----------------------------------------------------
+    // Opens the edit of this text in the shared editor, in the object's
+    // frame (x, y, w, h: points on the page). The alignment and the angle
+    // are not used: the editor is not turned. The event that started the
+    // edit (a key, or a mouse press) reaches the editor. Only one text is
+    // edited at a time, so the edit of another text ends first. Nothing
+    // happens without a registered editor or when this text is already
+    // being edited.
+    void startEditing(double x, double y, double w, double h, textAlignment alignment,
+                      QInputEvent* event, bool isAddress, double angle, bool isTableCell,
+                      bool caretAtEnd, bool withScrolling);
+    // Closes the edit; the text takes the look of its first character, or,
+    // when emptied, the look typing would have given it. Nothing when the
+    // text is not being edited.
+    void endEditing();
+    // While editing, selects the whole text in the editor.
+    void selectAll();
 
     // ---- Reading -----------------------------------------------------------
     CDDString getString() const;

@@ -197,10 +197,12 @@ TEST_F(FieldEditorTest, TypingIsUndoneAndRedoneThroughTheDocumentsUndoManager)
 
 TEST_F(FieldEditorTest, AChangedStorageMakesItsObjectOnThePageFitAndRepaint)
 {
+    // Registered at start-up, before any document is made; every text made
+    // afterwards is watched from its construction.
+    editor();
     FakeTextObject other(&window);
     FakeTextObject owner(&window);
     window.components = {&other, &owner};
-    CCFieldEditor::watchTextStorage(owner.text.contents());
     // A merge value, outside any edit.
     owner.text.setString(CDDString(QStringLiteral("Ann Smith")), nullptr);
     EXPECT_TRUE(owner.autoExpand);

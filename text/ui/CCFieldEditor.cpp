@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cfloat>
@@ -60,6 +61,7 @@ CCFieldEditor::CCFieldEditor()
 
 CCFieldEditor::~CCFieldEditor()
 {
+    // An edit still open ends with the editor (the text keeps its look).
     if (CDDText::sharedEditor() == this)
         CDDText::setSharedEditor(nullptr);
 }
@@ -99,8 +101,10 @@ ICanvasView* CCFieldEditor::getDocView()
 
 CDDText* CCFieldEditor::editedText()
 {
+    // Only the registered editor edits texts: when it is replaced, the texts
+    // end their edit without it.
     CCFieldEditor* editor = editorSlot();
-    return editor && editor->m_textDocument ? editor->m_text : nullptr;
+    return editor && CDDText::sharedEditor() == editor ? editor->m_text : nullptr;
 }
 
 void CCFieldEditor::placeInCanvas()
@@ -127,44 +131,53 @@ void CCFieldEditor::placeInCanvas()
 }
 
 void CCFieldEditor::startEditing(CDDText& text, double x, double y, double w, double h,
-                                 textAlignment, QInputEvent* event, bool isAddress, double,
-                                 bool isTableCell, bool caretAtEnd, bool withScrolling)
+                                 textAlignment alignment, QInputEvent* event, bool isAddress,
+                                 double angle, bool isTableCell, bool caretAtEnd,
+                                 bool withScrolling)
 {
-    CCFieldEditor* editor = sharedEditor();
-    if (CDDText* current = editedText()) {
-        if (current == &text)
-            return;
-        endEditing(*current);
-    }
-    editor->m_text = &text;
-    editor->m_textDocument = text.contents().document();
-    editor->m_textGone = connect(editor->m_textDocument, &QObject::destroyed, editor,
-                                 [editor] { editor->abandonEdit(); });
-    editor->m_withScrolling = withScrolling;
-    editor->setAddressFieldEditor(isAddress);
-    editor->setTableCellFieldEditor(isTableCell);
-    editor->setTextContainer(text.getContainer());
+    // Made (and registered with the texts) on first use.
+    sharedEditor();
+    text.startEditing(x, y, w, h, alignment, event, isAddress, angle, isTableCell, caretAtEnd,
+                      withScrolling);
+}
 
-    const double inset = text.GetInsetOffset();
-    editor->m_editorFrame =
-        QRectF(float(x + inset), float(y + inset), float(w - 2 * inset), float(h - 2 * inset));
-    editor->setMinSize(QSizeF(3.0, text.minSizeY()));
-    editor->setMaxSize(QSizeF(FLT_MAX, FLT_MAX));
+void CCFieldEditor::endEditing(CDDText& text)
+{
+    text.endEditing();
+}
+
+void CCFieldEditor::selectAll(CDDText& text)
+{
+    text.selectAll();
+}
+
+void CCFieldEditor::openEdit(CDDText& text, const QRectF& frame, QInputEvent* event, bool isAddress,
+                             bool isTableCell, bool caretAtEnd, bool withScrolling)
+{
+    m_text = &text;
+    m_withScrolling = withScrolling;
+    setAddressFieldEditor(isAddress);
+    setTableCellFieldEditor(isTableCell);
+    setTextContainer(text.getContainer());
+
+    m_editorFrame = frame;
+    setMinSize(QSizeF(3.0, text.minSizeY()));
+    setMaxSize(QSizeF(FLT_MAX, FLT_MAX));
     if (withScrolling) {
-        text.getContainer()->setContainerSize(QSizeF(editor->m_editorFrame.width(), FLT_MAX));
-        editor->setVerticallyResizable(true);
+        text.getContainer()->setContainerSize(QSizeF(m_editorFrame.width(), FLT_MAX));
+        setVerticallyResizable(true);
     } else {
-        editor->setVerticallyResizable(false);
+        setVerticallyResizable(false);
     }
-    editor->placeInCanvas();
+    placeInCanvas();
 
     const int length = text.contents().length();
-    editor->platform::TextEditingView::setSelectedRange(TextRange(caretAtEnd ? length : 0, 0));
+    platform::TextEditingView::setSelectedRange(TextRange(caretAtEnd ? length : 0, 0));
 
     ICanvasView* canvas = getDocView();
-    editor->setRulerView(canvas ? canvas->horizontalRulerView() : nullptr);
-    editor->show();
-    editor->setFocus(Qt::OtherFocusReason);
+    setRulerView(canvas ? canvas->horizontalRulerView() : nullptr);
+    show();
+    setFocus(Qt::OtherFocusReason);
     if (QWidget* host = canvas ? canvas->canvasWidget() : nullptr) {
         host->window()->raise();
         host->window()->activateWindow();
@@ -172,7 +185,7 @@ void CCFieldEditor::startEditing(CDDText& text, double x, double y, double w, do
 
     // A new or empty object starts empty, in its default look.
     if (text.isNewText() || text.isEmpty()) {
-        editor->platform::TextEditingView::setTypingAttributes(text.GetFontAttr());
+        platform::TextEditingView::setTypingAttributes(text.GetFontAttr());
         text.contents().setAttributedString(TextStorage());
     }
 
@@ -182,87 +195,55 @@ void CCFieldEditor::startEditing(CDDText& text, double x, double y, double w, do
         const auto* key = static_cast<const QKeyEvent*>(event);
         QKeyEvent press(QEvent::KeyPress, key->key(), key->modifiers(), key->text(),
                         key->isAutoRepeat(), ushort(key->count()));
-        editor->keyPressEvent(&press);
+        keyPressEvent(&press);
     } else if (event->type() == QEvent::MouseButtonPress ||
                event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<const QMouseEvent*>(event);
         QWidget* host = canvas ? canvas->canvasWidget() : nullptr;
         const QPointF at =
-            host ? QPointF(editor->mapFrom(host, mouse->position().toPoint())) : mouse->position();
-        QMouseEvent press(QEvent::MouseButtonPress, at, editor->mapToGlobal(at), mouse->button(),
+            host ? QPointF(mapFrom(host, mouse->position().toPoint())) : mouse->position();
+        QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), mouse->button(),
                           mouse->buttons(), mouse->modifiers());
-        editor->mousePressEvent(&press);
+        mousePressEvent(&press);
     }
 }
 
-void CCFieldEditor::endEditing(CDDText& text)
+TextAttributes CCFieldEditor::closeEdit(CDDText& text)
 {
-    CCFieldEditor* editor = editorSlot();
-    if (!editor || editedText() != &text)
-        return;
-    editor->unmarkText();
-    const TextAttributes typing = editor->platform::TextEditingView::typingAttributes();
-    editor->m_text = nullptr;
-    disconnect(editor->m_textGone);
-    editor->m_textDocument = nullptr;
+    if (m_text != &text)
+        return platform::TextEditingView::typingAttributes();
+    unmarkText();
+    const TextAttributes typing = platform::TextEditingView::typingAttributes();
+    m_text = nullptr;
 
     ICanvasView* canvas = getDocView();
     if (QWidget* host = canvas ? canvas->canvasWidget() : nullptr)
         host->setFocus(Qt::OtherFocusReason);
-    editor->setRulerView(nullptr);
-    if (editor->m_withScrolling) {
+    setRulerView(nullptr);
+    if (m_withScrolling) {
         QScrollArea* area = sharedScrollView();
         area->takeWidget();
         area->hide();
         area->setParent(nullptr);
     }
-    editor->hide();
-    editor->setParent(nullptr);
-    if (canvas)
-        canvas->setupRulerView();
-    editor->setTextContainer(nullptr);
-    editor->m_withScrolling = false;
-
-    // The default look: that of the first character, or, for a text emptied
-    // during the edit, the look typing would have given it. Setting the text
-    // again also ends its new state.
-    if (!text.isEmpty()) {
-        text.setAttributedString(text.getAttributedString());
-    } else {
-        text.setAttributedString(TextStorage());
-        text.SetFontAttr(&typing, false);
-    }
-}
-
-void CCFieldEditor::abandonEdit()
-{
-    // The edited text went away without its edit being ended: take the
-    // editor off the canvas, leaving the text alone.
-    m_text = nullptr;
-    m_textDocument = nullptr;
-    setRulerView(nullptr);
-    if (m_withScrolling) {
-        if (QScrollArea* area = scrollSlot()) {
-            area->takeWidget();
-            area->hide();
-            area->setParent(nullptr);
-        }
-    }
     hide();
     setParent(nullptr);
+    if (canvas)
+        canvas->setupRulerView();
     setTextContainer(nullptr);
     m_withScrolling = false;
+    return typing;
 }
 
-void CCFieldEditor::selectAll(CDDText& text)
+void CCFieldEditor::selectAllText()
 {
-    if (editedText() == &text)
-        editorSlot()->platform::TextEditingView::selectAll();
+    if (m_text && editedText() == m_text)
+        platform::TextEditingView::selectAll();
 }
 
 void CCFieldEditor::setEditorFrame(const QRectF& frame)
 {
-    if (!editedText())
+    if (!m_text || editedText() != m_text)
         return;
     const double inset = m_text->GetInsetOffset();
     m_editorFrame = QRectF(float(frame.x() + inset), float(frame.y() + inset),
@@ -319,10 +300,10 @@ void CCFieldEditor::textStorageDidProcessEditing(const TextStorage* storage)
 
 void CCFieldEditor::watchTextStorage(TextStorage& storage)
 {
-    CCFieldEditor* editor = sharedEditor();
+    // The document goes with its storage, and the connection with either.
     TextStorage* watched = &storage;
-    connect(storage.document(), &QTextDocument::contentsChanged, editor,
-            [editor, watched] { editor->textStorageDidProcessEditing(watched); });
+    connect(storage.document(), &QTextDocument::contentsChanged, this,
+            [this, watched] { textStorageDidProcessEditing(watched); });
 }
 
 // ---- Spelling and colour ----------------------------------------------------------

@@ -17,7 +17,6 @@
 #include "text/CDDText.h"
 #include "text/SharedFieldEditor.h"
 
-#include <QPointer>
 #include <QRectF>
 
 class ICanvasView;
@@ -47,14 +46,17 @@ public:
     static ICanvasView* getDocView();
 
     // Opens the in-place edit of the text in the frame (points on the
-    // page). The event that started the edit (a key, or a mouse press in
-    // the canvas widget's coordinates) reaches the editor, so that it types
-    // or places the caret. The alignment and the angle are not used: the
-    // editor is not turned. An edit of another text is ended first.
+    // page), through the text's own startEditing, so that the text knows it
+    // is being edited exactly while the editor is open. The event that
+    // started the edit (a key, or a mouse press in the canvas widget's
+    // coordinates) reaches the editor, so that it types or places the
+    // caret. The alignment and the angle are not used: the editor is not
+    // turned. An edit of another text is ended first.
     static void startEditing(CDDText& text, double x, double y, double w, double h,
                              textAlignment alignment, QInputEvent* event, bool isAddress,
                              double angle, bool isTableCell, bool caretAtEnd, bool withScrolling);
-    // Closes the edit of the text; nothing when it is not being edited.
+    // Closes the edit of the text (the text's endEditing); nothing when it
+    // is not being edited.
     static void endEditing(CDDText& text);
     // While the text is edited, selects all of it.
     static void selectAll(CDDText& text);
@@ -64,7 +66,7 @@ public:
 
     // Keeps the editor on the object's frame (points on the page, before the
     // inset) while it is edited.
-    void setEditorFrame(const QRectF& frame);
+    void setEditorFrame(const QRectF& frame) override;
 
     bool isAddressFieldEditor() const { return _isAddressFieldEditor; }
     void setAddressFieldEditor(bool on) { _isAddressFieldEditor = on; }
@@ -74,9 +76,9 @@ public:
     // After a change to a text storage: the object on the current page that
     // owns it fits itself to its text and is repainted.
     void textStorageDidProcessEditing(const platform::text::TextStorage* storage);
-    // Lets the editor hear of every change of the storage (the storages of
-    // single-frame texts, from when their object is made).
-    static void watchTextStorage(platform::text::TextStorage& storage);
+    // Lets the editor hear of every change of the storage; every text made
+    // while the editor is registered asks for it.
+    void watchTextStorage(platform::text::TextStorage& storage) override;
     // The end of the edit asked for by the editor itself: the canvas ends
     // the object's edit, and the movement goes with it.
     void textDidEndEditing(int textMovement);
@@ -93,6 +95,10 @@ public:
     void setTypingAttributes(const platform::text::TextAttributes& attributes) override;
     void replaceAllText(const platform::text::TextStorage& text) override;
     void setTextContainerSize(const QSizeF& size) override;
+    void openEdit(CDDText& text, const QRectF& frame, QInputEvent* event, bool isAddress,
+                  bool isTableCell, bool caretAtEnd, bool withScrolling) override;
+    platform::text::TextAttributes closeEdit(CDDText& text) override;
+    void selectAllText() override;
 
 signals:
     void didEndEditing(int textMovement);
@@ -105,13 +111,11 @@ protected:
 private:
     CCFieldEditor();
     void placeInCanvas();
-    void abandonEdit();
 
     bool _isAddressFieldEditor = false;
     bool _isTableCellFieldEditor = false;
+    // Set from openEdit to closeEdit; the text ends its edit before it goes.
     CDDText* m_text = nullptr;
-    QPointer<QTextDocument> m_textDocument;
     QRectF m_editorFrame;
     bool m_withScrolling = false;
-    QMetaObject::Connection m_textGone;
 };
