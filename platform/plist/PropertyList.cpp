@@ -544,9 +544,18 @@ ReadResult readFile(const QString& path, Root expected)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failed(Format::Xml, QStringLiteral("%1: %2").arg(shown, file.errorString()));
-    // Read one byte past the limit instead of trusting size(), which is 0
-    // for devices and pipes.
-    const QByteArray bytes = file.read(kMaxInputBytes + 1);
+    // Read in pieces up to one byte past the limit instead of trusting
+    // size(), which is 0 for devices and pipes; asking read() for the whole
+    // limit at once would reserve that much memory for every small file.
+    QByteArray bytes;
+    constexpr qint64 kChunk = 1 << 20;
+    while (bytes.size() <= kMaxInputBytes) {
+        const QByteArray chunk =
+            file.read(std::min<qint64>(kChunk, kMaxInputBytes + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (file.error() != QFileDevice::NoError)
         return failed(Format::Xml, QStringLiteral("%1: %2").arg(shown, file.errorString()));
     ReadResult result = read(bytes, expected);

@@ -1,0 +1,453 @@
+// The top level of the document file and the copies of sides, both made
+// through the keyed archive.
+
+#include "drawing/CDDArchive.h"
+#include "model/CQVComponent.h"
+#include "model/CQVCoreDoc.h"
+#include "model/CQVLayoutGuideline.h"
+#include "model/CQVReadReport.h"
+#include "platform/strings/StringTable.h"
+
+namespace {
+
+QString ccString(const char* key)
+{
+    return platform::localized(QStringLiteral("cc"), QString::fromLatin1(key));
+}
+
+// The first version that keeps the turn of every page in the page itself;
+// older files turn all pages by one "Horizontal" at the root.
+constexpr int kVersionWithPageHorizontal = 439;
+
+void writeLayer(const CDDArchive& sideArchive, const char* key,
+                const CQVCoreDoc::ComponentList& layer)
+{
+    sideArchive.BeginArrayData();
+    for (CQVComponent* component : layer) {
+        const CDDArchive child(&sideArchive, component, nullptr);
+        sideArchive.SetData(nullptr, child);
+    }
+    sideArchive.EndArrayData(key);
+}
+
+void writeGuidelines(const CDDArchive& sideArchive, const CQVCoreDoc::GuidelineList& guidelines)
+{
+    sideArchive.BeginArrayData();
+    for (CQVLayoutGuideline* guideline : guidelines) {
+        const CDDArchive child(&sideArchive, nullptr, nullptr);
+        guideline->Serialize(child, nullptr);
+        sideArchive.SetData(nullptr, child);
+    }
+    sideArchive.EndArrayData("Layout Guidelines");
+}
+
+void readGuidelines(const CDDArchive& holder, CQVCoreDoc::GuidelineList& guidelines)
+{
+    const int count = holder.countObjectsInArray();
+    for (int i = 0; i < count; ++i) {
+        const CDDArchive element(&holder, i);
+        CQVLayoutGuideline::SerializeFromArchive(element, &guidelines);
+    }
+}
+
+QString sideName(int index, bool master)
+{
+    return (master ? QStringLiteral("master page %1") : QStringLiteral("page %1")).arg(index + 1);
+}
+
+} // namespace
+
+// ---- The document ----------------------------------------------------------------
+
+bool CQVCoreDoc::Serialize(const CDDArchive& archive)
+{
+    if (archive.IsStoring()) {
+        archive.SetDocumentType(mDocumentType);
+        archive.SetData("Card Width", mdLabelSizeX);
+        archive.SetData("Card Height", mdLabelSizeY);
+        archive.SetData("Paper Color", mPaperColor);
+        archive.SetData("Units", mUnits);
+
+        const CDDArchive layout(&archive, nullptr, nullptr);
+        layout.SetData("Manufacturer", mManufacturer);
+        layout.SetData("ID", mID);
+        layout.SetData("Description", mDescription);
+        layout.SetData("Category", mCategory);
+        layout.SetData("PageSize", mPageSize);
+        layout.SetData("Background File", mBackgroundFile);
+        layout.SetData("Columns", mColumns);
+        layout.SetData("Rows", mRows);
+        // Sizes a layout does not have are left out rather than written as 0.
+        const std::pair<const char*, double> sizes[] = {{"Page Width", mdPageWidth},
+                                                        {"Page Height", mdPageHeight},
+                                                        {"CornerRadius", mdCornerRadius},
+                                                        {"TopMargin", mdTopMargin},
+                                                        {"LeftMargin", mdLeftMargin},
+                                                        {"HSpace", mdHSpace},
+                                                        {"VSpace", mdVSpace},
+                                                        {"InnerDiameterLarge", mdInnerDiameter},
+                                                        {"OuterDiameter", mdOuterDiameter}};
+        for (const auto& [key, value] : sizes) {
+            if (value > 0.0)
+                layout.SetData(key, value);
+        }
+        layout.SetData("Is Ellipse", mbIsEllipse);
+
+        CDDArchive folds(&archive, nullptr, nullptr);
+        if (!mFoldLines.empty()) {
+            folds.BeginArrayData();
+            for (const _foldLine& line : mFoldLines) {
+                const CDDArchive element(&folds, nullptr, nullptr);
+                element.SetData("PredefFoldX1", line.x1);
+                element.SetData("PredefFoldY1", line.y1);
+                element.SetData("PredefFoldX2", line.x2);
+                element.SetData("PredefFoldY2", line.y2);
+                folds.SetData(nullptr, element);
+            }
+            folds.EndArrayData("FoldLineLeft");
+        }
+        archive.SetData("key_FoldLinesArray", folds);
+
+        if (mbAutoLayout)
+            layout.SetData("AutoLayout", true);
+        // Documents made from a custom layout are stored the same way.
+        archive.SetData("Predefined Layout", layout);
+
+        CDDArchive box(&archive, &mDefBox, nullptr);
+        archive.SetData("Default Settings", box);
+        CDDArchive text(&archive, &mDefText, nullptr);
+        archive.SetData("Default Settings Text", text);
+
+        archive.BeginArrayData();
+        for (int i = 0; i < int(mMasterPages.size()); ++i)
+            writeSide(archive, i, true);
+        archive.EndArrayData("Document Master Pages");
+        archive.BeginArrayData();
+        for (int i = 0; i < int(mPages.size()); ++i)
+            writeSide(archive, i, false);
+        archive.EndArrayData("Document Contents");
+        return true;
+    }
+
+    mReadFailures.clear();
+    // The factory tells this report what it cannot read; the document adds
+    // where each record was and hands the lines on to the caller's report.
+    const bool complete = readDocument(archive);
+    for (const QString& failure : std::as_const(mReadFailures))
+        CQVReadReport::note(failure);
+    return complete;
+}
+
+bool CQVCoreDoc::readDocument(const CDDArchive& archive)
+{
+    // Not const: the factory adds to it while it is in effect.
+    CQVReadReport report;
+    archive.GetDocumentType(&mDocumentType);
+    archive.GetData("Card Width", &mdLabelSizeX);
+    archive.GetData("Card Height", &mdLabelSizeY);
+    CDDColor paper = mPaperColor;
+    if (archive.GetData("Paper Color", paper))
+        setColor(paper);
+    archive.GetData("Units", &mUnits);
+
+    CDDArchive predefined(&archive, nullptr, nullptr);
+    mbPredefinedLayout = archive.GetData("Predefined Layout", predefined);
+    CDDArchive custom(&archive, nullptr, nullptr);
+    mbCustomLayout = archive.GetData("Custom Layout", custom);
+    bool foldLine = false;
+    if (!mbPredefinedLayout && !mbCustomLayout) {
+        // Files of older versions carry no layout: the document keeps its
+        // card and is placed on the sheet automatically.
+        mID = CDDString(ccString("No Name"));
+        mDescription = CDDString(ccString("Created by older version"));
+        mManufacturer = CDDString(ccString("Custom Layout"));
+        mbAutoLayout = true;
+    } else {
+        readLayout(mbCustomLayout ? custom : predefined, &foldLine);
+    }
+
+    CDDArchive box(&archive, nullptr, nullptr);
+    if (archive.GetData("Default Settings", box))
+        mDefBox.Serialize(box, nullptr);
+    CDDArchive text(&archive, nullptr, nullptr);
+    if (archive.GetData("Default Settings Text", text))
+        mDefText.Serialize(text, nullptr);
+
+    CDDArchive masters(&archive, nullptr, nullptr);
+    if (archive.GetData("Document Master Pages", masters)) {
+        // The pages are replaced below; until then none may point at a
+        // master page that is gone.
+        for (qvSide* page : mPages)
+            page->mMasterPage = nullptr;
+        destroySides(mMasterPages);
+        const int count = masters.countObjectsInArray();
+        for (int i = 0; i < count; ++i) {
+            mMasterPages.push_back(new qvSide(nullptr));
+            const CDDArchive element(&masters, i);
+            readSide(element, i, true, false, false, report);
+        }
+    }
+
+    const bool legacyHorizontal = archive.GetBundleVersion() < kVersionWithPageHorizontal;
+    bool rootHorizontal = false;
+    if (legacyHorizontal)
+        archive.GetData("Horizontal", &rootHorizontal);
+
+    std::vector<CDDArchive> pageArchives;
+    CDDArchive contents(&archive, nullptr, nullptr);
+    if (archive.GetData("Document Contents", contents)) {
+        const int count = contents.countObjectsInArray();
+        pageArchives.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            pageArchives.emplace_back(&contents, i);
+    } else {
+        // Older files: a front and a back side. A back side without a front
+        // side is still the back: the front is an empty page before it.
+        CDDArchive front(&archive, nullptr, nullptr);
+        CDDArchive back(&archive, nullptr, nullptr);
+        const bool hasFront = archive.GetData("Front Side", front);
+        const bool hasBack = archive.GetData("Back Side", back);
+        if (hasFront || hasBack)
+            pageArchives.push_back(front);
+        if (hasBack)
+            pageArchives.push_back(back);
+    }
+    destroySides(mPages);
+    for (int i = 0; i < int(pageArchives.size()); ++i) {
+        mPages.push_back(new qvSide(nullptr));
+        readSide(pageArchives[size_t(i)], i, false, legacyHorizontal, rootHorizontal, report);
+    }
+    // Every caller works on page 0: a file without pages opens with the
+    // pages a new document of this kind has.
+    if (mPages.empty()) {
+        for (int i = 0; i < newDocumentPageCount(); ++i)
+            mPages.push_back(new qvSide(nullptr));
+    }
+
+    readFoldLines(archive, foldLine);
+    return mReadFailures.isEmpty();
+}
+
+void CQVCoreDoc::readLayout(const CDDArchive& layout, bool* foldLine)
+{
+    const std::pair<const char*, CDDString*> strings[] = {
+        {"Manufacturer", &mManufacturer}, {"ID", &mID},
+        {"Description", &mDescription},   {"Category", &mCategory},
+        {"PageSize", &mPageSize},         {"Background File", &mBackgroundFile}};
+    for (const auto& [key, field] : strings) {
+        *field = CDDString();
+        layout.GetData(key, *field);
+    }
+    layout.GetData("Columns", &mColumns);
+    layout.GetData("Rows", &mRows);
+    const std::pair<const char*, double*> sizes[] = {{"Page Width", &mdPageWidth},
+                                                     {"Page Height", &mdPageHeight},
+                                                     {"Printable Card Size X", &mdPrintableSizeX},
+                                                     {"Printable Card Size Y", &mdPrintableSizeY},
+                                                     {"CornerRadius", &mdCornerRadius},
+                                                     {"TopMargin", &mdTopMargin},
+                                                     {"LeftMargin", &mdLeftMargin},
+                                                     {"HSpace", &mdHSpace},
+                                                     {"VSpace", &mdVSpace},
+                                                     {"InnerDiameterLarge", &mdInnerDiameter},
+                                                     {"OuterDiameter", &mdOuterDiameter}};
+    for (const auto& [key, field] : sizes) {
+        *field = 0.0;
+        layout.GetData(key, field);
+    }
+    *foldLine = false;
+    layout.GetData("FoldLine", foldLine);
+    mbIsEllipse = false;
+    layout.GetData("Is Ellipse", &mbIsEllipse);
+    mbAutoLayout = false;
+    layout.GetData("AutoLayout", &mbAutoLayout);
+}
+
+void CQVCoreDoc::readFoldLines(const CDDArchive& archive, bool foldLine)
+{
+    // The file's fold lines replace the document's: reading a file again
+    // into the same document (a revert) must not add them a second time.
+    mFoldLines.clear();
+    CDDArchive folds(&archive, nullptr, nullptr);
+    if (archive.GetData("key_FoldLinesArray", folds)) {
+        CDDArchive lines(&folds, nullptr, nullptr);
+        if (folds.GetData("FoldLineLeft", lines)) {
+            const int count = lines.countObjectsInArray();
+            for (int i = 0; i < count; ++i) {
+                const CDDArchive element(&lines, i);
+                _foldLine line;
+                element.GetData("PredefFoldX1", &line.x1);
+                element.GetData("PredefFoldY1", &line.y1);
+                element.GetData("PredefFoldX2", &line.x2);
+                element.GetData("PredefFoldY2", &line.y2);
+                if (line != _foldLine())
+                    mFoldLines.push_back(line);
+            }
+        }
+    }
+    if (mFoldLines.empty() && foldLine) {
+        const double w = mdLabelSizeX;
+        const double h = mdLabelSizeY;
+        if (w > h)
+            mFoldLines.push_back({w / 2.0, 0.0, w / 2.0, h});
+        else
+            mFoldLines.push_back({0.0, h / 2.0, w, h / 2.0});
+    }
+}
+
+// ---- Sides -------------------------------------------------------------------------
+
+void CQVCoreDoc::writeSide(const CDDArchive& archive, int index, bool master) const
+{
+    const qvSide* side = master ? mMasterPages[size_t(index)] : mPages[size_t(index)];
+    const CDDArchive sideArchive(&archive, nullptr, nullptr);
+    if (!master) {
+        sideArchive.SetData("Index Master Page", getMasterPageIndexForPage(unsigned(index)));
+        sideArchive.SetData("Ignore Master Page", false);
+    }
+    sideArchive.SetData("Page Orientation", side->mOrientation);
+    sideArchive.SetData("Horizontal", IsDocumnetRotatedOn90RelativeLabel(index, master));
+    if (master) {
+        sideArchive.SetData("Top Page Margin", side->mdMarginTop);
+        sideArchive.SetData("Bottom Page Margin", side->mdMarginBottom);
+        sideArchive.SetData("Left Page Margin", side->mdMarginLeft);
+        sideArchive.SetData("Right Page Margin", side->mdMarginRight);
+    }
+    sideArchive.SetData("Note", side->mNote);
+    sideArchive.SetData("Comment", side->mComment);
+    writeLayer(sideArchive, "Components", side->mForeComponents);
+    writeLayer(sideArchive, "Back Components", side->mBackComponents);
+    if (!side->mGuidelines.empty())
+        writeGuidelines(sideArchive, side->mGuidelines);
+    archive.SetData(nullptr, sideArchive);
+}
+
+void CQVCoreDoc::readSide(const CDDArchive& sideArchive, int index, bool master,
+                          bool legacyHorizontal, bool rootHorizontal, const CQVReadReport& report)
+{
+    qvSide* side = master ? mMasterPages[size_t(index)] : mPages[size_t(index)];
+    int orientation = 0;
+    sideArchive.GetData("Page Orientation", &orientation);
+    side->mOrientation = orientation;
+    // The turn is applied over the stored orientation, so a file whose turn
+    // disagrees with the orientation's parity ends with 0 or 1.
+    if (!master && legacyHorizontal) {
+        SetHorizontal(rootHorizontal, index, false);
+    } else {
+        bool horizontal = false;
+        sideArchive.GetData("Horizontal", &horizontal);
+        SetDocumentRotateOn90RelativeLabel(horizontal, index, master);
+    }
+    if (master) {
+        side->mdMarginTop = 0.0;
+        side->mdMarginBottom = 0.0;
+        side->mdMarginLeft = 0.0;
+        side->mdMarginRight = 0.0;
+        sideArchive.GetData("Top Page Margin", &side->mdMarginTop);
+        sideArchive.GetData("Bottom Page Margin", &side->mdMarginBottom);
+        sideArchive.GetData("Left Page Margin", &side->mdMarginLeft);
+        sideArchive.GetData("Right Page Margin", &side->mdMarginRight);
+    } else {
+        int masterIndex = -1;
+        sideArchive.GetData("Index Master Page", &masterIndex);
+        if (masterIndex >= 0 && masterIndex < int(mMasterPages.size()))
+            side->mMasterPage = mMasterPages[size_t(masterIndex)];
+        // Written for older versions; it means nothing any more.
+        bool ignoreMasterPage = false;
+        sideArchive.GetData("Ignore Master Page", &ignoreMasterPage);
+    }
+    side->mNote = CDDString();
+    sideArchive.GetData("Note", side->mNote);
+    side->mComment = CDDString();
+    sideArchive.GetData("Comment", side->mComment);
+    readLayer(sideArchive, "Components", side->mForeComponents, index, master, report);
+    readLayer(sideArchive, "Back Components", side->mBackComponents, index, master, report);
+    CDDArchive guidelines(&sideArchive, nullptr, nullptr);
+    if (sideArchive.GetData("Layout Guidelines", guidelines))
+        readGuidelines(guidelines, side->mGuidelines);
+}
+
+void CQVCoreDoc::readLayer(const CDDArchive& sideArchive, const char* key, ComponentList& layer,
+                           int index, bool master, const CQVReadReport& report)
+{
+    CDDArchive holder(&sideArchive, nullptr, nullptr);
+    if (!sideArchive.GetData(key, holder))
+        return;
+    const int count = holder.countObjectsInArray();
+    layer.reserve(layer.size() + size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const CDDArchive element(&holder, i);
+        // Whatever the factory reports while it reads this record (the
+        // record itself, or a member of a group it holds) is put down to it.
+        const qsizetype before = report.problems().size();
+        CQVComponent::SerializeFromArchive(element, &layer, nullptr);
+        const QStringList& problems = report.problems();
+        for (qsizetype p = before; p < problems.size(); ++p) {
+            const bool foreground = qstrcmp(key, "Components") == 0;
+            mReadFailures.append(
+                QStringLiteral("%1, %2, object %3 (\"%4\"): %5")
+                    .arg(sideName(index, master), foreground ? QStringLiteral("foreground layer")
+                                                             : QStringLiteral("background layer"))
+                    .arg(i + 1)
+                    .arg(element.GetValue("Class ID").toString(), problems[p]));
+        }
+    }
+}
+
+bool CQVCoreDoc::SerializeComponents(CDDArchive& archive, ComponentList* list)
+{
+    if (archive.IsStoring()) {
+        if (!list || list->empty())
+            return true;
+        archive.BeginArrayData();
+        for (CQVComponent* component : *list) {
+            const CDDArchive child(&archive, component, list);
+            archive.SetData(nullptr, child);
+        }
+        archive.EndArrayData("Components");
+        return true;
+    }
+    // Objects read into no list would belong to nobody.
+    if (!list)
+        return false;
+    CDDArchive holder(false, packageTypeFlat, CDDString());
+    if (!archive.GetData("Components", holder))
+        return true;
+    bool complete = true;
+    const int count = holder.countObjectsInArray();
+    for (int i = 0; i < count; ++i) {
+        const CDDArchive element(&holder, i);
+        if (!CQVComponent::SerializeFromArchive(element, list, nullptr))
+            complete = false;
+    }
+    return complete;
+}
+
+// ---- Side copies ---------------------------------------------------------------------
+
+CQVCoreDoc::qvSide* CQVCoreDoc::qvSide::clone() const
+{
+    auto* copy = new qvSide(nullptr);
+    CDDArchive back(nullptr, nullptr, nullptr);
+    CDDArchive fore(nullptr, nullptr, nullptr);
+    CDDArchive guidelines(nullptr, nullptr, nullptr);
+    // Writing only reads the lists.
+    SerializeComponents(back, const_cast<ComponentList*>(&mBackComponents));
+    SerializeComponents(fore, const_cast<ComponentList*>(&mForeComponents));
+    if (!mGuidelines.empty())
+        writeGuidelines(guidelines, mGuidelines);
+
+    back.SetStoring(false);
+    fore.SetStoring(false);
+    SerializeComponents(back, &copy->mBackComponents);
+    SerializeComponents(fore, &copy->mForeComponents);
+    CDDArchive holder(false, packageTypeFlat, CDDString());
+    if (guidelines.GetData("Layout Guidelines", holder))
+        readGuidelines(holder, copy->mGuidelines);
+
+    copy->mOrientation = mOrientation;
+    copy->mNote = mNote;
+    copy->mComment = mComment;
+    copy->mMasterPage = mMasterPage;
+    return copy;
+}
