@@ -11,6 +11,7 @@
 #include "platform/archiver/KeyedArchiver.h"
 #include "platform/archiver/KeyedUnarchiver.h"
 
+#include <QHash>
 #include <QtDebug>
 #include <cmath>
 #include <cstring>
@@ -429,15 +430,67 @@ bool CDDArchive::SetData(const char* key, const platform::archiver::Font& font) 
     return storeArchived(key, QVariant::fromValue(font), "font");
 }
 
+namespace {
+
+// A document holds few distinct colours but stores each of them on every
+// object, and keyed-archiving one costs far more than the rest of a record.
+// Both directions are pure functions of their input, so each thread keeps the
+// last few answers. The caches stay small: they are emptied when full.
+constexpr int kColourCacheSize = 256;
+
+struct ColourKey
+{
+    quint64 rgba;
+    int spec;
+    bool operator==(const ColourKey&) const = default;
+};
+
+size_t qHash(const ColourKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.rgba, key.spec);
+}
+
+QHash<ColourKey, QByteArray>& encodedColours()
+{
+    thread_local QHash<ColourKey, QByteArray> cache;
+    return cache;
+}
+
+QHash<QByteArray, QColor>& decodedColours()
+{
+    thread_local QHash<QByteArray, QColor> cache;
+    return cache;
+}
+
+} // namespace
+
 bool CDDArchive::SetData(const char* key, const CDDColor& color) const
 {
     const QColor qcolor = color.getData();
+    const ColourKey cacheKey{qcolor.isValid() ? quint64(qcolor.rgba64()) : 0,
+                             qcolor.isValid() ? int(qcolor.spec()) : -1};
+    auto& cache = encodedColours();
+    const auto known = cache.constFind(cacheKey);
+    if (known != cache.constEnd())
+        return store(key, known.value());
+
     // A colour-less value is written as the archive of an empty root, which
     // reads back as colour-less.
     const QVariant object = qcolor.isValid()
                                 ? QVariant::fromValue(platform::archiver::Color::fromQColor(qcolor))
                                 : QVariant();
-    return storeArchived(key, object, "colour");
+    QString error;
+    const QByteArray data = platform::archiver::KeyedArchiver::archivedData(object, &error);
+    if (data.isEmpty()) {
+        qWarning().noquote() << QStringLiteral(
+                                    "CDDArchive: the colour under \"%1\" cannot be archived: %2")
+                                    .arg(keyString(key), error);
+        return false;
+    }
+    if (cache.size() >= kColourCacheSize)
+        cache.clear();
+    cache.insert(cacheKey, data);
+    return store(key, data);
 }
 
 bool CDDArchive::SetData(const char* key, const CDDPen& pen) const
@@ -766,10 +819,27 @@ bool CDDArchive::GetData(const char* key, CDDColor& color) const
                       CDDArchiveFormat::floatValue(parts[3].trimmed()));
         return true;
     }
+    const bool isData = stored.metaType() == QMetaType::fromType<QByteArray>();
+    auto& cache = decodedColours();
+    if (isData) {
+        const auto known = cache.constFind(stored.toByteArray());
+        if (known != cache.constEnd()) {
+            color.setData(known.value());
+            return true;
+        }
+    }
     QVariant value;
     if (!unarchive(key, stored, &value, "colour"))
         return false;
+    auto remember = [&](const QColor& decoded) {
+        if (!isData)
+            return;
+        if (cache.size() >= kColourCacheSize)
+            cache.clear();
+        cache.insert(stored.toByteArray(), decoded);
+    };
     if (!value.isValid()) {
+        remember(QColor());
         color.setData(QColor());
         return true;
     }
@@ -786,6 +856,7 @@ bool CDDArchive::GetData(const char* key, CDDColor& color) const
                                     .arg(keyString(key));
         return false;
     }
+    remember(qcolor);
     color.setData(qcolor);
     return true;
 }

@@ -426,6 +426,43 @@ TEST(CDDArchiveValuesTest, ColoursAndFontsAreKeyedArchivesOfThePlatform)
     EXPECT_EQ(readFont, font);
 }
 
+TEST(CDDArchiveValuesTest, RepeatedColoursKeepTheirValuesThroughTheCaches)
+{
+    // More distinct colours than the caches hold, each written and read
+    // twice, interleaved with colour-less values: every one must come back as
+    // itself, whether its bytes were encoded afresh or remembered.
+    CDDArchive a(true, packageTypeFlat, CDDString());
+    CDDColor colourLess;
+    colourLess.setData(QColor());
+    auto colourOf = [](int i) {
+        return CDDColor(float(i % 17) / 16.0f, float(i % 5) / 4.0f, float(i % 300) / 299.0f,
+                        i % 2 ? 1.0f : 0.5f);
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            const QByteArray key = QByteArray("C") + QByteArray::number(round * 1000 + i);
+            ASSERT_TRUE(a.SetData(key.constData(), i % 50 == 0 ? colourLess : colourOf(i)));
+        }
+    }
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(stored(a, ("C" + std::to_string(i)).c_str()),
+                  stored(a, ("C" + std::to_string(1000 + i)).c_str()))
+            << "the same colour is stored as the same bytes";
+    }
+    const CDDArchive r = readerOf(a.dictionary());
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            const QByteArray key = QByteArray("C") + QByteArray::number(round * 1000 + i);
+            CDDColor color(1, 1, 1, 1);
+            ASSERT_TRUE(r.GetData(key.constData(), color)) << key.constData();
+            if (i % 50 == 0)
+                EXPECT_FALSE(color.getData().isValid()) << key.constData();
+            else
+                EXPECT_EQ(color, colourOf(i)) << key.constData();
+        }
+    }
+}
+
 TEST(CDDArchiveValuesTest, DamagedOrForeignArchivesLeaveTheOutputAndAreLogged)
 {
     const QByteArray colourData = platform::archiver::KeyedArchiver::archivedData(
