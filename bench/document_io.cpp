@@ -15,6 +15,7 @@
 // Each iteration times both, taking turns at going first. The goals are
 // ratios within 3.
 
+#include "bench/support/SideBySide.h"
 #include "drawing/CDDArchive.h"
 #include "model/CQVComponent.h"
 #include "model/CQVComponentFactory.h"
@@ -203,47 +204,8 @@ plist_t libplistTree(const PlainNode& node)
     return plist_new_string(node.text.c_str());
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Times our job and libplist's once each per iteration, taking turns at
-// going first; reports our time as the iteration's and the ratio at the end.
-// Our job returns an error message, empty when it went well.
-template <class Ours, class Theirs>
-void timeSideBySide(benchmark::State& state, Ours&& ours, Theirs&& theirs)
-{
-    double oursTotal = 0;
-    double theirsTotal = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        double mine = 0;
-        double peer = 0;
-        QString error;
-        for (int turn = 0; turn < 2; ++turn) {
-            const auto start = std::chrono::steady_clock::now();
-            if ((turn == 0) == oursFirst) {
-                error = ours();
-                mine = secondsSince(start);
-            } else {
-                theirs();
-                peer = secondsSince(start);
-            }
-        }
-        if (!error.isEmpty()) {
-            state.SkipWithError(error.toUtf8().constData());
-            return;
-        }
-        oursFirst = !oursFirst;
-        oursTotal += mine;
-        theirsTotal += peer;
-        state.SetIterationTime(mine);
-    }
-    state.counters["libplist_ms"] =
-        benchmark::Counter(1000.0 * theirsTotal / double(state.iterations()));
-    state.counters["ratio"] = benchmark::Counter(oursTotal / theirsTotal);
-}
+using plenwick::bench::secondsSince;
+using plenwick::bench::timeSideBySide;
 
 void BM_OpenDocument(benchmark::State& state)
 {
