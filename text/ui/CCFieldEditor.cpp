@@ -325,36 +325,6 @@ bool CCFieldEditor::checkSpelling()
     return found;
 }
 
-void CCFieldEditor::changeColor(const QColor& color)
-{
-    // The colour panel drives another well of the inspector.
-    if (IInspectorColorState::colourBelongsToAnotherWell())
-        return;
-    platform::TextEditingView::changeColor(color);
-}
-
-void CCFieldEditor::toggleContinuousSpellChecking()
-{
-    platform::TextEditingView::toggleContinuousSpellChecking();
-    CCEnvironment& environment = CAEnvironment::sharedEnvironment();
-    environment.setCheckSpellingAsYouTypeOnDefault(!environment.checkSpellingAsYouTypeOnDefault());
-}
-
-void CCFieldEditor::viewDidMoveToWindow()
-{
-    setContinuousSpellCheckingEnabled(
-        CAEnvironment::sharedEnvironment().checkSpellingAsYouTypeOnDefault());
-}
-
-void CCFieldEditor::viewWillMoveToWindow(QWidget* newWindow)
-{
-    if (newWindow)
-        return;
-    CAEnvironment::sharedEnvironment().setCheckSpellingAsYouTypeOnDefault(
-        isContinuousSpellCheckingEnabled());
-    setContinuousSpellCheckingEnabled(false);
-}
-
 platform::UndoManager* CCFieldEditor::undoManager() const
 {
     if (platform::UndoManager* own = platform::TextEditingView::undoManager())

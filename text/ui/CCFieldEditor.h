@@ -13,9 +13,9 @@
 // spelling check on to the main window when the edited text holds no further
 // misspelling, and ends the edit of address text on Enter and Tab.
 
-#include "platform/ui/TextEditingView.h"
 #include "text/CDDText.h"
 #include "text/SharedFieldEditor.h"
+#include "text/ui/CanvasTextView.h"
 
 #include <QRectF>
 
@@ -23,7 +23,7 @@ class ICanvasView;
 class QInputEvent;
 class QScrollArea;
 
-class CCFieldEditor : public platform::TextEditingView, public SharedFieldEditor
+class CCFieldEditor : public CanvasTextView, public SharedFieldEditor
 {
     Q_OBJECT
 
@@ -84,8 +84,6 @@ public:
     void textDidEndEditing(int textMovement);
 
     bool checkSpelling() override;
-    void changeColor(const QColor& color) override;
-    void toggleContinuousSpellChecking() override;
     platform::UndoManager* undoManager() const override;
 
     // ---- The text's view of the editor ------------------------------------
@@ -105,8 +103,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void viewDidMoveToWindow() override;
-    void viewWillMoveToWindow(QWidget* newWindow) override;
 
 private:
     CCFieldEditor();

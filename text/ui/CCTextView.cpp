@@ -43,7 +43,7 @@ ITextComponent* frameObjectOf(const CCTextExtContainer* container)
 
 } // namespace
 
-CCTextView::CCTextView(QWidget* parent) : platform::TextEditingView(parent)
+CCTextView::CCTextView(QWidget* parent) : CanvasTextView(parent)
 {
     setDrawsBackground(false);
     setAllowsUndo(true);
@@ -299,33 +299,4 @@ bool CCTextView::checkSpelling()
     if (ITextComponent* frame = frameObjectOf(frameContainer()))
         postNextSpellingStep(frame->pageObject(), frame->windowNotificationObject());
     return false;
-}
-
-void CCTextView::changeColor(const QColor& color)
-{
-    if (IInspectorColorState::colourBelongsToAnotherWell())
-        return;
-    platform::TextEditingView::changeColor(color);
-}
-
-void CCTextView::toggleContinuousSpellChecking()
-{
-    platform::TextEditingView::toggleContinuousSpellChecking();
-    CCEnvironment& environment = CAEnvironment::sharedEnvironment();
-    environment.setCheckSpellingAsYouTypeOnDefault(!environment.checkSpellingAsYouTypeOnDefault());
-}
-
-void CCTextView::viewDidMoveToWindow()
-{
-    setContinuousSpellCheckingEnabled(
-        CAEnvironment::sharedEnvironment().checkSpellingAsYouTypeOnDefault());
-}
-
-void CCTextView::viewWillMoveToWindow(QWidget* newWindow)
-{
-    if (newWindow)
-        return;
-    CAEnvironment::sharedEnvironment().setCheckSpellingAsYouTypeOnDefault(
-        isContinuousSpellCheckingEnabled());
-    setContinuousSpellCheckingEnabled(false);
 }

@@ -13,13 +13,13 @@
 // a spelling check on to the next object when its frame has no more
 // misspellings.
 
-#include "platform/ui/TextEditingView.h"
+#include "text/ui/CanvasTextView.h"
 
 class CCLayoutManager;
 class CCTextExtContainer;
 class ITextComponent;
 
-class CCTextView : public platform::TextEditingView
+class CCTextView : public CanvasTextView
 {
     Q_OBJECT
 
@@ -49,15 +49,11 @@ public:
     void moveUp() override;
     void moveUpAndModifySelection() override;
     bool checkSpelling() override;
-    void changeColor(const QColor& color) override;
-    void toggleContinuousSpellChecking() override;
     platform::UndoManager* undoManager() const override;
 
 protected:
     bool textShouldBeginEditing() override;
     void keyPressEvent(QKeyEvent* event) override;
-    void viewDidMoveToWindow() override;
-    void viewWillMoveToWindow(QWidget* newWindow) override;
     void willPasteText(platform::text::TextStorage& text) override;
     bool acceptsDrag(const QMimeData* data) const override;
     void textContainerDidChange() override;
