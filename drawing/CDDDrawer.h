@@ -31,6 +31,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QTextOption>
+#include <functional>
 #include <memory>
 
 class QPaintDevice;
@@ -233,6 +234,13 @@ private:
     void prepare(QPainter* painter);
     void applyFigureTransform(double x, double y, double w, double h, double angle, bool flipX,
                               bool flipY) const;
+    // Fills a figure with a gradient (through `fill`, in the figure's box) and
+    // strokes it; the two gradient kinds differ only in the fill.
+    void strokeAndFillGradientFigure(
+        platform::BezierPath* path, double x, double y, double w, double h, double angle,
+        const CDDColor* stroke, const CDDPen* pen, bool flipX, bool flipY, const CDDColor* c1,
+        const CDDColor* c2,
+        const std::function<void(const QRectF&, const QColor&, const QColor&)>& fill) const;
     void strokeMark(const platform::BezierPath& path, const QColor& color) const;
     void fillMark(const platform::BezierPath& path, const QColor& color) const;
     platform::BezierPath roundedBox(double x, double y, double w, double h, double r) const;

@@ -158,11 +158,10 @@ void CDDDrawer::fillRadialShading(const QRectF& box, double A, double O, double 
     paintRadial(*mPainter, box, A, O, R, c1, c2);
 }
 
-void CDDDrawer::StrokeAndFillGradientLinearFigure(BezierPath* path, double x, double y, double w,
-                                                  double h, double angle, const CDDColor* stroke,
-                                                  const CDDPen* pen, bool flipX, bool flipY,
-                                                  double A, double O, double G, const CDDColor* c1,
-                                                  const CDDColor* c2) const
+void CDDDrawer::strokeAndFillGradientFigure(
+    BezierPath* path, double x, double y, double w, double h, double angle, const CDDColor* stroke,
+    const CDDPen* pen, bool flipX, bool flipY, const CDDColor* c1, const CDDColor* c2,
+    const std::function<void(const QRectF&, const QColor&, const QColor&)>& fill) const
 {
     if (!mPainter || !path)
         return;
@@ -174,7 +173,7 @@ void CDDDrawer::StrokeAndFillGradientLinearFigure(BezierPath* path, double x, do
     if (hasColor(c1) && hasColor(c2)) {
         mPainter->save();
         path->addClip(*mPainter);
-        fillLinearShading(QRectF(x, y, w, h), A, O, G, c1->getData(), c2->getData());
+        fill(QRectF(x, y, w, h), c1->getData(), c2->getData());
         mPainter->restore();
     }
     if (stroke) {
@@ -184,30 +183,28 @@ void CDDDrawer::StrokeAndFillGradientLinearFigure(BezierPath* path, double x, do
     mPainter->restore();
 }
 
+void CDDDrawer::StrokeAndFillGradientLinearFigure(BezierPath* path, double x, double y, double w,
+                                                  double h, double angle, const CDDColor* stroke,
+                                                  const CDDPen* pen, bool flipX, bool flipY,
+                                                  double A, double O, double G, const CDDColor* c1,
+                                                  const CDDColor* c2) const
+{
+    strokeAndFillGradientFigure(path, x, y, w, h, angle, stroke, pen, flipX, flipY, c1, c2,
+                                [&](const QRectF& box, const QColor& a, const QColor& b) {
+                                    fillLinearShading(box, A, O, G, a, b);
+                                });
+}
+
 void CDDDrawer::StrokeAndFillGradientRadialFigure(BezierPath* path, double x, double y, double w,
                                                   double h, double angle, const CDDColor* stroke,
                                                   const CDDPen* pen, bool flipX, bool flipY,
                                                   double A, double O, double R, const CDDColor* c1,
                                                   const CDDColor* c2) const
 {
-    if (!mPainter || !path)
-        return;
-    mPainter->save();
-    if (pen)
-        pen->set(path);
-    applyFigureTransform(x, y, w, h, angle, flipX, flipY);
-    path->setMiterLimit(25.0);
-    if (hasColor(c1) && hasColor(c2)) {
-        mPainter->save();
-        path->addClip(*mPainter);
-        fillRadialShading(QRectF(x, y, w, h), A, O, R, c1->getData(), c2->getData());
-        mPainter->restore();
-    }
-    if (stroke) {
-        stroke->set(mPainter);
-        path->stroke(*mPainter);
-    }
-    mPainter->restore();
+    strokeAndFillGradientFigure(path, x, y, w, h, angle, stroke, pen, flipX, flipY, c1, c2,
+                                [&](const QRectF& box, const QColor& a, const QColor& b) {
+                                    fillRadialShading(box, A, O, R, a, b);
+                                });
 }
 
 void CDDDrawer::fillGradientInImage(const BezierPath* path, double x, double y, double w, double h,

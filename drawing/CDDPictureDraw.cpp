@@ -1,13 +1,11 @@
 // Drawing of pictures: placement, the screen cache and the paper path.
 
-#include "drawing/CDDPicture.h"
-
 #include "drawing/CDDDrawer.h"
 #include "drawing/CDDImageRenderer.h"
+#include "drawing/CDDPicture.h"
 
 #include <QDebug>
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -306,6 +304,15 @@ void CDDPicture::draw(double x, double y, double width, double height, bool mask
 
 namespace {
 
+// Stores a drawing input the cache depends on; answers whether it changed.
+template <class T, class U> bool remember(T& cached, const U& value)
+{
+    if (cached == value)
+        return false;
+    cached = value;
+    return true;
+}
+
 // The tile size in points: a tile of `area` square points in the shown
 // proportion.
 QSizeF tileSizeFor(float area, const QSizeF& shown)
@@ -377,10 +384,7 @@ void CDDPicture::drawScreen(double x, double y, double width, double height, boo
         mCacheMask = maskImage;
         rebuild = true;
     }
-    if (tinted != mCacheTinted) {
-        mCacheTinted = tinted;
-        rebuild = true;
-    }
+    rebuild |= remember(mCacheTinted, tinted);
     if (tinted) {
         const CDDColor wanted = tint ? *tint : CDDColor(QColor());
         if (!mCacheTint || *mCacheTint != wanted) {
@@ -390,30 +394,12 @@ void CDDPicture::drawScreen(double x, double y, double width, double height, boo
     } else {
         mCacheTint.reset();
     }
-    if (opacity != mCacheOpacity) {
-        mCacheOpacity = opacity;
-        rebuild = true;
-    }
-    if (filled != mCacheGradient) {
-        mCacheGradient = filled;
-        rebuild = true;
-    }
-    if (composition != mCacheComposition) {
-        mCacheComposition = composition;
-        rebuild = true;
-    }
-    if (filling != mCacheFilling) {
-        mCacheFilling = filling;
-        rebuild = true;
-    }
-    if (shapeAngle != mCacheShapeAngle) {
-        mCacheShapeAngle = shapeAngle;
-        rebuild = true;
-    }
-    if (cacheSize != mCacheSize) {
-        mCacheSize = cacheSize;
-        rebuild = true;
-    }
+    rebuild |= remember(mCacheOpacity, opacity);
+    rebuild |= remember(mCacheGradient, filled);
+    rebuild |= remember(mCacheComposition, composition);
+    rebuild |= remember(mCacheFilling, filling);
+    rebuild |= remember(mCacheShapeAngle, shapeAngle);
+    rebuild |= remember(mCacheSize, cacheSize);
 
     if (rebuild) {
         QImage cache(cacheSize, QImage::Format_ARGB32_Premultiplied);

@@ -353,33 +353,12 @@ double CDDText::minSizeY() const
 
 std::vector<TextRange> CDDText::allParagraphs() const
 {
-    std::vector<TextRange> out;
-    const int len = mContents.length();
-    for (int at = 0; at < len;) {
-        const TextRange p = mContents.paragraphRange(TextRange(at, 0));
-        if (p.length <= 0)
-            break;
-        out.push_back(p);
-        at = p.end();
-    }
-    return out;
+    return mContents.paragraphs();
 }
 
 std::vector<TextRange> CDDText::paragraphsRangeForRange(TextRange range) const
 {
-    const TextRange r = range.length == 0 ? TextRange(range.location, 1) : range;
-    std::vector<TextRange> out;
-    TextRange last;
-    bool any = false;
-    for (const TextRange& p : allParagraphs()) {
-        last = p;
-        any = true;
-        if (p.intersects(r))
-            out.push_back(p);
-    }
-    if (out.empty() && any)
-        out.push_back(last);
-    return out;
+    return mContents.paragraphsTouching(range);
 }
 
 std::vector<TextStorage> CDDText::paragraphsForRange(TextRange range) const

@@ -393,32 +393,14 @@ std::vector<TextRange> CDDTextBlock::scopeRanges() const
 
 std::vector<TextRange> CDDTextBlock::allParagraphs() const
 {
-    std::vector<TextRange> out;
     const TextStorage* s = textStorage();
-    if (!s)
-        return out;
-    for (int at = 0; at < s->length();) {
-        const TextRange p = s->paragraphRange(TextRange(at, 0));
-        if (p.length <= 0)
-            break;
-        out.push_back(p);
-        at = p.end();
-    }
-    return out;
+    return s ? s->paragraphs() : std::vector<TextRange>();
 }
 
 std::vector<TextRange> CDDTextBlock::paragraphsRangeForRange(TextRange range) const
 {
-    const TextRange r = range.length == 0 ? TextRange(range.location, 1) : range;
-    std::vector<TextRange> out;
-    const std::vector<TextRange> all = allParagraphs();
-    for (const TextRange& p : all) {
-        if (p.intersects(r))
-            out.push_back(p);
-    }
-    if (out.empty() && !all.empty())
-        out.push_back(all.back());
-    return out;
+    const TextStorage* s = textStorage();
+    return s ? s->paragraphsTouching(range) : std::vector<TextRange>();
 }
 
 std::vector<TextStorage> CDDTextBlock::paragraphsForRange(TextRange range) const

@@ -79,6 +79,21 @@ void setParagraphStyleFrom(QTextBlock block, const QTextBlockFormat& from)
     c.setBlockFormat(bf);
 }
 
+// Gives every paragraph whose first character lies in the range (a range
+// that reaches the end of the text also takes the empty last paragraph) the
+// paragraph style of `from`, or none when `from` has no style.
+void setParagraphStylesInRange(QTextDocument* doc, TextRange r, int length,
+                               const QTextBlockFormat& from)
+{
+    for (QTextBlock b = doc->findBlock(r.location); b.isValid(); b = b.next()) {
+        const int p = b.position();
+        if (p >= r.end() && !(p == length && r.end() == length))
+            break;
+        if (p >= r.location)
+            setParagraphStyleFrom(b, from);
+    }
+}
+
 QList<int> propertiesOf(QLatin1StringView key)
 {
     using P = TextAttributes::Property;
@@ -436,14 +451,7 @@ void TextStorage::setAttributes(const TextAttributes& attributes, TextRange rang
     QTextBlockFormat from;
     if (const auto style = attributes.paragraphStyle())
         from.setProperty(TextAttributes::ParagraphStyleProperty, QVariant::fromValue(*style));
-    const int len = length();
-    for (QTextBlock b = d->doc->findBlock(r.location); b.isValid(); b = b.next()) {
-        const int p = b.position();
-        if (p >= r.end() && !(p == len && r.end() == len))
-            break;
-        if (p >= r.location)
-            setParagraphStyleFrom(b, from);
-    }
+    setParagraphStylesInRange(d->doc.get(), r, length(), from);
     c.endEditBlock();
     endEditing();
 }
@@ -466,14 +474,7 @@ void TextStorage::addAttributes(const TextAttributes& attributes, TextRange rang
     if (const auto style = attributes.paragraphStyle()) {
         QTextBlockFormat from;
         from.setProperty(TextAttributes::ParagraphStyleProperty, QVariant::fromValue(*style));
-        const int len = length();
-        for (QTextBlock b = d->doc->findBlock(r.location); b.isValid(); b = b.next()) {
-            const int p = b.position();
-            if (p >= r.end() && !(p == len && r.end() == len))
-                break;
-            if (p >= r.location)
-                setParagraphStyleFrom(b, from);
-        }
+        setParagraphStylesInRange(d->doc.get(), r, length(), from);
     }
     c.endEditBlock();
     endEditing();
@@ -498,15 +499,7 @@ void TextStorage::removeAttribute(QLatin1StringView key, TextRange range)
     QTextCursor c(d->doc.get());
     c.beginEditBlock();
     if (key == attr::ParagraphStyle) {
-        const QTextBlockFormat none;
-        const int len = length();
-        for (QTextBlock b = d->doc->findBlock(r.location); b.isValid(); b = b.next()) {
-            const int p = b.position();
-            if (p >= r.end() && !(p == len && r.end() == len))
-                break;
-            if (p >= r.location)
-                setParagraphStyleFrom(b, none);
-        }
+        setParagraphStylesInRange(d->doc.get(), r, length(), QTextBlockFormat());
     } else {
         const QList<int> ids = propertiesOf(key);
         if (!ids.isEmpty()) {
@@ -617,6 +610,34 @@ TextRange TextStorage::paragraphRange(TextRange range) const
     if (!last.next().isValid())
         end -= 1; // the document's own final separator is no character
     return TextRange(start, std::max(0, end - start));
+}
+
+std::vector<TextRange> TextStorage::paragraphs() const
+{
+    std::vector<TextRange> out;
+    const int len = length();
+    for (int at = 0; at < len;) {
+        const TextRange p = paragraphRange(TextRange(at, 0));
+        if (p.length <= 0)
+            break;
+        out.push_back(p);
+        at = p.end();
+    }
+    return out;
+}
+
+std::vector<TextRange> TextStorage::paragraphsTouching(TextRange range) const
+{
+    const TextRange r = range.length == 0 ? TextRange(range.location, 1) : range;
+    const std::vector<TextRange> all = paragraphs();
+    std::vector<TextRange> out;
+    for (const TextRange& p : all) {
+        if (p.intersects(r))
+            out.push_back(p);
+    }
+    if (out.empty() && !all.empty())
+        out.push_back(all.back());
+    return out;
 }
 
 bool TextStorage::operator==(const TextStorage& other) const

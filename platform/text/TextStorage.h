@@ -87,6 +87,11 @@ public:
     // The paragraphs (each with its separator) that the range touches; an
     // empty range counts its paragraph.
     TextRange paragraphRange(TextRange range) const;
+    // Every paragraph of the text, in order.
+    std::vector<TextRange> paragraphs() const;
+    // The paragraphs a range touches (an empty range counts the character
+    // after it); the last paragraph when the range lies beyond the text.
+    std::vector<TextRange> paragraphsTouching(TextRange range) const;
 
     // Same characters and same runs.
     bool operator==(const TextStorage& other) const;

@@ -959,38 +959,35 @@ void TextEditingView::deleteForward()
     changeText(TextRange(r.location, to - r.location), TextStorage(), actionName("Typing"), true);
 }
 
-void TextEditingView::deleteWordBackward()
+void TextEditingView::deleteToWordBoundary(bool backward)
 {
     if (!isAttached())
         return;
     const TextRange r = selectedRange();
     if (r.length > 0) {
-        deleteBackward();
+        if (backward)
+            deleteBackward();
+        else
+            deleteForward();
         return;
     }
     QTextCursor c(m_document);
     c.setPosition(r.location);
-    c.movePosition(QTextCursor::PreviousWord);
-    if (c.position() < r.location)
-        changeText(TextRange(c.position(), r.location - c.position()), TextStorage(),
-                   actionName("Typing"), true);
+    c.movePosition(backward ? QTextCursor::PreviousWord : QTextCursor::NextWord);
+    const int from = std::min(c.position(), r.location);
+    const int to = std::max(c.position(), r.location);
+    if (to > from)
+        changeText(TextRange(from, to - from), TextStorage(), actionName("Typing"), true);
+}
+
+void TextEditingView::deleteWordBackward()
+{
+    deleteToWordBoundary(true);
 }
 
 void TextEditingView::deleteWordForward()
 {
-    if (!isAttached())
-        return;
-    const TextRange r = selectedRange();
-    if (r.length > 0) {
-        deleteForward();
-        return;
-    }
-    QTextCursor c(m_document);
-    c.setPosition(r.location);
-    c.movePosition(QTextCursor::NextWord);
-    if (c.position() > r.location)
-        changeText(TextRange(r.location, c.position() - r.location), TextStorage(),
-                   actionName("Typing"), true);
+    deleteToWordBoundary(false);
 }
 
 void TextEditingView::deleteSelection()

@@ -284,6 +284,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Deletes the selection, or up to the previous or next word boundary.
+    void deleteToWordBoundary(bool backward);
+
     struct Edit;
     struct LinePlace;
 
