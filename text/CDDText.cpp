@@ -321,16 +321,7 @@ float CDDText::GetParagraphSpacing(paragraphSpacingType type) const
     const auto style = mContents.attributesAt(index).paragraphStyle();
     if (!style)
         return 0.f;
-    switch (type) {
-    case 0:
-        return float(style->lineSpacing);
-    case 1:
-        return float(style->paragraphSpacingBefore);
-    case 2:
-        return float(style->paragraphSpacing);
-    default:
-        return 0.f;
-    }
+    return float(style->spacingOfType(type));
 }
 
 double CDDText::getSpaceXSpacing(const char* sample) const

@@ -1015,16 +1015,7 @@ float CDDTextBlock::GetParagraphSpacing(paragraphSpacingType type) const
     const auto style = s->attributesAt(at).paragraphStyle();
     if (!style)
         return 0.f;
-    switch (type) {
-    case 0:
-        return float(style->lineSpacing);
-    case 1:
-        return float(style->paragraphSpacingBefore);
-    case 2:
-        return float(style->paragraphSpacing);
-    default:
-        return 0.f;
-    }
+    return float(style->spacingOfType(type));
 }
 
 QStringList CDDTextBlock::containDataFields() const

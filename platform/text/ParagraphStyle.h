@@ -46,9 +46,24 @@ public:
     double lineSpacing = 0.0;            // added below every line
     double paragraphSpacing = 0.0;       // added below the paragraph
     double paragraphSpacingBefore = 0.0; // added above the paragraph
-    double headIndent = 0.0;             // start of every line but the first
-    double firstLineHeadIndent = 0.0;    // start of the first line
-    double tailIndent = 0.0;             // > 0: line end from the start; <= 0: from the end
+    // One of the three spacings by the number the text objects use for it:
+    // 0 line spacing, 1 spacing before, 2 spacing after; 0 for any other.
+    double spacingOfType(int type) const
+    {
+        switch (type) {
+        case 0:
+            return lineSpacing;
+        case 1:
+            return paragraphSpacingBefore;
+        case 2:
+            return paragraphSpacing;
+        default:
+            return 0.0;
+        }
+    }
+    double headIndent = 0.0;          // start of every line but the first
+    double firstLineHeadIndent = 0.0; // start of the first line
+    double tailIndent = 0.0;          // > 0: line end from the start; <= 0: from the end
     double minimumLineHeight = 0.0;
     double maximumLineHeight = 0.0;  // 0: no limit
     double lineHeightMultiple = 0.0; // 0: natural height
