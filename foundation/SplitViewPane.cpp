@@ -428,21 +428,15 @@ float SplitViewPane::CCD___expandAndSetToMinimum(bool toMinimum)
 
 void SplitViewPane::CCD___finishCollapse(const QRectF& frame, double fraction)
 {
-    const bool stopped = CCD___stopAnimation();
-    CCD___setFrame(frame, fraction, true);
-    SplitViewLayout* splitView = m_splitView;
-    if (splitView) {
-        splitView->CCD___setMustClearFractions();
-    }
-    if (stopped) {
-        display();
-    }
-    if (splitView && splitView->host()) {
-        splitView->host()->didCollapse(*splitView, *this);
-    }
+    finishResizing(frame, fraction, true);
 }
 
 void SplitViewPane::CCD___finishExpand(const QRectF& frame, double fraction)
+{
+    finishResizing(frame, fraction, false);
+}
+
+void SplitViewPane::finishResizing(const QRectF& frame, double fraction, bool collapsed)
 {
     const bool stopped = CCD___stopAnimation();
     CCD___setFrame(frame, fraction, true);
@@ -454,7 +448,10 @@ void SplitViewPane::CCD___finishExpand(const QRectF& frame, double fraction)
         display();
     }
     if (splitView && splitView->host()) {
-        splitView->host()->didExpand(*splitView, *this);
+        if (collapsed)
+            splitView->host()->didCollapse(*splitView, *this);
+        else
+            splitView->host()->didExpand(*splitView, *this);
     }
 }
 

@@ -160,6 +160,8 @@ public:
     float CCD___expandAndSetToMinimum(bool toMinimum);
     void CCD___finishCollapse(const QRectF& frame, double fraction);
     void CCD___finishExpand(const QRectF& frame, double fraction);
+    // The end of a collapse or an expansion, animated or not.
+    void finishResizing(const QRectF& frame, double fraction, bool collapsed);
     void CCD___setFrame(const QRectF& frame, double fraction, bool notify);
     void CCD___setFrameSize(const QSizeF& size, double fraction);
     void CCD___clearResponder();

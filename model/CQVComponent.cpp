@@ -105,11 +105,10 @@ void CQVComponent::SetOrigin(double x, double y) const
     didChangeValueForKey("originY");
 }
 
-void CQVComponent::SetSize(double width, double height) const
+void CQVComponent::mirrorNegativeSize(double& width, double& height) const
 {
-    // Objects are never const themselves; the setter is const only so that
-    // kinds can re-fit from their const getters. The mirrors it toggles go
-    // through the kinds' own setters (a group mirrors its members).
+    // A negative size is a drag past the opposite edge: the object mirrors
+    // and its origin moves to the new near edge.
     CQVComponent* self = const_cast<CQVComponent*>(this);
     if (width < 0.0) {
         self->setFlipX(!IsFlipX());
@@ -121,6 +120,14 @@ void CQVComponent::SetSize(double width, double height) const
         SetOrigin(GetOriginX(), GetOriginY() + height);
         height = -height;
     }
+}
+
+void CQVComponent::SetSize(double width, double height) const
+{
+    // Objects are never const themselves; the setter is const only so that
+    // kinds can re-fit from their const getters. The mirrors it toggles go
+    // through the kinds' own setters (a group mirrors its members).
+    mirrorNegativeSize(width, height);
     if (width == mdSizeX && height == mdSizeY)
         return;
     willChangeValueForKey("sizeX");

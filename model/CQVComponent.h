@@ -478,6 +478,9 @@ public:
     static bool comparePositionByY(const CQVComponent* a, const CQVComponent* b);
 
 protected:
+    // Turns a negative width or height into a mirror and a moved origin;
+    // leaves both non-negative.
+    void mirrorNegativeSize(double& width, double& height) const;
     // Sends the change notices of a key to the observer.
     void willChangeValueForKey(const char* key) const;
     void didChangeValueForKey(const char* key) const;

@@ -148,17 +148,7 @@ void CQVGroup::SetSize(double width, double height) const
 {
     if (doublesEqual(width, GetSizeX()) && doublesEqual(height, GetSizeY()))
         return;
-    CQVGroup* self = const_cast<CQVGroup*>(this);
-    if (width < 0.0) {
-        self->setFlipX(!IsFlipX());
-        SetOrigin(GetOriginX() + width, GetOriginY());
-        width = -width;
-    }
-    if (height < 0.0) {
-        self->setFlipY(!IsFlipY());
-        SetOrigin(GetOriginX(), GetOriginY() + height);
-        height = -height;
-    }
+    mirrorNegativeSize(width, height);
     const QVRect b = bounds();
     // A flat group cannot be stretched across its flat side: dividing by
     // its size would hand the members infinite or undefined geometry.
