@@ -242,6 +242,10 @@ private:
         const CDDColor* c2,
         const std::function<void(const QRectF&, const QColor&, const QColor&)>& fill) const;
     void strokeMark(const platform::BezierPath& path, const QColor& color) const;
+    // Strokes a rectangle turned about its centre, with a line `screenWidth`
+    // device pixels wide at every scale.
+    void strokeTurnedMarkRect(double x, double y, double w, double h, double angle,
+                              double screenWidth, const QColor& color) const;
     void fillMark(const platform::BezierPath& path, const QColor& color) const;
     platform::BezierPath roundedBox(double x, double y, double w, double h, double r) const;
     void strokeFocusRing(const platform::BezierPath& path) const;

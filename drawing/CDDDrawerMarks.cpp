@@ -233,7 +233,8 @@ void CDDDrawer::DrawRedDownArrow(const QRectF& rect, double angle) const
     mPainter->restore();
 }
 
-void CDDDrawer::DrawSelectTextRect(double x, double y, double w, double h, double angle) const
+void CDDDrawer::strokeTurnedMarkRect(double x, double y, double w, double h, double angle,
+                                     double screenWidth, const QColor& color) const
 {
     if (!mPainter)
         return;
@@ -241,22 +242,19 @@ void CDDDrawer::DrawSelectTextRect(double x, double y, double w, double h, doubl
     if (angle != 0.0)
         rotateAbout(mPainter, x + w / 2, y + h / 2, angle);
     BezierPath path = BezierPath::rect(frect(x, y, w, h));
-    path.setLineWidth(1.5 / mScale);
-    strokeMark(path, kSelectionBlue);
+    path.setLineWidth(screenWidth / mScale);
+    strokeMark(path, color);
     mPainter->restore();
+}
+
+void CDDDrawer::DrawSelectTextRect(double x, double y, double w, double h, double angle) const
+{
+    strokeTurnedMarkRect(x, y, w, h, angle, 1.5, kSelectionBlue);
 }
 
 void CDDDrawer::DrawSelectionBox(double x, double y, double w, double h, double angle) const
 {
-    if (!mPainter)
-        return;
-    mPainter->save();
-    if (angle != 0.0)
-        rotateAbout(mPainter, x + w / 2, y + h / 2, angle);
-    BezierPath path = BezierPath::rect(frect(x, y, w, h));
-    path.setLineWidth(0.8 / mScale);
-    strokeMark(path, knobColor());
-    mPainter->restore();
+    strokeTurnedMarkRect(x, y, w, h, angle, 0.8, knobColor());
 }
 
 void CDDDrawer::DrawSelectionDropBox(double x, double y, double w, double h, double angle) const
