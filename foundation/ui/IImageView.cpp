@@ -1,5 +1,6 @@
 #include "foundation/ui/IImageView.h"
 
+#include "foundation/PictureHelpers.h"
 #include "foundation/ui/IImageCell.h"
 #include "foundation/ui/MaskWellEnvironment.h"
 
@@ -9,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-const QString IImageView::namedImagePasteboardType = QStringLiteral("Named Image PasteBoard Type");
-const QString IImageView::dataRefPasteboardType = QStringLiteral("DataRef");
+const QString IImageView::namedImagePasteboardType = NamedImagePasteBoardType;
+const QString IImageView::dataRefPasteboardType = DataRefPasteBoardType;
 
 namespace {
 
