@@ -324,6 +324,25 @@ QSizeF tileSizeFor(float area, const QSizeF& shown)
     return QSizeF(w, w / proportion);
 }
 
+// Which part of the picture shows (all of it without `srcRect`; `source` is
+// that part in top-down picture points and must outlive the drawing) and
+// whether it repeats as tiles.
+void setShownPart(Content& content, const Image& image, const QRectF* srcRect, const QRectF& source,
+                  int placing, float tileArea)
+{
+    content.image = image;
+    if (srcRect) {
+        content.source = &source;
+        content.shownSize = srcRect->size();
+    } else {
+        content.shownSize = image.size();
+    }
+    content.tiles = placing == placingTiles;
+    content.tileSize = tileSizeFor(tileArea, content.shownSize);
+    if (content.tiles && content.tileSize.isEmpty())
+        content.tiles = false;
+}
+
 } // namespace
 
 // ---- Screen ---------------------------------------------------------------------------------
@@ -342,19 +361,11 @@ void CDDPicture::drawScreen(double x, double y, double width, double height, boo
     const double scale = drawer->mScale > 0 ? drawer->mScale : 1.0;
 
     Content content;
-    content.image = mImage;
     QRectF source;
-    if (srcRect && srcRect->width() > 0 && srcRect->height() > 0) {
+    const bool partShown = srcRect && srcRect->width() > 0 && srcRect->height() > 0;
+    if (partShown)
         source = sourceRectTopDown(*srcRect);
-        content.source = &source;
-        content.shownSize = srcRect->size();
-    } else {
-        content.shownSize = mImage.size();
-    }
-    content.tiles = placing == placingTiles;
-    content.tileSize = tileSizeFor(tileArea, content.shownSize);
-    if (content.tiles && content.tileSize.isEmpty())
-        content.tiles = false;
+    setShownPart(content, mImage, partShown ? srcRect : nullptr, source, placing, tileArea);
     content.filling = filling;
     content.filled = filled;
     content.shadowPass = drawer->mShadowPass;
@@ -485,19 +496,11 @@ void CDDPicture::drawPrinter(double x, double y, double width, double height, bo
     const bool offscreen = masked || tinted || filled || opacity < 1.0f;
 
     Content content;
-    content.image = mImage;
     QRectF source;
-    if (srcRect && srcRect->width() > 0 && srcRect->height() > 0) {
+    const bool partShown = srcRect && srcRect->width() > 0 && srcRect->height() > 0;
+    if (partShown)
         source = sourceRectTopDown(*srcRect);
-        content.source = &source;
-        content.shownSize = srcRect->size();
-    } else {
-        content.shownSize = mImage.size();
-    }
-    content.tiles = placing == placingTiles;
-    content.tileSize = tileSizeFor(tileArea, content.shownSize);
-    if (content.tiles && content.tileSize.isEmpty())
-        content.tiles = false;
+    setShownPart(content, mImage, partShown ? srcRect : nullptr, source, placing, tileArea);
     // A stretched picture placed in proportion covers its box on paper.
     content.filling =
         placing == placingProportional && filling == fillingStretch ? fillingCover : filling;
