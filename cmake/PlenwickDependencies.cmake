@@ -22,6 +22,8 @@ find_path(HYPHEN_INCLUDE_DIR hyphen.h REQUIRED)
 add_library(Hyphen::Hyphen UNKNOWN IMPORTED)
 set_target_properties(Hyphen::Hyphen PROPERTIES IMPORTED_LOCATION "${HYPHEN_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${HYPHEN_INCLUDE_DIR}")
 find_package(ZXing REQUIRED)
+# Date patterns of smart fields (Unicode TS #35) are formatted by ICU.
+find_package(ICU 72 REQUIRED COMPONENTS i18n uc)
 
 if(PLENWICK_TESTS)
     find_package(GTest REQUIRED)

@@ -1,8 +1,32 @@
 #include "objects/PageObjectKinds.h"
 
 #include "model/CQVComponentFactory.h"
+#include "objects/CQVApertureTitleField.h"
+#include "objects/CQVCounterField.h"
+#include "objects/CQVFileField.h"
+#include "objects/CQVPhotosTitleField.h"
+#include "objects/CQVSmartField.h"
+#include "objects/CQViPhotoTitleField.h"
+
+#include <memory>
+
+namespace {
+
+template <typename Kind> void registerKind(int classID)
+{
+    CQVComponentFactory::registerMaker(
+        classID, [](CQVComponent* style) { return std::make_unique<Kind>(style); });
+}
+
+} // namespace
 
 void registerPageObjectKinds()
 {
     // Each kind of page object adds its maker here, keyed by its class ID.
+    registerKind<CQVCounterField>(CQVComponentFactory::classCounterField);
+    registerKind<CQVFileField>(CQVComponentFactory::classFileField);
+    registerKind<CQVSmartField>(CQVComponentFactory::classSmartField);
+    registerKind<CQViPhotoTitleField>(CQVComponentFactory::classIPhotoTitle);
+    registerKind<CQVApertureTitleField>(CQVComponentFactory::classApertureTitle);
+    registerKind<CQVPhotosTitleField>(CQVComponentFactory::classPhotosTitle);
 }
