@@ -27,7 +27,8 @@ void CQVCounterField::SetValue(int n)
 
 CDDString CQVCounterField::makeLabel() const
 {
-    QString format = platform::localized(QStringLiteral("cc"), QStringLiteral("Counter %1$lld by %2$lld"));
+    QString format =
+        platform::localized(QStringLiteral("cc"), QStringLiteral("Counter %1$lld by %2$lld"));
     // The table speaks in positional printf placeholders.
     format.replace(QStringLiteral("%1$lld"), QStringLiteral("%1"));
     format.replace(QStringLiteral("%2$lld"), QStringLiteral("%2"));

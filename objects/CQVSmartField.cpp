@@ -7,11 +7,11 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTimeZone>
+#include <cstdlib>
+#include <memory>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -111,8 +111,9 @@ QString CQVSmartField::standardDescription(const QDateTime& date)
     const int minutes = std::abs(offset) / 60;
     return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) +
            (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
-           QStringLiteral("%1%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10,
-                                                                               QLatin1Char('0'));
+           QStringLiteral("%1%2")
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString CQVSmartField::formatDate(const QDateTime& date, const QString& pattern)
@@ -185,31 +186,52 @@ namespace {
 const char* convertedCode(QChar c)
 {
     switch (c.unicode()) {
-    case 'a': return "EEE";
-    case 'A': return "EEEE";
-    case 'b': return "MMM";
-    case 'B': return "MMMM";
+    case 'a':
+        return "EEE";
+    case 'A':
+        return "EEEE";
+    case 'b':
+        return "MMM";
+    case 'B':
+        return "MMMM";
     // The calendar year, not the week-based year ("YYYY"), which differs
     // around New Year.
     case 'x':
     case 'X':
-    case 'c': return "eeee, MMMM d, yyyy hh:mm:ss a zz";
-    case 'd': return "dd";
-    case 'e': return "dd";
-    case 'F': return "A";
-    case 'H': return "HH";
-    case 'I': return "hh";
-    case 'j': return "DDD";
-    case 'm': return "MM";
-    case 'M': return "mm";
-    case 'p': return "a";
-    case 'S': return "ss";
-    case 'w': return "EE";
-    case 'y': return "y";
-    case 'Y': return "yyyy";
-    case 'Z': return "zz";
-    case 'z': return "ZZ";
-    default: return nullptr;
+    case 'c':
+        return "eeee, MMMM d, yyyy hh:mm:ss a zz";
+    case 'd':
+        return "dd";
+    case 'e':
+        return "dd";
+    case 'F':
+        return "A";
+    case 'H':
+        return "HH";
+    case 'I':
+        return "hh";
+    case 'j':
+        return "DDD";
+    case 'm':
+        return "MM";
+    case 'M':
+        return "mm";
+    case 'p':
+        return "a";
+    case 'S':
+        return "ss";
+    case 'w':
+        return "EE";
+    case 'y':
+        return "y";
+    case 'Y':
+        return "yyyy";
+    case 'Z':
+        return "zz";
+    case 'z':
+        return "ZZ";
+    default:
+        return nullptr;
     }
 }
 
@@ -246,7 +268,8 @@ QString converDateFormat10_3_to_10_5(const QString& old)
         }
         // An optional width (sign and digits) is read and dropped.
         qsizetype digits = next;
-        if (digits < n && (old.at(digits) == QLatin1Char('+') || old.at(digits) == QLatin1Char('-')))
+        if (digits < n &&
+            (old.at(digits) == QLatin1Char('+') || old.at(digits) == QLatin1Char('-')))
             ++digits;
         const qsizetype firstDigit = digits;
         while (digits < n && old.at(digits).isDigit())

@@ -237,8 +237,7 @@ const CDDText* CQVText::getCapTextRef() const
     if (isEditing())
         return &mText;
     const TextStorage& source = mText.contents();
-    if (mCapValid && !mNeedAutoExpand && mCapSourceMode == mCapitalization &&
-        mCapSource == source)
+    if (mCapValid && !mNeedAutoExpand && mCapSourceMode == mCapitalization && mCapSource == source)
         return &mCapText;
     mCapText.setAttributedString(convertCase(source, mCapitalization));
     mCapSource = source;
@@ -328,11 +327,10 @@ void CQVText::Draw(const CDDDrawer* drawer, bool selected, bool, bool output)
     }
     if (mbHasShadow && drawer && !drawer->mShadowPass && !isEditing())
         mShadow.draw(this, drawer);
-    getCapTextRef()->draw(x, y, w, h, false, mFillBackground, &mBackgroundColor, mAlignment,
-                          mbHasShadow, drawer, mdAngle, HasShadow() ? &mShadow : nullptr,
-                          IsStroked() ? &mOutlineColor : nullptr,
-                          IsStroked() ? &mOutlinePen : nullptr, drawer && drawer->mDrawGlyphPath,
-                          false, false);
+    getCapTextRef()->draw(
+        x, y, w, h, false, mFillBackground, &mBackgroundColor, mAlignment, mbHasShadow, drawer,
+        mdAngle, HasShadow() ? &mShadow : nullptr, IsStroked() ? &mOutlineColor : nullptr,
+        IsStroked() ? &mOutlinePen : nullptr, drawer && drawer->mDrawGlyphPath, false, false);
 }
 
 void CQVText::DrawSelection(CDDDrawer* drawer, const IEditingView*)
@@ -400,8 +398,7 @@ int CQVText::getCursorRectsByType(cursorType type, SRect* rects, double toleranc
     return 2;
 }
 
-void CQVText::StartOperation(operModeType mode, const IEditingView* view, int modifiers,
-                             int handle)
+void CQVText::StartOperation(operModeType mode, const IEditingView* view, int modifiers, int handle)
 {
     if (mode == operModeCreateArmed || mode == operModeHandlePressed ||
         mode == operModeCreateSizing || mode == operModeResizing)

@@ -148,12 +148,14 @@ TEST_F(PerCardFieldTest, LabelsNameTheFileAndColumnOrTheLibrary)
     file.setQVOpenFileDataOptions(
         QVOpenFileDataOptions(QStringLiteral("/home/u/list.txt"), QString(), 0, 4, false));
     EXPECT_EQ(file.getLabel().getData(), QStringLiteral("list.txt Each line"));
-    file.setQVOpenFileDataOptions(QVOpenFileDataOptions(QStringLiteral("/"), QString(), 0, 4, false));
+    file.setQVOpenFileDataOptions(
+        QVOpenFileDataOptions(QStringLiteral("/"), QString(), 0, 4, false));
     EXPECT_EQ(file.getLabel().getData(), QStringLiteral("/"));
     EXPECT_EQ(file.GetMenuAllowMask(), 512);
 
     EXPECT_EQ(CQViPhotoTitleField(nullptr).getLabel().getData(), QStringLiteral("iPhoto Title"));
-    EXPECT_EQ(CQVApertureTitleField(nullptr).getLabel().getData(), QStringLiteral("Aperture Title"));
+    EXPECT_EQ(CQVApertureTitleField(nullptr).getLabel().getData(),
+              QStringLiteral("Aperture Title"));
     EXPECT_EQ(CQVPhotosTitleField(nullptr).getLabel().getData(), QStringLiteral("Photos Title"));
     EXPECT_EQ(CQVPhotosTitleField(nullptr).GetMenuAllowMask(), 8);
 }

@@ -2,6 +2,7 @@
 // its one-time conversion when a document is read.
 
 #include "objects/CQVSmartField.h"
+
 #include "objects/tests/ObjectsTestSupport.h"
 
 #include <QDateTime>
@@ -74,9 +75,9 @@ TEST(SmartFieldDate, AFormatWithoutHashIsADatePatternWhateverTheValue)
 {
     const QDateTime date(QDate(2024, 3, 5), QTime(14, 7, 9));
     CDDVariant dateValue{QVariant(date)};
-    EXPECT_EQ(CQVSmartField::FormatValue(dateValue, CDDString(QStringLiteral("EE MMM d yyyy")))
-                  .getData(),
-              QStringLiteral("Tue Mar 5 2024"));
+    EXPECT_EQ(
+        CQVSmartField::FormatValue(dateValue, CDDString(QStringLiteral("EE MMM d yyyy"))).getData(),
+        QStringLiteral("Tue Mar 5 2024"));
     // "hh" is the 12-hour clock, "mm" minutes; "z" is a zone name, not
     // milliseconds.
     const QString time =

@@ -2,11 +2,13 @@
 // shows in capitals, how it is edited and how it is stored.
 
 #include "objects/CQVText.h"
+
+#include "drawing/CDDDrawer.h"
+#include "foundation/GeometryHelpers.h"
 #include "objects/tests/ObjectsTestSupport.h"
 
-#include "foundation/GeometryHelpers.h"
-
 #include <QFont>
+#include <QImage>
 #include <cmath>
 #include <numbers>
 
@@ -53,6 +55,22 @@ QPointF anchorOf(const CQVText& box, textAlignment alignment)
         ay = y + h;
     rotatePoint(&ax, &ay, box.GetAngle(), x + w / 2, y + h / 2);
     return {ax, ay};
+}
+
+// How many pixels a draw of the box leaves that are not white.
+int inkedPixels(CQVText& box, bool output)
+{
+    QImage image(200, 60, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        CDDDrawer drawer(&image, CDDDrawer::Target::Bitmap, false);
+        box.Draw(&drawer, false, false, output);
+    }
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += image.pixel(x, y) != qRgb(255, 255, 255);
+    return inked;
 }
 
 struct AnchorCase
@@ -219,7 +237,10 @@ TEST_F(TextBoxTest, ACaseMappingThatChangesTheLengthConvertsRunByRun)
         int secondStart;
     };
     const Case cases[] = {
-        {textCapitalizationUpper, "stra", "\xc3\x9f" "e", "STRASSE", 4},
+        {textCapitalizationUpper, "stra",
+         "\xc3\x9f"
+         "e",
+         "STRASSE", 4},
         {textCapitalizationUpper, "\xc3\x9f", "x", "SSX", 2},
         {textCapitalizationLower, "ABC", "DEF", "abcdef", 3},
         {textCapitalizationWords, "hello wO", "RLD\nnew line", "Hello World\nNew Line", 8},
@@ -399,6 +420,17 @@ TEST_F(TextBoxTest, CopyTakesTheLookButNotTheText)
     EXPECT_EQ(copy.GetAlignment(), 1u);
     EXPECT_TRUE(copy.IsFilled());
     EXPECT_DOUBLE_EQ(copy.GetFont(nullptr).pointSizeF(), 30.0);
+}
+
+TEST_F(TextBoxTest, TheLabelIsDrawnOnTheCanvasButNeverPrinted)
+{
+    CQVText box(10.0, 10.0, nullptr, false);
+    box.setLabel(CDDString(QStringLiteral("Type here")));
+    EXPECT_GT(inkedPixels(box, false), 20);
+    EXPECT_EQ(inkedPixels(box, true), 0);
+
+    box.SetString(CDDString(QStringLiteral("Printed")));
+    EXPECT_GT(inkedPixels(box, true), 20);
 }
 
 } // namespace
