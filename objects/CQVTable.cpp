@@ -795,6 +795,11 @@ void CQVTable::Draw(const CDDDrawer* drawer, bool, bool, bool)
 
 bool CQVTable::Serialize(const CDDArchive& archive, ComponentList* list)
 {
+    // A record describes the whole grid: what the table held before goes to
+    // the released objects instead of being mixed into the one read (and the
+    // base record is read without the old cells answering for the table).
+    if (!archive.IsStoring())
+        releaseGrid();
     CQVComponent::Serialize(archive, list);
     if (archive.IsStoring()) {
         for (const auto& [key, guides] :
@@ -826,9 +831,6 @@ bool CQVTable::Serialize(const CDDArchive& archive, ComponentList* list)
         return true;
     }
 
-    // A record describes the whole grid: what the table held before goes to
-    // the released objects instead of being mixed into the one read.
-    releaseGrid();
     for (const auto& [key, guides] :
          {std::pair{"Table Vert Guides", &mVertGuides}, std::pair{"Table Horiz Guides", &mHorizGuides}}) {
         CDDArchive holder(&archive, nullptr, nullptr);

@@ -117,10 +117,11 @@ TEST_F(TableTest, LinesCloserThanAQuarterPointAreOneBoundary)
     auto table = grid();
     table->addDirectGuide(new CQVTableDirectGuide(tableDirectGuideVertical, 100.2, tablePlugSideNone));
     table->addDirectGuide(new CQVTableDirectGuide(tableDirectGuideHorizontal, 45.25, tablePlugSideNone));
+    table->addDirectGuide(new CQVTableDirectGuide(tableDirectGuideHorizontal, 60, tablePlugSideNone));
     EXPECT_EQ(positions(*table, tableDirectGuideVertical), (Positions{0, 100, 100.2, 200, 300}));
     EXPECT_EQ(table->columnsCount(), 3);
-    EXPECT_EQ(table->rowsCount(), 3) << "0.25 apart is not closer than a quarter point";
-    EXPECT_EQ(table->listNotUsedDirectGuide().size(), 2u);
+    EXPECT_EQ(table->rowsCount(), 3) << "a line exactly a quarter point away adds no row";
+    EXPECT_EQ(table->listNotUsedDirectGuide().size(), 3u);
 }
 
 TEST_F(TableTest, RemovedObjectsAreKeptAndPutBackOnceOwned)
