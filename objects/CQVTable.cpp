@@ -28,10 +28,12 @@ template <typename T> bool holds(const std::vector<std::unique_ptr<T>>& list, co
 
 // Takes the object out of the list and hands it over; none when it is not
 // there.
-template <typename T> std::unique_ptr<T> take(std::vector<std::unique_ptr<T>>& list, const T* object)
+template <typename T>
+std::unique_ptr<T> take(std::vector<std::unique_ptr<T>>& list, const T* object)
 {
-    const auto found = std::find_if(list.begin(), list.end(),
-                                    [object](const std::unique_ptr<T>& p) { return p.get() == object; });
+    const auto found =
+        std::find_if(list.begin(), list.end(),
+                     [object](const std::unique_ptr<T>& p) { return p.get() == object; });
     if (found == list.end())
         return nullptr;
     std::unique_ptr<T> owned = std::move(*found);
@@ -128,9 +130,9 @@ void CQVTable::initWithSizeAndDimension(double w, double h, unsigned columns, un
 
     for (unsigned r = 0; r < rows; ++r) {
         for (unsigned c = 0; c < columns; ++c) {
-            mCells.push_back(std::make_unique<CQVTableCell>(
-                mVertGuides[c].get(), mVertGuides[c + 1].get(), mHorizGuides[r].get(),
-                mHorizGuides[r + 1].get()));
+            mCells.push_back(
+                std::make_unique<CQVTableCell>(mVertGuides[c].get(), mVertGuides[c + 1].get(),
+                                               mHorizGuides[r].get(), mHorizGuides[r + 1].get()));
         }
     }
 }
@@ -428,8 +430,7 @@ CQVTableCell* CQVTable::enclosedCellWithDirectGuides(const CQVTableDirectGuide* 
     return nullptr;
 }
 
-CQVTableDirectGuide* CQVTable::enclosedDirectGuideWithPlugSide(tablePlugSide side,
-                                                               double pos) const
+CQVTableDirectGuide* CQVTable::enclosedDirectGuideWithPlugSide(tablePlugSide side, double pos) const
 {
     const OwnedGuides* list = nullptr;
     if (side == tablePlugSideLeft || side == tablePlugSideRight)
@@ -770,14 +771,13 @@ void CQVTable::Draw(const CDDDrawer* drawer, bool, bool, bool)
             QPainter* painter = drawer->painter();
             painter->save();
             if (HasShadow() && !drawer->mShadowPass) {
-                drawer->StrokeLine(ox + x1 + mShadow.getShadowOffsetX(),
-                                   oy + y1 + mShadow.getShadowOffsetY(),
-                                   ox + x2 + mShadow.getShadowOffsetX(),
-                                   oy + y2 + mShadow.getShadowOffsetY(), mShadow.getShadowColor(),
-                                   g->GetPen(), 0.0);
+                drawer->StrokeLine(
+                    ox + x1 + mShadow.getShadowOffsetX(), oy + y1 + mShadow.getShadowOffsetY(),
+                    ox + x2 + mShadow.getShadowOffsetX(), oy + y2 + mShadow.getShadowOffsetY(),
+                    mShadow.getShadowColor(), g->GetPen(), 0.0);
             }
-            drawer->StrokeLine(ox + x1, oy + y1, ox + x2, oy + y2, g->GetStrokeColor(),
-                               g->GetPen(), 0.0);
+            drawer->StrokeLine(ox + x1, oy + y1, ox + x2, oy + y2, g->GetStrokeColor(), g->GetPen(),
+                               0.0);
             painter->restore();
         }
     }
@@ -791,7 +791,8 @@ void CQVTable::Draw(const CDDDrawer* drawer, bool, bool, bool)
     }
 }
 
-// ---- Storage ----------------------------------------------------------------------------------------
+// ---- Storage
+// ----------------------------------------------------------------------------------------
 
 bool CQVTable::Serialize(const CDDArchive& archive, ComponentList* list)
 {
@@ -802,8 +803,8 @@ bool CQVTable::Serialize(const CDDArchive& archive, ComponentList* list)
         releaseGrid();
     CQVComponent::Serialize(archive, list);
     if (archive.IsStoring()) {
-        for (const auto& [key, guides] :
-             {std::pair{"Table Vert Guides", &mVertGuides}, std::pair{"Table Horiz Guides", &mHorizGuides}}) {
+        for (const auto& [key, guides] : {std::pair{"Table Vert Guides", &mVertGuides},
+                                          std::pair{"Table Horiz Guides", &mHorizGuides}}) {
             archive.BeginArrayData();
             for (const auto& g : *guides) {
                 CDDArchive child(&archive, g.get(), nullptr);
@@ -831,8 +832,8 @@ bool CQVTable::Serialize(const CDDArchive& archive, ComponentList* list)
         return true;
     }
 
-    for (const auto& [key, guides] :
-         {std::pair{"Table Vert Guides", &mVertGuides}, std::pair{"Table Horiz Guides", &mHorizGuides}}) {
+    for (const auto& [key, guides] : {std::pair{"Table Vert Guides", &mVertGuides},
+                                      std::pair{"Table Horiz Guides", &mHorizGuides}}) {
         CDDArchive holder(&archive, nullptr, nullptr);
         if (!archive.GetData(key, holder) || !holder.array())
             continue;

@@ -117,8 +117,7 @@ public:
     CellList cellsOfLevel(const CQVTableCell* cell) const;
     bool hasColumnHeader() const;
     bool hasRowHeader() const;
-    void oppositeDirectGuidePositions(const CQVTableDirectGuide* g, double* from,
-                                      double* to) const;
+    void oppositeDirectGuidePositions(const CQVTableDirectGuide* g, double* from, double* to) const;
     GuideList listNotUsedDirectGuide() const;
     double cellsHorizontalSpace() const { return GetSizeX(); }
     double cellsVerticalSpace() const { return GetSizeY(); }

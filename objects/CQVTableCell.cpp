@@ -341,7 +341,8 @@ void CQVTableCell::SetFontAttr(const TextAttributes* attributes, bool)
     mText.SetFontAttr(attributes, false);
 }
 
-// ---- Storage --------------------------------------------------------------------------------------
+// ---- Storage
+// --------------------------------------------------------------------------------------
 
 bool CQVTableCell::Serialize(const CDDArchive& archive, ComponentList* list)
 {

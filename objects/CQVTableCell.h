@@ -54,8 +54,7 @@ public:
 
     // Background and text in the rectangle (page points) the table hands in;
     // the flag is passed on to the text as its "ignore editing" flag.
-    void drawCell(const CDDDrawer* drawer, double x, double y, double w, double h,
-                  bool flag) const;
+    void drawCell(const CDDDrawer* drawer, double x, double y, double w, double h, bool flag) const;
     // The base attributes, the other cell's lines (a missing right, top or
     // bottom line taken as its left one) and its header flag; not the text
     // or the picture.

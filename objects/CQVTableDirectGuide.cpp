@@ -4,11 +4,10 @@
 
 CQVTableDirectGuide::CQVTableDirectGuide()
     : CQVTableDirectGuide(tableDirectGuideHorizontal, 0.0, tablePlugSideNone)
-{
-}
+{}
 
-CQVTableDirectGuide::CQVTableDirectGuide(tableDirectGuideOrientation orientation,
-                                         double position, tablePlugSide side)
+CQVTableDirectGuide::CQVTableDirectGuide(tableDirectGuideOrientation orientation, double position,
+                                         tablePlugSide side)
     : CQVComponent(0.0, 0.0, 0.0, 0.0), mOrientation(orientation), mdPosition(position),
       mPlugSide(side)
 {
@@ -16,8 +15,8 @@ CQVTableDirectGuide::CQVTableDirectGuide(tableDirectGuideOrientation orientation
     mOutlineColor = CDDColor(0.f, 0.f, 0.f, 1.f);
 }
 
-CQVTableDirectGuide::CQVTableDirectGuide(tableDirectGuideOrientation orientation,
-                                         double position, tablePlugSide side, double thickness)
+CQVTableDirectGuide::CQVTableDirectGuide(tableDirectGuideOrientation orientation, double position,
+                                         tablePlugSide side, double thickness)
     : CQVTableDirectGuide(orientation, position, side)
 {
     mOutlinePen.mWidth = thickness;

@@ -159,8 +159,7 @@ CQVComponent* CQVTable::PickMyRect(double x1, double y1, double x2, double y2, b
 
 // ---- Hit testing -----------------------------------------------------------------------
 
-CQVComponent* CQVTable::PickMe(double x, double y, bool&, double tolerance, actionType& action,
-                               int)
+CQVComponent* CQVTable::PickMe(double x, double y, bool&, double tolerance, actionType& action, int)
 {
     const double ox = GetOriginX(), oy = GetOriginY();
     if (!(ox - tolerance < x && x < ox + GetSizeX() + tolerance && oy - tolerance < y &&
@@ -284,11 +283,10 @@ bool CQVTable::addHighlightTrackingAtPoint(double x, double y, double tolerance)
         return true;
     }
     if (isBorderLine(g)) {
-        for (const CQVTableDirectGuide* border :
-             {firstTableDirectGuide(tableDirectGuideHorizontal),
-              lastTableDirectGuide(tableDirectGuideHorizontal),
-              firstTableDirectGuide(tableDirectGuideVertical),
-              lastTableDirectGuide(tableDirectGuideVertical)})
+        for (const CQVTableDirectGuide* border : {firstTableDirectGuide(tableDirectGuideHorizontal),
+                                                  lastTableDirectGuide(tableDirectGuideHorizontal),
+                                                  firstTableDirectGuide(tableDirectGuideVertical),
+                                                  lastTableDirectGuide(tableDirectGuideVertical)})
             forgetGuide(border);
     } else {
         forgetGuide(g);
@@ -570,20 +568,19 @@ void CQVTable::DrawSelection(CDDDrawer* drawer, const IEditingView* view)
             const double x = ox + g->position();
             drawer->StrokeLine(x, oy + from - 3.0, x, oy + to + 6.0, &mSelectionColor, &band, 0.0);
             if (g->IsStroked())
-                drawer->StrokeLine(x, oy + from, x, oy + to, g->GetStrokeColor(), g->GetPen(),
-                                   0.0);
+                drawer->StrokeLine(x, oy + from, x, oy + to, g->GetStrokeColor(), g->GetPen(), 0.0);
         } else if (g->orientation() == tableDirectGuideHorizontal) {
             const double y = oy + g->position();
             drawer->StrokeLine(ox + from - 3.0, y, ox + to + 6.0, y, &mSelectionColor, &band, 0.0);
             if (g->IsStroked())
-                drawer->StrokeLine(ox + from, y, ox + to, y, g->GetStrokeColor(), g->GetPen(),
-                                   0.0);
+                drawer->StrokeLine(ox + from, y, ox + to, y, g->GetStrokeColor(), g->GetPen(), 0.0);
         }
     }
     CQVComponent::DrawSelection(drawer, view);
 }
 
-// ---- Property routing -----------------------------------------------------------------------------
+// ---- Property routing
+// -----------------------------------------------------------------------------
 
 CQVComponent::ComponentList CQVTable::responders() const
 {
@@ -826,8 +823,7 @@ textAlignment CQVTable::GetAlignment() const
 
 void CQVTable::SetAlignment(textAlignment alignment)
 {
-    each(responders(), Capability::textStyle,
-         [&](CQVComponent* c) { c->SetAlignment(alignment); });
+    each(responders(), Capability::textStyle, [&](CQVComponent* c) { c->SetAlignment(alignment); });
 }
 
 float CQVTable::GetSpacingCharacter() const
@@ -838,7 +834,8 @@ float CQVTable::GetSpacingCharacter() const
 
 void CQVTable::SetSpacingCharacter(float kern)
 {
-    each(responders(), Capability::textStyle, [&](CQVComponent* c) { c->SetSpacingCharacter(kern); });
+    each(responders(), Capability::textStyle,
+         [&](CQVComponent* c) { c->SetSpacingCharacter(kern); });
 }
 
 float CQVTable::GetSpacingLine() const

@@ -61,7 +61,8 @@ TEST_F(CellTest, MissingLinesFallBackToTheLeftLineAndGiveNoRectangle)
 
     LogCapture log;
     CQVTableCell open(&left, &right, &top, nullptr);
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("failed initialize cell with missing direct guide")));
+    EXPECT_TRUE(
+        log.lines().contains(QStringLiteral("failed initialize cell with missing direct guide")));
     EXPECT_EQ(open.directGuideAtPlugSide(tablePlugSideBottom), &left);
     double l = -1, t = -1, r = -1, b = -1;
     open.cellBoundBox(&l, &t, &r, &b);

@@ -112,8 +112,8 @@ TEST_F(TableTest, LineBandsAreTheLineButAtLeastFivePixelsWide)
         QStringLiteral("5 is unhandled value of type tableDirectGuideOrientation")));
 
     SRect rects[64];
-    const int base = table->CQVComponent::getCursorRectsByType(cursorResizeH, nullptr, 4.5,
-                                                               pointsOfRectAll);
+    const int base =
+        table->CQVComponent::getCursorRectsByType(cursorResizeH, nullptr, 4.5, pointsOfRectAll);
     EXPECT_EQ(table->getCursorRectsByType(cursorResizeH, rects, 4.5, pointsOfRectAll), base + 2);
     EXPECT_DOUBLE_EQ(rects[base].x + rects[base].width / 2, 110.0) << "inner column lines only";
     EXPECT_EQ(table->getCursorRectsByType(cursorResizeV, rects, 4.5, pointsOfRectAll), base + 1);

@@ -115,9 +115,12 @@ TEST_F(TableTest, WithoutColumnsOrRowsThereIsNoGrid)
 TEST_F(TableTest, LinesCloserThanAQuarterPointAreOneBoundary)
 {
     auto table = grid();
-    table->addDirectGuide(new CQVTableDirectGuide(tableDirectGuideVertical, 100.2, tablePlugSideNone));
-    table->addDirectGuide(new CQVTableDirectGuide(tableDirectGuideHorizontal, 45.25, tablePlugSideNone));
-    table->addDirectGuide(new CQVTableDirectGuide(tableDirectGuideHorizontal, 60, tablePlugSideNone));
+    table->addDirectGuide(
+        new CQVTableDirectGuide(tableDirectGuideVertical, 100.2, tablePlugSideNone));
+    table->addDirectGuide(
+        new CQVTableDirectGuide(tableDirectGuideHorizontal, 45.25, tablePlugSideNone));
+    table->addDirectGuide(
+        new CQVTableDirectGuide(tableDirectGuideHorizontal, 60, tablePlugSideNone));
     EXPECT_EQ(positions(*table, tableDirectGuideVertical), (Positions{0, 100, 100.2, 200, 300}));
     EXPECT_EQ(table->columnsCount(), 3);
     EXPECT_EQ(table->rowsCount(), 3) << "a line exactly a quarter point away adds no row";
@@ -308,7 +311,8 @@ TEST_F(TableTest, CellIndicesOutsideTheLineListsLeaveTheSideWithoutALine)
     LogCapture log;
     CQVTable back;
     readInto(back, record);
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("failed initialize cell with missing direct guide")));
+    EXPECT_TRUE(
+        log.lines().contains(QStringLiteral("failed initialize cell with missing direct guide")));
     ASSERT_EQ(back.cells().size(), 7u);
     CQVTableCell* damaged = cell(back, 0);
     EXPECT_EQ(damaged->directGuideAtPlugSide(tablePlugSideRight), column(back, 0));
