@@ -33,6 +33,7 @@ public:
         classLayoutGuideline = 17,
         classSmartField = 18,
         classFilledBasicShape = 19,
+        classTable = 20,
         classGroup = 25,
         classBarCode = 26,
         classIPhotoTitle = 27,

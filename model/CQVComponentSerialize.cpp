@@ -42,6 +42,7 @@ bool isRegisteredKind(int id)
     case CQVComponentFactory::classTextExt:
     case CQVComponentFactory::classSmartField:
     case CQVComponentFactory::classFilledBasicShape:
+    case CQVComponentFactory::classTable:
     case CQVComponentFactory::classBarCode:
     case CQVComponentFactory::classIPhotoTitle:
     case CQVComponentFactory::classApertureTitle:

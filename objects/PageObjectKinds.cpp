@@ -6,6 +6,7 @@
 #include "objects/CQVFileField.h"
 #include "objects/CQVPhotosTitleField.h"
 #include "objects/CQVSmartField.h"
+#include "objects/CQVTable.h"
 #include "objects/CQViPhotoTitleField.h"
 
 #include <memory>
@@ -29,4 +30,7 @@ void registerPageObjectKinds()
     registerKind<CQViPhotoTitleField>(CQVComponentFactory::classIPhotoTitle);
     registerKind<CQVApertureTitleField>(CQVComponentFactory::classApertureTitle);
     registerKind<CQVPhotosTitleField>(CQVComponentFactory::classPhotosTitle);
+    // A table takes its look from its record, not from the style.
+    CQVComponentFactory::registerMaker(CQVComponentFactory::classTable,
+                                       [](CQVComponent*) { return std::make_unique<CQVTable>(); });
 }

@@ -186,10 +186,19 @@ TEST(CQVComponentSerializeTest, KindsWithoutARowAreLoggedAndNotMade)
 {
     RegisteredKinds kinds;
     for (const auto& [name, id] : {std::pair{"Circle Text", 4}, std::pair{"Layout Guideline", 17},
-                                   std::pair{"Table", 20}, std::pair{"Abstract Component", 0}}) {
+                                   std::pair{"Abstract Component", 0}}) {
         LogCapture log;
         EXPECT_EQ(readRecord(classRecord(name)), nullptr) << name;
         EXPECT_TRUE(log.lines().contains(QStringLiteral("Unknown nClassID (=%1)").arg(id)))
+            << log.lines().join('\n').toStdString();
+    }
+    {
+        // Tables are a registered kind: without their maker the record is
+        // reported as such, not as an unknown class.
+        LogCapture log;
+        EXPECT_EQ(readRecord(classRecord("Table")), nullptr);
+        EXPECT_TRUE(log.lines().contains(
+            QStringLiteral("No page object kind is registered for nClassID (=20)")))
             << log.lines().join('\n').toStdString();
     }
     EXPECT_EQ(readRecord(classRecord("Square field")), nullptr) << "names are case-sensitive";
