@@ -160,7 +160,7 @@ void CQVCoreView::DrawLayoutGuidelineTooltip(const QRectF& visible, bool onlyWhi
     const QFont font = platform::fontInPoints(QGuiApplication::font(), 12.0);
     const double width = platform::textSizeInPoints(text, font).width() / m_drawer->mScale;
 
-    const QPointF pointer(float(m_curX), float(m_curY));
+    const QPointF pointer{float(m_curX), float(m_curY)};
     if (!visible.contains(pointer))
         return;
     const double x = visible.right() > pointer.x() + width + 2.0 * g

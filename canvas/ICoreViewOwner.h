@@ -24,7 +24,7 @@ public:
     virtual void setShowLayoutElements(bool show) = 0;
 
     // Whether the foreground layer is shown while the background is edited:
-    // true or false, or the not-applicable marker (platform::BindingMarker)
+    // true or false, or the not-applicable marker (platform::kvc::BindingMarker)
     // while the foreground is edited. Only a true answer shows it.
     virtual QVariant showForegroundObjects() const = 0;
 

@@ -104,11 +104,11 @@ TEST_F(CoreViewTest, ForegroundIsHiddenOrTranslucentWhileTheBackgroundIsEdited)
         double frontOpacity;
     };
     const Case cases[] = {
-        {"foreground edited", false, platform::BindingMarker::notApplicable(),
+        {"foreground edited", false, platform::kvc::BindingMarker::notApplicable(),
          {"back", "front"}, 1.0},
         {"shown", true, true, {"back", "front"}, 0.5},
         {"hidden", true, false, {"back"}, 0.0},
-        {"not applicable", true, platform::BindingMarker::notApplicable(), {"back"}, 0.0},
+        {"not applicable", true, platform::kvc::BindingMarker::notApplicable(), {"back"}, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -235,14 +235,15 @@ TEST_F(CoreViewTest, SnapAxesAreDashedBluePixelLines)
         Pass pass(*view, &image);
         view->Draw();
     }
-    // The column of the line (the drawer's grid may put it on either side
-    // of 105) holds dashes: blue with white gaps.
+    // The column of the line holds dashes: blue with white gaps. (The
+    // drawer's grid expects the canvas's half-pixel shift, so on a plain
+    // image the line covers two columns in part.)
     int bestBlue = 0, gaps = 0;
     for (int x = 104; x <= 107; ++x) {
         int blue = 0, white = 0;
         for (int y = 12; y < 100; ++y) {
             const QColor c = image.pixelColor(x, y);
-            blue += c == QColor(Qt::blue);
+            blue += c.blue() == 255 && c.red() < 220 && c.red() == c.green();
             white += c == QColor(Qt::white);
         }
         if (blue > bestBlue) {

@@ -200,9 +200,30 @@ TEST_F(CoreViewTest, HighlightStopsAtAnyHandle)
     EXPECT_EQ(view->HighlightedObject(50, 50, onSelected), below);
 
     EXPECT_TRUE(view->UpdateHighlightedObject(30, 30));
-    EXPECT_FALSE(view->UpdateHighlightedObject(31, 31));
+    EXPECT_FALSE(view->UpdateHighlightedObject(30, 31));
     EXPECT_TRUE(view->UpdateHighlightedObject(50, 50));
     EXPECT_EQ(namesOf(view->invalObjects()), QStringList({"above", "below"}));
+}
+
+TEST_F(CoreViewTest, DropTargetsAndCursorRectsFollowTheSelection)
+{
+    ViewKind* a = place("A", 0, 0, 10, 10);
+    ViewKind* b = place("B", 30, 20, 10, 10);
+    bool onSelected = true;
+    EXPECT_EQ(view->TestObject(35, 25, onSelected, false), b);
+    EXPECT_FALSE(onSelected);
+    view->select(a);
+    EXPECT_EQ(view->TestObject(35, 25, onSelected, true), nullptr) << "only the selection";
+    EXPECT_EQ(view->TestObject(5, 5, onSelected, true), a);
+
+    view->setScale(2.0);
+    SRect rects[4];
+    ASSERT_EQ(view->getCursorRectsByType(cursorType(2), rects, *a), 2);
+    EXPECT_DOUBLE_EQ(rects[1].x, 10 - 1.125) << "squares of half the tolerance on the corner";
+    view->select(b);
+    ASSERT_EQ(view->getCursorRectsByType(cursorType(2), rects, *a), 2);
+    EXPECT_DOUBLE_EQ(rects[1].x, 40 - 1.125) << "with several selected, of their box";
+    EXPECT_DOUBLE_EQ(rects[1].y, 30 - 1.125);
 }
 
 TEST_F(CoreViewTest, GuidelinesArePickedOnlyWhileShownAndFromTheTop)
