@@ -1,19 +1,13 @@
 #include "model/CQVComponent.h"
 
+#include "drawing/ModelNotifications.h"
 #include "model/IModelObserver.h"
 #include "model/QVComponentGeometry.h"
-#include "platform/notifications/Notification.h"
 #include "platform/notifications/NotificationQueue.h"
 
 #include <cmath>
 #include <limits>
 #include <numbers>
-
-namespace {
-
-const QString kMaybeChangeTextWrapping = QStringLiteral("QVMaybeChangeTextWrapping");
-
-} // namespace
 
 CQVComponent::CQVComponent(double x, double y, double width, double height)
 {
@@ -53,12 +47,8 @@ void CQVComponent::InvalidateLastPathValid() const
     IModelObserver* observer = IModelObserver::shared();
     if (!observer)
         return;
-    const QVariant window = observer->textWrappingNotificationObject(this);
-    if (!window.isValid())
-        return;
-    platform::NotificationQueue::defaultQueue().enqueue(
-        platform::Notification(kMaybeChangeTextWrapping, window),
-        platform::NotificationQueue::PostASAP);
+    postQVMaybeChangeTextWrapping(observer->textWrappingNotificationObject(this),
+                                  platform::NotificationQueue::PostASAP);
 }
 
 // ---- Copying ---------------------------------------------------------------------

@@ -1,17 +1,15 @@
 #include "model/CQVCoreDoc.h"
 
+#include "drawing/ModelNotifications.h"
 #include "model/CQVComponent.h"
 #include "model/CQVLayoutGuideline.h"
 #include "model/IDocumentObserver.h"
-#include "platform/notifications/Notification.h"
 #include "platform/notifications/NotificationQueue.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 namespace {
-
-const QString kDocViewBoundsMayBeChanged = QStringLiteral("QVDocViewBoundsMayBeChanged");
 
 template <typename T> bool isIndexOf(int index, const std::vector<T>& list)
 {
@@ -93,12 +91,8 @@ void CQVCoreDoc::postDocViewBoundsMayBeChanged() const
     // window shows has nobody to tell.
     if (!mObserver)
         return;
-    const QVariant window = mObserver->notificationObject(this);
-    if (!window.isValid())
-        return;
-    platform::NotificationQueue::defaultQueue().enqueue(
-        platform::Notification(kDocViewBoundsMayBeChanged, window),
-        platform::NotificationQueue::PostASAP);
+    ::postDocViewBoundsMayBeChanged(mObserver->notificationObject(this),
+                                    platform::NotificationQueue::PostASAP);
 }
 
 // ---- Properties ----------------------------------------------------------------

@@ -26,5 +26,11 @@ public:
     // The object of the document's notifications ("QVDocViewBoundsMayBeChanged"):
     // the window controller of the document, as platform::Notification::objectRef
     // makes it; an invalid value when there is none.
+    // Every notification object of one window (ICoreViewOwner::
+    // notificationObject, IModelObserver::textWrappingNotificationObject,
+    // IDocumentObserver::notificationObject, ITextEditingWindow::
+    // notificationObject, ITextComponent::windowNotificationObject) must be
+    // the objectRef of one and the same pointer: notifications compare
+    // pointers by address, so a window that observes another one misses them.
     virtual QVariant notificationObject(const CQVCoreDoc* document) = 0;
 };

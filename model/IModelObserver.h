@@ -33,6 +33,12 @@ public:
     // The window controller of the object's document, as the object of
     // "QVMaybeChangeTextWrapping" (platform::Notification::objectRef); an
     // invalid value when the object belongs to no open document.
+    // Every notification object of one window (ICoreViewOwner::
+    // notificationObject, IModelObserver::textWrappingNotificationObject,
+    // IDocumentObserver::notificationObject, ITextEditingWindow::
+    // notificationObject, ITextComponent::windowNotificationObject) must be
+    // the objectRef of one and the same pointer: notifications compare
+    // pointers by address, so a window that observes another one misses them.
     virtual QVariant textWrappingNotificationObject(const CQVComponent* component) = 0;
 
     // The registered observer, or null.

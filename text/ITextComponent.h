@@ -34,6 +34,12 @@ public:
 
     // The window controller of the object's document, as the object of the
     // notifications meant for that window; invalid when it is in none.
+    // Every notification object of one window (ICoreViewOwner::
+    // notificationObject, IModelObserver::textWrappingNotificationObject,
+    // IDocumentObserver::notificationObject, ITextEditingWindow::
+    // notificationObject, ITextComponent::windowNotificationObject) must be
+    // the objectRef of one and the same pointer: notifications compare
+    // pointers by address, so a window that observes another one misses them.
     virtual QVariant windowNotificationObject() const = 0;
     // The page object itself, as the notifications name it ("checked").
     virtual const void* pageObject() const { return this; }

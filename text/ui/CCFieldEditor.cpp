@@ -1,7 +1,7 @@
 #include "text/ui/CCFieldEditor.h"
 
 #include "app/environment/CAEnvironment.h"
-#include "platform/notifications/NotificationQueue.h"
+#include "drawing/ModelNotifications.h"
 #include "platform/text/TextContainer.h"
 #include "text/ITextComponent.h"
 #include "text/ui/ICanvasView.h"
@@ -38,15 +38,6 @@ double scaleOf(const QTransform& t)
 {
     const double s = std::hypot(t.m11(), t.m12());
     return s > 0 ? s : 1.0;
-}
-
-void postNextSpellingStep(const void* checked, const QVariant& window)
-{
-    QVariantMap info;
-    info.insert(QStringLiteral("checked"), platform::Notification::objectRef(checked));
-    platform::NotificationQueue::defaultQueue().enqueue(
-        platform::Notification(QStringLiteral("QVNextStepForCheckSpelling"), window, info),
-        platform::NotificationQueue::PostWhenIdle);
 }
 
 } // namespace
@@ -321,7 +312,7 @@ bool CCFieldEditor::checkSpelling()
     if (!window)
         return found;
     if (ITextComponent* first = window->firstSelectedComponent())
-        postNextSpellingStep(first->pageObject(), window->notificationObject());
+        postQVNextStepForCheckSpelling(first->pageObject(), window->notificationObject());
     return found;
 }
 

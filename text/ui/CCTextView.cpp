@@ -1,7 +1,7 @@
 #include "text/ui/CCTextView.h"
 
 #include "app/environment/CAEnvironment.h"
-#include "platform/notifications/NotificationQueue.h"
+#include "drawing/ModelNotifications.h"
 #include "platform/text/TextAttributeNames.h"
 #include "text/CCLayoutManager.h"
 #include "text/CCTextExtContainer.h"
@@ -26,15 +26,6 @@ namespace {
 
 const QStringList kVCardTypes = {QStringLiteral("text/vcard"), QStringLiteral("text/x-vcard"),
                                  QStringLiteral("text/directory")};
-
-void postNextSpellingStep(const void* checked, const QVariant& window)
-{
-    QVariantMap info;
-    info.insert(QStringLiteral("checked"), platform::Notification::objectRef(checked));
-    platform::NotificationQueue::defaultQueue().enqueue(
-        platform::Notification(QStringLiteral("QVNextStepForCheckSpelling"), window, info),
-        platform::NotificationQueue::PostWhenIdle);
-}
 
 ITextComponent* frameObjectOf(const CCTextExtContainer* container)
 {
@@ -297,6 +288,6 @@ bool CCTextView::checkSpelling()
     if (found && after != before)
         platform::TextEditingView::setSelectedRange(before, selectionAffinity(), false);
     if (ITextComponent* frame = frameObjectOf(frameContainer()))
-        postNextSpellingStep(frame->pageObject(), frame->windowNotificationObject());
+        postQVNextStepForCheckSpelling(frame->pageObject(), frame->windowNotificationObject());
     return false;
 }

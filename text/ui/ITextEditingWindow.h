@@ -31,6 +31,12 @@ public:
     // The undo manager of the window's document.
     virtual platform::UndoManager* undoManager() = 0;
     // This controller as the object of the notifications meant for it.
+    // Every notification object of one window (ICoreViewOwner::
+    // notificationObject, IModelObserver::textWrappingNotificationObject,
+    // IDocumentObserver::notificationObject, ITextEditingWindow::
+    // notificationObject, ITextComponent::windowNotificationObject) must be
+    // the objectRef of one and the same pointer: notifications compare
+    // pointers by address, so a window that observes another one misses them.
     virtual QVariant notificationObject() = 0;
 
     // The controller of the frontmost document's window; null when none.
