@@ -1,7 +1,9 @@
 #include "objects/CQVPicture.h"
 
+#include "drawing/CDDArchive.h"
 #include "drawing/CDDDrawer.h"
 #include "foundation/GeometryHelpers.h"
+#include "foundation/PictureHelpers.h"
 #include "model/IEditingView.h"
 #include "platform/image/ImageRegistry.h"
 
@@ -57,6 +59,16 @@ Image readCardImage(const QString& path)
         return Image();
     }
     return Image::fromBitmap(pixels);
+}
+
+// The name a stored picture goes by when the document gave it none: its
+// image's name, without the mark of full-size clip art.
+QString nameWithoutFullSize(const Image& image)
+{
+    QString name = image.name();
+    if (name.startsWith(kPictureFullSizePrefix))
+        name.remove(0, kPictureFullSizePrefix.size());
+    return name;
 }
 
 } // namespace
@@ -578,4 +590,133 @@ void CQVPicture::Draw(const CDDDrawer* drawer, bool, bool, bool mergePass)
                    linear ? GetGradientOffset() : GetGradientRadialOffset(), GetGradientRadius(),
                    GetGradientWidth(), GetFirstGradientFillColor(), GetSecondGradientFillColor(),
                    GetFillingType());
+}
+
+// ---- Storage -------------------------------------------------------------------------------
+
+bool CQVPicture::Serialize(const CDDArchive& archive, ComponentList* list)
+{
+    CQVComponent::Serialize(archive, list);
+    if (archive.IsStoring()) {
+        archive.SetData("Opacity", mfImageOpacity);
+        archive.SetData("Mask", mbMasked);
+        // A picture known only by its file is written with its data.
+        GetObjectData();
+        const CDDString reference = mPicture->getDataRef();
+        archive.SetData("Picture", *mPicture);
+        archive.SetData("Data Ref", mPicture->getDataRef());
+        mPicture->setDataRef(reference);
+        archive.SetData("Picture Mask", mMask);
+        archive.SetData("Mask Data Ref", mMask.getDataRef());
+        archive.SetData("Place Mode", mPlacing);
+        archive.SetData("Tile Scale", mfTileScale);
+        archive.SetData("Picture Source", mPictureSource);
+        archive.SetData("Picture Source State", mbPictureSourceState);
+        archive.SetData("Has SrcRect", hasSrcRect());
+        if (hasSrcRect()) {
+            const QRectF src = mPicture->getSrcRect();
+            archive.SetData("SrcRectX", src.x());
+            archive.SetData("SrcRectY", src.y());
+            archive.SetData("SrcRectWidth", src.width());
+            archive.SetData("SrcRectHeight", src.height());
+        }
+        archive.SetData("Replaceable", mbReplaceable);
+        if (!mDataArray.isEmpty()) {
+            QVariantList files;
+            for (const QString& file : mDataArray)
+                files << file;
+            archive.SetData("DataArray", files);
+        }
+        return true;
+    }
+
+    QVariantList files;
+    mDataArray.clear();
+    if (archive.GetData("DataArray", &files)) {
+        for (const QVariant& file : files) {
+            if (file.typeId() == QMetaType::QString)
+                mDataArray << file.toString();
+        }
+    }
+    archive.GetData("Opacity", &mfImageOpacity);
+    archive.GetData("Mask", &mbMasked);
+
+    CDDString stored;
+    archive.GetData("Data Ref", stored);
+    const QString storedName = stored.getData();
+    if (!storedName.isEmpty())
+        mPicture->setDataRef(CDDPicture::dataRefInPackage(archive.GetArchivePath(), storedName));
+    archive.GetData("Picture", *mPicture);
+    if (storedName.isEmpty())
+        mPicture->setDataRef(CDDString(nameWithoutFullSize(mPicture->getData())));
+    if (archive.GetPackageType() == packageTypePackage && !mPicture->getDataRef().isEmpty())
+        mPicture->prefetchData(nullptr);
+
+    readMask(archive);
+
+    int placing = mPlacing;
+    if (archive.GetData("Place Mode", &placing))
+        mPlacing = placing;
+    if (!archive.GetData("Tile Scale", &mfTileScale)) {
+        // Documents from before tiling was offered: one tile per image point.
+        const double area = mPicture->getImageSizeX() * mPicture->getImageSizeY();
+        mfTileScale = area < 1.0 ? 1.0f : float(area);
+    }
+    mPictureSource = 0;
+    archive.GetData("Picture Source", &mPictureSource);
+    mbPictureSourceState = false;
+    archive.GetData("Picture Source State", &mbPictureSourceState);
+    bool hasRect = false;
+    if (archive.GetData("Has SrcRect", &hasRect) && hasRect) {
+        float x = 0.f, y = 0.f, w = 0.f, h = 0.f;
+        archive.GetData("SrcRectX", &x);
+        archive.GetData("SrcRectY", &y);
+        archive.GetData("SrcRectWidth", &w);
+        archive.GetData("SrcRectHeight", &h);
+        mPicture->setSrcRect(x, y, w, h);
+    }
+    archive.GetData("Replaceable", &mbReplaceable);
+
+    // Older documents kept the tint as a flag of its own.
+    bool tint = false;
+    if (archive.GetData("Tint", &tint) && tint) {
+        SetFilled(true);
+        CDDColor color = mColor;
+        archive.GetData("Color", color);
+        SetTintImageColor(&color);
+    }
+    mPicture->updateCash();
+    mShadow.invalidateCache();
+    return true;
+}
+
+void CQVPicture::readMask(const CDDArchive& archive)
+{
+    CDDString stored;
+    archive.GetData("Mask Data Ref", stored);
+    const QString storedName = stored.getData();
+    if (!storedName.isEmpty())
+        mMask.setDataRef(CDDPicture::dataRefInPackage(archive.GetArchivePath(), storedName));
+    if (!archive.GetData("Picture Mask", mMask) && !mMask.getDataRef().isEmpty()) {
+        Image image = platform::ImageRegistry::imageNamed(storedName);
+        if (image.isNull()) {
+            image = CDDPicture::getDataFromRef(mMask.getDataRef());
+            if (!image.isNull()) {
+                convertMaskImage(image);
+                image.setName(storedName);
+            }
+        }
+        if (image.isNull())
+            qWarning().noquote() << QStringLiteral("Corrupted Picture Mask: '%1' and '%2' mask "
+                                                   "data not found. Will be ignored.")
+                                        .arg(storedName, mMask.getDataRef().getData());
+        else
+            mMask.setData(image);
+    }
+    if (storedName.isEmpty() && !mMask.getData().isNull())
+        mMask.setDataRef(CDDString(nameWithoutFullSize(mMask.getData())));
+    if (archive.GetPackageType() == packageTypePackage && !mMask.getDataRef().isEmpty()) {
+        const CDDString name(storedName);
+        mMask.prefetchData(&name);
+    }
 }

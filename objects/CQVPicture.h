@@ -155,6 +155,12 @@ public:
     void MoveDot(int& handle, double dx, double dy, const IEditingView* view) override;
     void ModifyVectorForConstrain(int handle, double* dx, double* dy, int modifiers) override;
 
+    // ---- Storage -------------------------------------------------------------------------
+    // Stored names of picture and mask files are plain names inside the
+    // document package; any other name is refused and nothing outside the
+    // package is read.
+    bool Serialize(const CDDArchive& archive, ComponentList* list) override;
+
     // ---- Drawing -------------------------------------------------------------------------
     void Draw(const CDDDrawer* drawer, bool selected, bool highlighted, bool mergePass) override;
 
@@ -169,6 +175,7 @@ protected:
     // The picture data again, showing the whole image.
     void dropSrcRect();
     void pictureChanged();
+    void readMask(const CDDArchive& archive);
 
     float mfImageOpacity = 1.0f;
     bool mbMasked = false;

@@ -1,9 +1,12 @@
 // Pictures: attributes, cropping through the source rectangle, crop-mode
-// moves and handle drags, and the per-card merge of image files.
+// moves and handle drags, the per-card merge of image files, and storage.
 
-#include "objects/CQVPicture.h"
-
+#include "drawing/CDDArchive.h"
+#include "drawing/CDDPictureArchiveCoder.h"
 #include "model/IEditingView.h"
+#include "model/tests/CQVComponentTestKinds.h"
+#include "objects/CQVPicture.h"
+#include "objects/PageObjectKinds.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -56,6 +59,26 @@ QString writePng(const QString& name, int width)
     EXPECT_TRUE(pixels.save(path, "PNG"));
     return path;
 }
+
+std::unique_ptr<CQVPicture> readPicture(const QVariantMap& record,
+                                        packageType type = packageTypeFlat,
+                                        const QString& path = QString())
+{
+    registerPageObjectKinds();
+    CDDArchive archive(false, type, CDDString(path));
+    archive.setDictionary(record);
+    CQVComponent* object = CQVComponent::SerializeFromArchive(archive, nullptr, nullptr);
+    auto* picture = dynamic_cast<CQVPicture*>(object);
+    if (!picture)
+        delete object;
+    return std::unique_ptr<CQVPicture>(picture);
+}
+
+class CQVPictureStorage : public ::testing::Test
+{
+protected:
+    void SetUp() override { CDDPictureArchiveCoder::install(); }
+};
 
 } // namespace
 
@@ -283,4 +306,99 @@ TEST(CQVPictureCopy, CopyTakesImageAndCropButNotTheMergeState)
     EXPECT_EQ(copy.getData()->getData().pixels().width(), 400);
     EXPECT_EQ(sourceOf(copy), QRectF(0, 0, 200, 150));
     EXPECT_EQ(copy.GetNSBoundRect(), source.GetNSBoundRect()) << "the crop scales the frame once";
+}
+
+TEST_F(CQVPictureStorage, EveryAttributeRoundTrips)
+{
+    Framed source;
+    source.setSrcRect(0, 0, 200, 150);
+    source.SetImageOpacity(0.5f);
+    source.SetDataPlacing(placingMode(3));
+    source.SetTileScale(2.5);
+    source.setPictureSource(2);
+    source.setPictureSourceState(true);
+    source.setDataArray({QStringLiteral("/photos/a.jpg"), QStringLiteral("/photos/b.jpg")});
+    source.setReplaceable(true);
+    source.SetAngle(0.25);
+
+    const QVariantMap record = componenttest::recordOf(source);
+    EXPECT_EQ(record.value("Class ID").toString(), QStringLiteral("Picture"));
+    const std::unique_ptr<CQVPicture> read = readPicture(record);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->getData()->getData().pixels().size(), QSize(400, 300));
+    EXPECT_TRUE(read->hasSrcRect());
+    EXPECT_EQ(sourceOf(*read), QRectF(0, 0, 200, 150));
+    EXPECT_EQ(read->GetNSBoundRect(), source.GetNSBoundRect()) << "a stored crop is not rescaled";
+    EXPECT_FLOAT_EQ(read->GetImageOpacity(), 0.5f);
+    EXPECT_EQ(read->GetDataPlacing(), 3);
+    EXPECT_DOUBLE_EQ(read->GetTileScale(), 2.5);
+    EXPECT_EQ(read->getPictureSource(), 2);
+    EXPECT_TRUE(read->getPictureSourceState());
+    EXPECT_EQ(read->dataArray(), source.dataArray());
+    EXPECT_TRUE(read->isReplaceable());
+    EXPECT_DOUBLE_EQ(read->GetAngle(), 0.25);
+    EXPECT_EQ(componenttest::recordOf(*read), record);
+}
+
+TEST_F(CQVPictureStorage, MissingKeysAndOlderDocuments)
+{
+    Framed source;
+    QVariantMap record = componenttest::recordOf(source);
+    record.remove("Tile Scale");
+    record.remove("Picture Source");
+    record.remove("Picture Source State");
+    std::unique_ptr<CQVPicture> read = readPicture(record);
+    ASSERT_TRUE(read);
+    EXPECT_DOUBLE_EQ(read->GetTileScale(), 400.0 * 300.0) << "one tile per image point";
+    EXPECT_EQ(read->getPictureSource(), 0);
+    EXPECT_FALSE(read->getPictureSourceState());
+
+    // Without an image the tile scale is at least 1; an old tint reads as
+    // the tint of today.
+    QVariantMap old{{QStringLiteral("Class ID"), QStringLiteral("Picture")},
+                    {QStringLiteral("Tint"), QStringLiteral("YES")}};
+    CDDArchive colour(true, packageTypeFlat, CDDString());
+    colour.SetData("Color", CDDColor(0, 1, 0, 1));
+    old.insert(QStringLiteral("Color"), colour.dictionary().value(QStringLiteral("Color")));
+    read = readPicture(old);
+    ASSERT_TRUE(read);
+    EXPECT_DOUBLE_EQ(read->GetTileScale(), 1.0);
+    EXPECT_TRUE(read->isTintedImage());
+    EXPECT_EQ(*read->GetTintImageColor(), CDDColor(0, 1, 0, 1));
+}
+
+TEST_F(CQVPictureStorage, StoredNamesStayInsideThePackage)
+{
+    const QVariantMap base{{QStringLiteral("Class ID"), QStringLiteral("Picture")}};
+    QVariantMap record = base;
+    record.insert(QStringLiteral("Data Ref"), QStringLiteral("image 3.png"));
+    std::unique_ptr<CQVPicture> read =
+        readPicture(record, packageTypePackage, QStringLiteral("/docs/card.pkg"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->getDataRef().getData(), QStringLiteral("/docs/card.pkg/image 3.png"));
+
+    for (const char* name : {"../x.png", "/etc/passwd", "sub/x.png"}) {
+        record = base;
+        record.insert(QStringLiteral("Data Ref"), QString::fromLatin1(name));
+        record.insert(QStringLiteral("Mask Data Ref"), QString::fromLatin1(name));
+        read = readPicture(record, packageTypePackage, QStringLiteral("/docs/card.pkg"));
+        ASSERT_TRUE(read) << name;
+        EXPECT_TRUE(read->getDataRef().isEmpty()) << name;
+        EXPECT_TRUE(read->getMask()->getDataRef().isEmpty()) << name;
+    }
+}
+
+TEST_F(CQVPictureStorage, ClipArtIsReferredToByItsOwnName)
+{
+    const Image clip = pointImage(20, 10);
+    clip.setName(QStringLiteral("FULLSIZE_star.png"));
+    CQVPicture source;
+    source.SetSize(20, 10);
+    QVariantMap record = componenttest::recordOf(source);
+    // Clip art is stored by its name, which finds the shared full-size image.
+    record.insert(QStringLiteral("Picture"), QStringLiteral("star.png"));
+    record.remove("Data Ref");
+    const std::unique_ptr<CQVPicture> read = readPicture(record);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->getDataRef().getData(), QStringLiteral("star.png"));
 }
