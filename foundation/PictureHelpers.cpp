@@ -1,5 +1,7 @@
 #include "foundation/PictureHelpers.h"
 
+#include "foundation/ShapeKinds.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -167,45 +169,9 @@ Image loadHemeraImage(const QString& path)
 
 int componentTypeByFileName(const QString& path)
 {
-    static const QHash<QString, int> kinds = {
-        {QStringLiteral("Rectangle"), 1},
-        {QStringLiteral("Rectangular Triangle Left"), 8},
-        {QStringLiteral("Rectangular Triangle Right"), 9},
-        {QStringLiteral("Rectangular Triangle Up"), 10},
-        {QStringLiteral("Rectangular Triangle Down"), 11},
-        {QStringLiteral("Triangle Left"), 12},
-        {QStringLiteral("Triangle Right"), 13},
-        {QStringLiteral("Triangle Up"), 14},
-        {QStringLiteral("Triangle Down"), 15},
-        {QStringLiteral("Polygon"), 16},
-        {QStringLiteral("Circle"), 17},
-        {QStringLiteral("Diamond"), 18},
-        {QStringLiteral("Pentagon"), 19},
-        {QStringLiteral("Hexagon"), 20},
-        {QStringLiteral("Octagon"), 21},
-        {QStringLiteral("Rounded Rectangle"), 22},
-        {QStringLiteral("Squashed Rectangle"), 23},
-        {QStringLiteral("Cross"), 24},
-        {QStringLiteral("Arrow"), 25},
-        {QStringLiteral("Two-way Arrow"), 26},
-        {QStringLiteral("Donut"), 27},
-        {QStringLiteral("Trapezoid"), 28},
-        {QStringLiteral("Moon"), 29},
-        {QStringLiteral("5-Point Star"), 30},
-        {QStringLiteral("8-Point Star"), 31},
-        {QStringLiteral("32-Point Star"), 32},
-        {QStringLiteral("Cloud"), 33},
-        {QStringLiteral("Callout"), 34},
-        {QStringLiteral("Wave"), 35},
-        {QStringLiteral("Horizontal Line"), 36},
-        {QStringLiteral("Vertical Line"), 37},
-        {QStringLiteral("Left Diagonal Line"), 38},
-        {QStringLiteral("Right Diagonal Line"), 39},
-        {QStringLiteral("Circle Sector"), 45},
-    };
     // The base name drops only the last extension: "5-Point Star.pdf".
-    const QString base = QFileInfo(path).completeBaseName();
-    return kinds.value(base, 1);
+    const ShapeKindInfo* kind = shapeKindNamed(QFileInfo(path).completeBaseName());
+    return kind ? kind->type : 1;
 }
 
 int compareFileExtensions(const QString& a, const QString& b, void*)

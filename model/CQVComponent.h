@@ -364,8 +364,8 @@ public:
     virtual double GetCurveRadius() const { return 0.0; }
     virtual void SetCurveRadius(double radius) {}
     virtual bool canChangeSideCount() const { return false; }
-    virtual int GetSideCount() const { return 0; }
-    virtual void SetSideCount(int count) {}
+    virtual double GetSideCount() const { return 0.0; }
+    virtual void SetSideCount(double count) {}
 
     // ---- Objects answering in place of this one --------------------------------
     // The object itself, in every situation.

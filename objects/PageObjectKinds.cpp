@@ -2,9 +2,11 @@
 
 #include "model/CQVComponentFactory.h"
 #include "objects/CQVApertureTitleField.h"
+#include "objects/CQVBoxField.h"
 #include "objects/CQVCounterField.h"
 #include "objects/CQVFileField.h"
 #include "objects/CQVPhotosTitleField.h"
+#include "objects/CQVPicture.h"
 #include "objects/CQVSmartField.h"
 #include "objects/CQVTable.h"
 #include "objects/CQViPhotoTitleField.h"
@@ -24,13 +26,16 @@ template <typename Kind> void registerKind(int classID)
 void registerPageObjectKinds()
 {
     // Each kind of page object adds its maker here, keyed by its class ID.
+    registerKind<CQVBoxField>(CQVComponentFactory::classBoxField);
     registerKind<CQVCounterField>(CQVComponentFactory::classCounterField);
     registerKind<CQVFileField>(CQVComponentFactory::classFileField);
     registerKind<CQVSmartField>(CQVComponentFactory::classSmartField);
     registerKind<CQViPhotoTitleField>(CQVComponentFactory::classIPhotoTitle);
     registerKind<CQVApertureTitleField>(CQVComponentFactory::classApertureTitle);
     registerKind<CQVPhotosTitleField>(CQVComponentFactory::classPhotosTitle);
-    // A table takes its look from its record, not from the style.
+    // Pictures and tables take their look from their record, not from the style.
+    CQVComponentFactory::registerMaker(CQVComponentFactory::classPicture,
+                                       [](CQVComponent*) { return std::make_unique<CQVPicture>(); });
     CQVComponentFactory::registerMaker(CQVComponentFactory::classTable,
                                        [](CQVComponent*) { return std::make_unique<CQVTable>(); });
 }
