@@ -30,7 +30,8 @@ struct QRReaderResult
 
 // An optional observer of the reader. The start is told at once; the progress
 // message, the result and the failure are queued to the main thread and never
-// waited for, and are dropped when the delegate is gone by then.
+// waited for, and are dropped when the delegate is gone by then. The reader
+// they name must still live when they arrive (the shared one always does).
 class QRReaderDelegate : public QObject
 {
     Q_OBJECT
