@@ -4,7 +4,7 @@ set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS
-    Core Gui Widgets PrintSupport Network Svg Xml DBus Multimedia Test)
+    Core Gui Widgets PrintSupport Network Svg Xml DBus Multimedia MultimediaWidgets Test)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
