@@ -979,10 +979,14 @@ public:
         return true;
     }
     bool value(const QVariant& value, int depth);
-    QByteArray take()
+    // The document, in a block of its own size.
+    QByteArray take() const { return QByteArray(out_.constData(), size_); }
+    void release()
     {
-        out_.truncate(size_);
-        return std::move(out_);
+        // The scratch buffer stays for the next document, unless it is one
+        // of the rare large ones.
+        if (out_.size() > kKeptScratchBytes)
+            out_ = QByteArray();
     }
     QString error() const
     {
@@ -1017,7 +1021,17 @@ private:
     bool array(const QVariantList& list, int depth);
     bool dictionary(const QVariantMap& map, int depth);
 
-    QByteArray out_;
+    // Documents are written into one buffer per thread that is kept from one
+    // document to the next: growing a fresh buffer costs more than writing
+    // the document, since every page of it is new to the process.
+    static constexpr qsizetype kKeptScratchBytes = 64 * 1024 * 1024;
+    static QByteArray& scratch()
+    {
+        thread_local QByteArray buffer;
+        return buffer;
+    }
+
+    QByteArray& out_ = scratch();
     qsizetype size_ = 0;
     QString message_;
     QStringList path_; // innermost first, filled while unwinding
@@ -1307,12 +1321,12 @@ QVariant XmlReader::read(QByteArrayView xml, QString* error)
 QByteArray XmlWriter::write(const QVariant& root, QString* error)
 {
     Writer writer;
-    if (!writer.document(root)) {
-        if (error)
-            *error = writer.error();
-        return {};
-    }
-    return writer.take();
+    const bool ok = writer.document(root);
+    QByteArray bytes = ok ? writer.take() : QByteArray();
+    if (!ok && error)
+        *error = writer.error();
+    writer.release();
+    return bytes;
 }
 
 bool isValidUtf8(QByteArrayView bytes)
