@@ -4,8 +4,9 @@
 // Each iteration times both, taking turns at going first, so that the "ratio"
 // counter (ours / libplist) is thrown off neither by the machine's mood
 // between two separate benchmarks nor by the state one leaves the heap in.
-// The goal is a ratio within 1.5: the conversion to and from QVariant must
-// not dominate.
+// Our reader parses the XML itself, straight into the QVariant tree, and our
+// writer writes it; the goals are a ratio of at most 1.0 for reading and 1.2
+// for writing.
 //
 // Reading: our read of the bytes, freeing its QVariant tree included, against
 // libplist parsing the same bytes and freeing its tree. Writing: our write of

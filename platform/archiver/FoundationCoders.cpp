@@ -7,6 +7,7 @@
 #include "platform/plist/PropertyList.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <cmath>
 
 namespace platform::archiver {
@@ -38,9 +39,79 @@ QVariant decodeArray(KeyedUnarchiver& coder)
     return items;
 }
 
+// Sets read as arrays of their members. Plain sets store "NS.objects";
+// ordered sets number their members ("NS.object.0", "NS.object.1", ...), and
+// counted sets pair each member with its count ("NS.object0", "NS.count0",
+// ...), which reads as the member repeated that often. A set without members
+// stores none of these keys.
+QVariant decodeSet(KeyedUnarchiver& coder)
+{
+    if (coder.contains(QStringLiteral("NS.objects")))
+        return decodeArray(coder);
+    QVariantList items;
+    const auto member = [&](const QString& key) -> QVariant {
+        const QVariant item = coder.decodeObject(key);
+        if (!item.isValid() && !coder.failed())
+            coder.fail(QStringLiteral("%1 holds nil").arg(coder.className()));
+        return item;
+    };
+    for (qint64 i = 0;; ++i) {
+        const QString key = QStringLiteral("NS.object.%1").arg(i);
+        if (!coder.contains(key))
+            break;
+        items.append(member(key));
+        if (coder.failed())
+            return {};
+    }
+    qint64 total = 0;
+    for (qint64 i = 0;; ++i) {
+        const QString key = QStringLiteral("NS.object%1").arg(i);
+        if (!coder.contains(key))
+            break;
+        const QVariant item = member(key);
+        const QString countKey = QStringLiteral("NS.count%1").arg(i);
+        const qint64 count =
+            coder.contains(countKey) ? coder.decodeInt(countKey) : qint64(1);
+        if (coder.failed())
+            return {};
+        // Every repetition is a value of the tree, so the counts share the
+        // bound of a property list's expanded size.
+        if (count < 1 || count > plist::kMaxExpandedObjects - total) {
+            coder.fail(QStringLiteral("%1 counts a member %2 times")
+                           .arg(coder.className())
+                           .arg(count));
+            return {};
+        }
+        total += count;
+        for (qint64 n = 0; n < count; ++n)
+            items.append(item);
+    }
+    return items;
+}
+
 void encodeArray(KeyedArchiver& coder, const QVariant& value)
 {
     coder.encodeObjects(QStringLiteral("NS.objects"), value.toList());
+}
+
+// Our dictionaries have string keys; a number key (the platform allows any
+// object) reads as its decimal text, the way the number prints.
+QString dictionaryKey(const QVariant& key)
+{
+    switch (key.typeId()) {
+    case QMetaType::QString:
+        return key.toString();
+    case QMetaType::LongLong:
+        return QString::number(key.toLongLong());
+    case QMetaType::ULongLong:
+        return QString::number(key.toULongLong());
+    case QMetaType::Double:
+        return QString::number(key.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Bool:
+        return key.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return {};
+    }
 }
 
 QVariant decodeDictionary(KeyedUnarchiver& coder)
@@ -63,15 +134,17 @@ QVariant decodeDictionary(KeyedUnarchiver& coder)
     }
     QVariantMap map;
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (keys.at(i).typeId() != QMetaType::QString) {
-            coder.fail(QStringLiteral("%1 has a key that is not a string").arg(coder.className()));
+        const QString key = dictionaryKey(keys.at(i));
+        if (key.isNull()) {
+            coder.fail(QStringLiteral("%1 has a key that is neither a string nor a number")
+                           .arg(coder.className()));
             return {};
         }
         if (!values.at(i).isValid()) {
             coder.fail(QStringLiteral("%1 holds nil").arg(coder.className()));
             return {};
         }
-        map.insert(keys.at(i).toString(), values.at(i));
+        map.insert(key, values.at(i));
     }
     return map;
 }
@@ -163,9 +236,9 @@ void addFoundationCoders(CoderRegistry& registry)
     registry.add({QStringLiteral("NSSet"),
                   chain({"NSSet"}),
                   {QStringLiteral("NSMutableSet"), QStringLiteral("NSOrderedSet"),
-                   QStringLiteral("NSMutableOrderedSet")},
+                   QStringLiteral("NSMutableOrderedSet"), QStringLiteral("NSCountedSet")},
                   QMetaType(),
-                  decodeArray,
+                  decodeSet,
                   nullptr});
     registry.add({QStringLiteral("NSDictionary"),
                   chain({"NSDictionary"}),

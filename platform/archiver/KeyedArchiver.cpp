@@ -80,13 +80,16 @@ QVariant KeyedArchiver::reference(const QVariant& value)
         objects_.append(value);
         return uid(quint64(objects_.size() - 1));
     case QMetaType::ULongLong:
-    case QMetaType::ULong:
-        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max())) {
-            fail(QStringLiteral("the integer %1 does not fit 63 bits").arg(value.toULongLong()));
-            return uid(0);
-        }
-        objects_.append(qint64(value.toULongLong()));
+    case QMetaType::ULong: {
+        // Unsigned values above the signed range stay unsigned: the property
+        // list keeps them as the platform does.
+        const quint64 number = value.toULongLong();
+        if (number > quint64(std::numeric_limits<qint64>::max()))
+            objects_.append(number);
+        else
+            objects_.append(qint64(number));
         return uid(quint64(objects_.size() - 1));
+    }
     case QMetaType::QStringList: {
         const QStringList strings = value.toStringList();
         return reference(QVariantList(strings.cbegin(), strings.cend()));

@@ -3,6 +3,8 @@
 #include "platform/Value.h"
 #include "platform/plist/PropertyList.h"
 
+#include <limits>
+
 namespace platform::archiver {
 
 namespace {
@@ -17,7 +19,8 @@ UnarchiveResult failure(const QString& message)
 bool isNumber(const QVariant& value)
 {
     const int type = value.typeId();
-    return type == QMetaType::LongLong || type == QMetaType::Double || type == QMetaType::Bool;
+    return type == QMetaType::LongLong || type == QMetaType::ULongLong ||
+           type == QMetaType::Double || type == QMetaType::Bool;
 }
 
 } // namespace
@@ -129,6 +132,7 @@ QVariant KeyedUnarchiver::object(quint64 index)
     switch (raw.typeId()) {
     case QMetaType::QString:
     case QMetaType::LongLong:
+    case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Bool:
     case QMetaType::QByteArray:
@@ -289,6 +293,11 @@ qint64 KeyedUnarchiver::decodeInt(const QString& key, qint64 fallback)
         }
         return qint64(value);
     }
+    if (raw.typeId() == QMetaType::ULongLong &&
+        raw.toULongLong() > quint64(std::numeric_limits<qint64>::max())) {
+        fail(QStringLiteral("%1 is out of range").arg(where(key)));
+        return fallback;
+    }
     return raw.toLongLong();
 }
 
@@ -315,6 +324,20 @@ QByteArray KeyedUnarchiver::decodeBytes(const QString& key)
     const QVariant raw = decodeRaw(key);
     if (!raw.isValid())
         return {};
+    // The platform stores some byte fields inline and others (the run table
+    // of an attributed string, the profile of a colour space) as a reference
+    // to an NSData or NSMutableData object.
+    quint64 index = 0;
+    if (referenceOf(raw, &index)) {
+        const QVariant object = this->object(index);
+        if (failed())
+            return {};
+        if (object.typeId() != QMetaType::QByteArray) {
+            fail(QStringLiteral("%1 does not refer to data").arg(where(key)));
+            return {};
+        }
+        return object.toByteArray();
+    }
     if (raw.typeId() != QMetaType::QByteArray) {
         fail(QStringLiteral("%1 is not data").arg(where(key)));
         return {};

@@ -54,6 +54,7 @@ public:
     qint64 decodeInt(const QString& key, qint64 fallback = 0);
     double decodeDouble(const QString& key, double fallback = 0);
     bool decodeBool(const QString& key, bool fallback = false);
+    // Bytes stored inline or as a reference to a data object.
     QByteArray decodeBytes(const QString& key);
     // The field as stored (for fields that classes store inline).
     QVariant decodeRaw(const QString& key) const;

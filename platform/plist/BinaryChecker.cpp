@@ -1,11 +1,12 @@
 #include "platform/plist/BinaryChecker.h"
 
 #include "platform/plist/PropertyList.h"
-#include "platform/plist/XmlChecker.h"
+#include "platform/plist/XmlReader.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::plist {
@@ -45,8 +46,9 @@ struct Frame
 class Walker
 {
 public:
-    explicit Walker(QByteArrayView bytes)
-        : data_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(quint64(bytes.size()))
+    Walker(QByteArrayView bytes, std::unordered_set<quint64>* unsignedValues)
+        : data_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(quint64(bytes.size())),
+          unsigned_(unsignedValues)
     {}
 
     QString run();
@@ -65,6 +67,7 @@ private:
 
     const unsigned char* data_;
     quint64 size_;
+    std::unordered_set<quint64>* unsigned_;
     QString error_;
     int offsetSize_ = 0;
     int refSize_ = 0;
@@ -202,15 +205,18 @@ bool Walker::inspect(quint64 object, Frame* frame, bool* isContainer)
         if (bytes > room)
             return fail(QStringLiteral("an integer is truncated"));
         if (low == 4) {
-            // 128-bit: only values that fit a signed 64-bit integer.
+            // 128-bit: values that fit a signed or an unsigned 64-bit integer.
+            // Writers use this width for unsigned values from 2^63 on.
             const unsigned char* p = data_ + offset + 1;
             const quint64 high = readBigEndian(p, 8);
             const quint64 lowWord = readBigEndian(p + 8, 8);
             const bool fits =
-                (high == 0 && lowWord <= quint64(std::numeric_limits<qint64>::max())) ||
+                high == 0 ||
                 (high == ~quint64(0) && lowWord > quint64(std::numeric_limits<qint64>::max()));
             if (!fits)
                 return fail(QStringLiteral("an integer does not fit 64 bits"));
+            if (high == 0 && lowWord > quint64(std::numeric_limits<qint64>::max()) && unsigned_)
+                unsigned_->insert(lowWord);
         }
         return true;
     }
@@ -348,9 +354,9 @@ QString Walker::run()
 
 } // namespace
 
-QString BinaryChecker::check(QByteArrayView bytes)
+QString BinaryChecker::check(QByteArrayView bytes, std::unordered_set<quint64>* unsignedValues)
 {
-    return Walker(bytes).run();
+    return Walker(bytes, unsignedValues).run();
 }
 
 } // namespace platform::plist

@@ -11,6 +11,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <unordered_set>
 
 namespace platform::plist {
 
@@ -18,7 +19,10 @@ class BinaryChecker
 {
 public:
     // An empty string when libplist may read the bytes, else what is wrong.
-    static QString check(QByteArrayView bytes);
+    // Unsigned integers from 2^63 on are stored 16 bytes wide; their values
+    // go into *unsignedValues, since libplist hands every integer over as
+    // the same 64 bits.
+    static QString check(QByteArrayView bytes, std::unordered_set<quint64>* unsignedValues = nullptr);
 };
 
 } // namespace platform::plist

@@ -2,7 +2,7 @@
 
 #include "platform/plist/BinaryChecker.h"
 #include "platform/plist/OpenStepReader.h"
-#include "platform/plist/XmlChecker.h"
+#include "platform/plist/XmlReader.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::plist {
@@ -116,6 +117,9 @@ private:
 class VariantBuilder
 {
 public:
+    explicit VariantBuilder(std::unordered_set<quint64> unsignedValues)
+        : unsigned_(std::move(unsignedValues))
+    {}
     QVariant build(plist_t node);
 
 private:
@@ -124,10 +128,32 @@ private:
 
     static constexpr size_t kRememberedPositions = 64;
     static constexpr size_t kSharedValueLength = 24;
+    QVariant integer(plist_t node);
+
     StringCache keys_;
     StringCache shortValues_;
     std::vector<std::pair<std::string, QString>> lastKeys_; // by position in a dictionary
+    std::unordered_set<quint64> unsigned_; // values the file stores as unsigned
 };
+
+// libplist hands every integer over as 64 bits, so 2^64 - 1 and -1 look the
+// same. Values the checker saw stored unsigned (16 bytes wide) are asked
+// again: libplist prints a node it read 16 bytes wide as unsigned.
+QVariant VariantBuilder::integer(plist_t node)
+{
+    uint64_t value = 0;
+    plist_get_uint_val(node, &value);
+    if (value <= uint64_t(std::numeric_limits<qint64>::max()) || !unsigned_.count(value))
+        return qint64(value); // negative values come in two's complement
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    const bool negative = xml && QByteArrayView(xml, qsizetype(length)).contains("<integer>-");
+    plist_to_xml_free(xml);
+    if (negative)
+        return qint64(value);
+    return quint64(value);
+}
 
 QVariantList VariantBuilder::array(plist_t node)
 {
@@ -195,12 +221,8 @@ QVariant VariantBuilder::build(plist_t node)
         plist_get_bool_val(node, &value);
         return bool(value);
     }
-    case PLIST_UINT: {
-        // Negative integers come back in two's complement.
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return qint64(value);
-    }
+    case PLIST_UINT:
+        return integer(node);
     case PLIST_REAL: {
         double value = 0;
         plist_get_real_val(node, &value);
@@ -278,12 +300,36 @@ QString TreeBuilder::error() const
     return QStringLiteral("at /%1: %2").arg(outerFirst.join(QLatin1Char('/')), message_);
 }
 
+// libplist makes every new integer a signed 64-bit one; it keeps an integer
+// unsigned (and writes it 16 bytes wide, as the platform does) only when it
+// read it so. Such a node comes from a small binary list holding the value.
+plist_t unsignedNode(quint64 value)
+{
+    QByteArray list("bplist00\x14", 9);
+    list.append(QByteArray(8, '\0'));
+    for (int shift = 56; shift >= 0; shift -= 8)
+        list.append(char(value >> shift));
+    list.append(char(8)); // the offset table: the object at byte 8
+    list.append(QByteArray(6, '\0'));
+    list.append(char(1)); // offset size
+    list.append(char(1)); // reference size
+    list.append(QByteArray(7, '\0') + char(1)); // one object
+    list.append(QByteArray(8, '\0'));           // the top object
+    list.append(QByteArray(7, '\0') + char(25)); // where the offset table lies
+    plist_t node = nullptr;
+    plist_from_bin(list.constData(), uint32_t(list.size()), &node);
+    return node;
+}
+
 plist_t TreeBuilder::integer(const QVariant& value)
 {
     if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong) {
         const quint64 unsignedValue = value.toULongLong();
-        if (unsignedValue > quint64(std::numeric_limits<qint64>::max()))
-            return fail(QStringLiteral("the integer %1 does not fit 63 bits").arg(unsignedValue));
+        if (unsignedValue > quint64(std::numeric_limits<qint64>::max())) {
+            if (plist_t node = unsignedNode(unsignedValue))
+                return node;
+            return fail(QStringLiteral("the integer %1 could not be stored").arg(unsignedValue));
+        }
         return plist_new_uint(unsignedValue);
     }
     return plist_new_uint(uint64_t(value.toLongLong()));
@@ -438,35 +484,38 @@ ReadResult failed(Format format, const QString& message)
     return result;
 }
 
-ReadResult readWithLibplist(QByteArrayView bytes, Format format)
+ReadResult readXml(QByteArrayView bytes)
 {
-    const QString problem =
-        format == Format::Binary ? BinaryChecker::check(bytes) : XmlChecker::check(bytes);
+    ReadResult result;
+    result.format = Format::Xml;
+    result.value = XmlReader::read(bytes, &result.error);
+    return result;
+}
+
+ReadResult readBinary(QByteArrayView bytes)
+{
+    std::unordered_set<quint64> unsignedValues;
+    const QString problem = BinaryChecker::check(bytes, &unsignedValues);
     if (!problem.isEmpty())
-        return failed(format, problem);
+        return failed(Format::Binary, problem);
     plist_t root = nullptr;
     {
         CNumericLocale cLocale;
-        if (format == Format::Binary)
-            plist_from_bin(bytes.data(), uint32_t(bytes.size()), &root);
-        else
-            plist_from_xml(bytes.data(), uint32_t(bytes.size()), &root);
+        plist_from_bin(bytes.data(), uint32_t(bytes.size()), &root);
     }
     if (!root)
-        return failed(format, format == Format::Binary
-                                  ? QStringLiteral("the binary property list is malformed")
-                                  : QStringLiteral("the XML property list is malformed"));
+        return failed(Format::Binary, QStringLiteral("the binary property list is malformed"));
     const PlistPtr owner(root);
     ReadResult result;
-    result.format = format;
-    result.value = VariantBuilder().build(root);
+    result.format = Format::Binary;
+    result.value = VariantBuilder(std::move(unsignedValues)).build(root);
     return result;
 }
 
 ReadResult readText(const QString& text)
 {
     if (looksLikeXml(QByteArrayView(text.left(256).toUtf8())))
-        return readWithLibplist(text.toUtf8(), Format::Xml);
+        return readXml(text.toUtf8());
     ReadResult result;
     result.format = Format::OpenStep;
     result.value = OpenStepReader::read(text, &result.error);
@@ -479,7 +528,7 @@ ReadResult readAny(const QByteArray& bytes)
         return failed(Format::Xml, QStringLiteral("the property list is larger than %1 MiB")
                                        .arg(kMaxInputBytes / (1024 * 1024)));
     if (bytes.startsWith("bplist"))
-        return readWithLibplist(bytes, Format::Binary);
+        return readBinary(bytes);
 
     const bool utf16 = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE");
     if (utf16) {
@@ -496,7 +545,7 @@ ReadResult readAny(const QByteArray& bytes)
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
     if (looksLikeXml(view))
-        return readWithLibplist(view, Format::Xml);
+        return readXml(view);
     if (!isValidUtf8(view))
         return failed(Format::OpenStep, QStringLiteral("the text is not valid UTF-8"));
     ReadResult result;
@@ -570,6 +619,13 @@ QByteArray write(const QVariant& root, Format format, QString* error)
         if (error)
             *error = QStringLiteral("the old plain-text form is read only");
         return {};
+    }
+    if (format == Format::Xml) {
+        QString problem;
+        QByteArray bytes = XmlWriter::write(root, &problem);
+        if (bytes.isEmpty() && error)
+            *error = problem;
+        return bytes;
     }
     TreeBuilder builder(format);
     const PlistPtr tree(builder.build(root, 0));

@@ -4,7 +4,9 @@
 //
 // Value mapping (type fidelity matters: an integer never reads back as a real,
 // a bool never as an integer):
-//   integer    qint64 (int, uint, qint64 and quint64 below 2^63 are accepted when writing)
+//   integer    qint64; quint64 for values from 2^63 to 2^64 - 1, which the
+//              platform writes as unsigned (every integer type is accepted
+//              when writing, and an unsigned value stays unsigned)
 //   real       double
 //   boolean    bool
 //   string     QString

@@ -186,6 +186,39 @@ TEST(KeyedArchiveColorTest, ReadsColoursOfOtherSpacesWhenTheyDescribeThemselves)
     EXPECT_EQ(back.value.value<Color>(), color);
 }
 
+// The platform stores the profile as a reference to a data object, our
+// earlier versions inline; both read.
+TEST(KeyedArchiveColorTest, ReadsTheProfileInlineOrAsADataObject)
+{
+    const QVariantMap dataClass{
+        {QStringLiteral("$classname"), QStringLiteral("NSMutableData")},
+        {QStringLiteral("$classes"), QVariantList{QStringLiteral("NSMutableData"),
+                                                  QStringLiteral("NSData"),
+                                                  QStringLiteral("NSObject")}}};
+    const QVariantMap color{{QStringLiteral("NSColorSpace"), qint64(7)},
+                            {QStringLiteral("NSComponents"), QByteArray("0 0 1 1")},
+                            {QStringLiteral("NSCustomColorSpace"), uid(3)}};
+    const QVariantMap inlineSpace{{QStringLiteral("$class"), uid(4)},
+                                  {QStringLiteral("NSModel"), qint64(1)},
+                                  {QStringLiteral("NSICC"), QByteArray("icc profile")}};
+    const QVariantMap referringSpace{{QStringLiteral("$class"), uid(4)},
+                                     {QStringLiteral("NSModel"), qint64(1)},
+                                     {QStringLiteral("NSICC"), uid(5)}};
+    const QVariantMap profile{{QStringLiteral("$class"), uid(6)},
+                              {QStringLiteral("NS.data"), QByteArray("icc profile")}};
+    for (const QByteArray& archive :
+         {colorArchive(color, {inlineSpace, kColorSpaceClass}),
+          colorArchive(color, {referringSpace, kColorSpaceClass, profile, dataClass})}) {
+        const Color read = readColor(archive);
+        ASSERT_TRUE(read.customSpace);
+        EXPECT_EQ(read.customSpace->iccProfile, QByteArray("icc profile"));
+        EXPECT_EQ(read.toQColor(), QColor::fromRgbF(0, 0, 1));
+    }
+    // A reference to something that is no data is malformed.
+    const QVariantMap wrong{{QStringLiteral("$class"), uid(4)}, {QStringLiteral("NSICC"), uid(2)}};
+    EXPECT_FALSE(colorError(colorArchive(color, {wrong, kColorSpaceClass})).isEmpty());
+}
+
 TEST(KeyedArchiveColorTest, WritesTheFormThePlatformWrites)
 {
     const QVariantMap opaque = writtenFields(Color::calibratedRgb(1, 0.5, 0));

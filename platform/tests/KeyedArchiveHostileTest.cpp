@@ -138,9 +138,10 @@ TEST(KeyedArchiveHostileTest, DictionariesMustBeConsistent)
                             QStringLiteral("k")}))
                   .indexOf(QStringLiteral("keys")),
               -1);
+    // Keys are strings or numbers (read as their decimal text).
     EXPECT_NE(errorOf(tree({QStringLiteral("$null"), dict({uid(3)}, {uid(3)}), dictionaryClass(),
-                            qint64(5)}))
-                  .indexOf(QStringLiteral("not a string")),
+                            QByteArray("key")}))
+                  .indexOf(QStringLiteral("neither a string nor a number")),
               -1);
     EXPECT_NE(errorOf(tree({QStringLiteral("$null"), dict({uid(3)}, {uid(0)}), dictionaryClass(),
                             QStringLiteral("k")}))

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace platform;
 using namespace platform::archiver;
@@ -347,4 +348,89 @@ TEST(KeyedArchiveTest, XmlAndBinaryFormsReadTheSame)
     ASSERT_TRUE(fromXml.ok()) << fromXml.error.toStdString();
     ASSERT_TRUE(fromBinary.ok()) << fromBinary.error.toStdString();
     EXPECT_EQ(fromXml.value, fromBinary.value);
+}
+
+// Ordered and counted sets number their members instead of listing them
+// under "NS.objects"; a set without members stores no member keys at all.
+TEST(KeyedArchiveTest, ReadsOrderedAndCountedSets)
+{
+    const auto set = [](const char* className, QVariantMap fields) {
+        fields.insert(QStringLiteral("$class"), uid(2));
+        return handArchive({QStringLiteral("$null"), fields,
+                            classEntry({QString::fromLatin1(className), QStringLiteral("NSObject")}),
+                            QStringLiteral("first"), QStringLiteral("second")});
+    };
+    struct Case
+    {
+        const char* what;
+        QVariantMap archive;
+        QVariantList expected;
+    };
+    const Case cases[] = {
+        {"ordered set",
+         set("NSOrderedSet", {{QStringLiteral("NS.object.0"), uid(3)},
+                              {QStringLiteral("NS.object.1"), uid(4)}}),
+         {QStringLiteral("first"), QStringLiteral("second")}},
+        {"mutable ordered set",
+         set("NSMutableOrderedSet", {{QStringLiteral("NS.object.0"), uid(4)}}),
+         {QStringLiteral("second")}},
+        {"counted set",
+         set("NSCountedSet", {{QStringLiteral("NS.object0"), uid(3)},
+                              {QStringLiteral("NS.count0"), qint64(2)},
+                              {QStringLiteral("NS.object1"), uid(4)},
+                              {QStringLiteral("NS.count1"), qint64(1)}}),
+         {QStringLiteral("first"), QStringLiteral("first"), QStringLiteral("second")}},
+        {"empty ordered set", set("NSOrderedSet", {}), {}},
+        {"empty counted set", set("NSCountedSet", {{QStringLiteral("NS.count"), qint64(0)}}), {}},
+        {"plain set", set("NSSet", {{QStringLiteral("NS.objects"), QVariantList{uid(4)}}}),
+         {QStringLiteral("second")}},
+    };
+    for (const Case& c : cases) {
+        const UnarchiveResult result = KeyedUnarchiver::unarchive(binary(c.archive));
+        ASSERT_TRUE(result.ok()) << c.what << ": " << result.error.toStdString();
+        EXPECT_EQ(result.value.typeId(), QMetaType::QVariantList) << c.what;
+        EXPECT_EQ(result.value.toList(), c.expected) << c.what;
+    }
+
+    // A count that is no count, or one beyond any real list, is malformed.
+    for (qint64 count : {qint64(0), qint64(-3), qint64(1) << 40}) {
+        const UnarchiveResult result = KeyedUnarchiver::unarchive(
+            binary(set("NSCountedSet", {{QStringLiteral("NS.object0"), uid(3)},
+                                        {QStringLiteral("NS.count0"), count}})));
+        EXPECT_FALSE(result.ok()) << count;
+    }
+}
+
+TEST(KeyedArchiveTest, NumberKeysOfDictionariesReadAsTheirDecimalText)
+{
+    const QVariantList objects{
+        QStringLiteral("$null"),
+        QVariantMap{{QStringLiteral("$class"), uid(2)},
+                    {QStringLiteral("NS.keys"), QVariantList{uid(3), uid(4), uid(5)}},
+                    {QStringLiteral("NS.objects"), QVariantList{uid(6), uid(6), uid(6)}}},
+        classEntry({QStringLiteral("NSMutableDictionary"), QStringLiteral("NSDictionary"),
+                    QStringLiteral("NSObject")}),
+        qint64(-12),
+        2.5,
+        QStringLiteral("name"),
+        QStringLiteral("value")};
+    const UnarchiveResult result = KeyedUnarchiver::unarchive(binary(handArchive(objects)));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const QVariantMap expected{{QStringLiteral("-12"), QStringLiteral("value")},
+                               {QStringLiteral("2.5"), QStringLiteral("value")},
+                               {QStringLiteral("name"), QStringLiteral("value")}};
+    EXPECT_EQ(result.value.toMap(), expected);
+}
+
+// The platform writes unsigned 64-bit numbers; they read as such, and what
+// we write of them reads back the same.
+TEST(KeyedArchiveTest, UnsignedNumbersAbove2To63Survive)
+{
+    const quint64 largest = std::numeric_limits<quint64>::max();
+    const UnarchiveResult result = KeyedUnarchiver::unarchive(
+        binary(handArchive({QStringLiteral("$null"), largest})));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.value.typeId(), QMetaType::ULongLong);
+    EXPECT_EQ(result.value.toULongLong(), largest);
+    EXPECT_EQ(roundTrip(largest), QVariant(largest));
 }

@@ -153,7 +153,9 @@ TEST(PropertyListHostileTest, NumbersMustBeWhatTheySpell)
 {
     expectRejected(xmlPlist("<integer>5x</integer>"), "'5x'");
     expectRejected(xmlPlist("<integer>010</integer>"));
-    expectRejected(xmlPlist("<integer>9223372036854775808</integer>"), "64 bits");
+    // Unsigned values reach 2^64 - 1, negative ones -2^63.
+    expectRejected(xmlPlist("<integer>18446744073709551616</integer>"), "64 bits");
+    expectRejected(xmlPlist("<integer>-9223372036854775809</integer>"), "64 bits");
     expectRejected(xmlPlist("<integer></integer>"));
     expectRejected(xmlPlist("<integer/>"));
     expectRejected(xmlPlist("<real>2,5</real>"), "real");

@@ -140,11 +140,74 @@ TEST(PropertyListTest, RealsWithWholeValuesStayReal)
     }
 }
 
-TEST(PropertyListTest, UnsignedIntegersFrom2To63AreRefused)
+// The platform writes unsigned 64-bit values; they read as quint64 and are
+// written back the same, in both forms, and libplist reads them as such.
+TEST(PropertyListTest, UnsignedIntegersAbove2To63RoundTrip)
 {
-    QString error;
-    EXPECT_TRUE(write(QVariantList{quint64(1) << 63}, Format::Xml, &error).isEmpty());
-    EXPECT_NE(error.indexOf(QStringLiteral("63 bits")), -1) << error.toStdString();
+    const quint64 largest = std::numeric_limits<quint64>::max();
+    const QVariantList written{largest, quint64(1) << 63, qint64(-1),
+                               std::numeric_limits<qint64>::min(), quint64(5)};
+    for (Format format : {Format::Xml, Format::Binary}) {
+        const QByteArray bytes = mustWrite(written, format);
+        const ReadResult result = read(bytes);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        const QVariantList values = result.value.toList();
+        ASSERT_EQ(values.size(), written.size());
+        EXPECT_EQ(values.at(0).typeId(), QMetaType::ULongLong);
+        EXPECT_EQ(values.at(0).toULongLong(), largest);
+        EXPECT_EQ(values.at(1).typeId(), QMetaType::ULongLong);
+        EXPECT_EQ(values.at(1).toULongLong(), quint64(1) << 63);
+        EXPECT_EQ(values.at(2), QVariant(qint64(-1)));
+        EXPECT_EQ(values.at(3), QVariant(std::numeric_limits<qint64>::min()));
+        EXPECT_EQ(values.at(4), QVariant(qint64(5))); // small values stay signed
+        EXPECT_EQ(mustWrite(result.value, format), bytes);
+
+        // libplist prints what it read: the unsigned value, and -1 as -1.
+        plist_t root = nullptr;
+        plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+        ASSERT_NE(root, nullptr);
+        char* xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(root, &xml, &length);
+        const QByteArray text(xml, qsizetype(length));
+        plist_to_xml_free(xml);
+        plist_free(root);
+        EXPECT_NE(text.indexOf("<integer>18446744073709551615</integer>"), -1) << text.constData();
+        EXPECT_NE(text.indexOf("<integer>-1</integer>"), -1) << text.constData();
+    }
+    const ReadResult tooLarge = read(QByteArray("<plist><integer>18446744073709551616</integer></plist>"));
+    EXPECT_FALSE(tooLarge.ok());
+    const ReadResult hex = read(QByteArray("<plist><integer>0xFFFFFFFFFFFFFFFF</integer></plist>"));
+    ASSERT_TRUE(hex.ok()) << hex.error.toStdString();
+    EXPECT_EQ(hex.value.toULongLong(), largest);
+}
+
+// Documents written before are byte for byte what libplist wrote; our own
+// writer keeps that layout, so saved files do not change for nothing.
+TEST(PropertyListTest, XmlLayoutIsTheOneLibplistWrites)
+{
+    QVariantMap tree = sampleTree();
+    // Base64 lines narrow with depth down to a floor.
+    QVariantList nested;
+    for (int depth = 10; depth >= 0; --depth)
+        nested = QVariantList{QByteArray(100 + depth, char('a' + depth)), nested};
+    tree.insert(QStringLiteral("Nested Data"), nested);
+    tree.insert(QStringLiteral("Reals"), QVariantList{2.0, -0.0, 1e21, 5e-324, 0.25, 123456789.125,
+                                                      std::numeric_limits<double>::infinity()});
+    const QByteArray ours = mustWrite(tree, Format::Xml);
+
+    // The same tree through libplist, by way of our binary form.
+    const QByteArray binary = mustWrite(tree, Format::Binary);
+    plist_t root = nullptr;
+    plist_from_bin(binary.constData(), uint32_t(binary.size()), &root);
+    ASSERT_NE(root, nullptr);
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const QByteArray theirs(xml, qsizetype(length));
+    plist_to_xml_free(xml);
+    plist_free(root);
+    EXPECT_EQ(QString::fromUtf8(ours).toStdString(), QString::fromUtf8(theirs).toStdString());
 }
 
 TEST(PropertyListTest, BinaryKeepsMillisecondsOfDates)

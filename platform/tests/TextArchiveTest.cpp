@@ -142,3 +142,68 @@ TEST(TextArchive, RefusesMalformedData)
     const QByteArray bad = platform::plist::write(tree, platform::plist::Format::Binary);
     EXPECT_FALSE(TextArchiveCoders::unarchiveAttributedString(bad, &error));
 }
+
+// The platform's own form: the text is an NSMutableString object and the run
+// table a reference to an NSMutableData object; the colour in the first run
+// carries its profile as a data object too.
+TEST(TextArchive, ReadsThePlatformsAttributedStrings)
+{
+    using platform::uid;
+    const auto classEntry = [](std::initializer_list<const char*> names) {
+        QVariantList chain;
+        for (const char* n : names)
+            chain.append(QString::fromLatin1(n));
+        chain.append(QStringLiteral("NSObject"));
+        return QVariantMap{{QStringLiteral("$classname"), chain.first()},
+                           {QStringLiteral("$classes"), chain}};
+    };
+    const QVariantList objects{
+        QStringLiteral("$null"),
+        QVariantMap{{QStringLiteral("$class"), uid(12)},
+                    {QStringLiteral("NSString"), uid(2)},
+                    {QStringLiteral("NSAttributes"), uid(4)},
+                    {QStringLiteral("NSAttributeInfo"), uid(10)}},
+        QVariantMap{{QStringLiteral("$class"), uid(3)},
+                    {QStringLiteral("NS.string"), QStringLiteral("Hi there")}},
+        classEntry({"NSMutableString", "NSString"}),
+        QVariantMap{{QStringLiteral("$class"), uid(11)},
+                    {QStringLiteral("NS.objects"), QVariantList{uid(5), uid(13)}}},
+        QVariantMap{{QStringLiteral("$class"), uid(9)},
+                    {QStringLiteral("NS.keys"), QVariantList{uid(6)}},
+                    {QStringLiteral("NS.objects"), QVariantList{uid(7)}}},
+        QStringLiteral("NSColor"),
+        QVariantMap{{QStringLiteral("$class"), uid(8)},
+                    {QStringLiteral("NSColorSpace"), qint64(7)},
+                    {QStringLiteral("NSComponents"), QByteArray("1 0 0 1")},
+                    {QStringLiteral("NSCustomColorSpace"), uid(14)}},
+        classEntry({"NSColor"}),
+        classEntry({"NSDictionary"}),
+        QVariantMap{{QStringLiteral("$class"), uid(15)},
+                    {QStringLiteral("NS.data"), QByteArray("\x02\x00\x06\x01", 4)}},
+        classEntry({"NSArray"}),
+        classEntry({"NSMutableAttributedString", "NSAttributedString"}),
+        QVariantMap{{QStringLiteral("$class"), uid(9)},
+                    {QStringLiteral("NS.keys"), QVariantList()},
+                    {QStringLiteral("NS.objects"), QVariantList()}},
+        QVariantMap{{QStringLiteral("$class"), uid(17)},
+                    {QStringLiteral("NSModel"), qint64(1)},
+                    {QStringLiteral("NSICC"), uid(16)}},
+        classEntry({"NSMutableData", "NSData"}),
+        QVariantMap{{QStringLiteral("$class"), uid(18)},
+                    {QStringLiteral("NS.data"), QByteArray("profile")}},
+        classEntry({"NSColorSpace"}),
+        classEntry({"NSData"})};
+    const QVariantMap tree{
+        {QStringLiteral("$archiver"), QStringLiteral("NSKeyedArchiver")},
+        {QStringLiteral("$version"), qint64(100000)},
+        {QStringLiteral("$top"), QVariantMap{{QStringLiteral("root"), uid(1)}}},
+        {QStringLiteral("$objects"), objects}};
+    QString error;
+    const auto text = TextArchiveCoders::unarchiveAttributedString(
+        platform::plist::write(tree, platform::plist::Format::Binary), &error);
+    ASSERT_TRUE(text) << error.toStdString();
+    EXPECT_EQ(text->string(), QStringLiteral("Hi there"));
+    EXPECT_EQ(text->attributesAt(0).value(attr::ForegroundColor).value<QColor>(),
+              QColor::fromRgbF(1, 0, 0));
+    EXPECT_FALSE(text->attributesAt(3).value(attr::ForegroundColor).isValid());
+}

@@ -103,6 +103,12 @@ QFont FontNames::fontFromName(const QString& name, double pointSize)
     return font;
 }
 
+QString FontNames::knownName(const QFont& font)
+{
+    QMutexLocker lock(&names().mutex);
+    return names().byFont.value(keyOf(font));
+}
+
 QString FontNames::nameOfFont(const QFont& font)
 {
     {

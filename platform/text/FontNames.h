@@ -19,6 +19,9 @@ public:
     // The name of a font: the one it was read under, or its family without
     // blanks followed by its style.
     static QString nameOfFont(const QFont& font);
+    // The name the font was read under, or an empty string for a font that
+    // was never read by name.
+    static QString knownName(const QFont& font);
 };
 
 } // namespace platform::text

@@ -1,16 +1,23 @@
 #include "platform/text/RtfReader.h"
 
-#include "platform/strings/TextCodec.h"
 #include "platform/text/FontNames.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/RtfdContainer.h"
+#include "platform/text/TextAttachment.h"
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/TextShadow.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QList>
+#include <QMap>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <iconv.h>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::text {
@@ -26,6 +33,7 @@ enum class Destination
     Skip,
     FontTable,
     ColorTable,
+    Attachment, // {\NeXTGraphic name ...}: the file name of an attachment
 };
 
 struct CharState
@@ -69,52 +77,209 @@ struct GroupState
     int uc = 1;
 };
 
+class CodePage;
+
 struct FontEntry
 {
     QString name;
-    std::optional<TextCodec> codec;
+    std::shared_ptr<const CodePage> codePage; // null: the document's
 };
 
-std::optional<TextCodec> codecForCodePage(int cp)
+// Text of the legacy 8-bit and double-byte code pages, by Windows code-page
+// number. A code page we cannot convert is read as Windows Latin 1, which
+// holds for most Western text, and named once in the log.
+class CodePage
 {
-    switch (cp) {
-    case 1252:
-        return TextCodec(TextCodec::Encoding::WindowsLatin1);
-    case 10000:
-        return TextCodec(TextCodec::Encoding::MacRoman);
-    case 1251:
-        return TextCodec(TextCodec::Encoding::WindowsCyrillic);
+public:
+    static std::shared_ptr<const CodePage> forNumber(int number);
+
+    int number() const { return mNumber; }
+    // Whether the byte starts a two-byte character.
+    bool isLeadByte(quint8 b) const
+    {
+        switch (mNumber) {
+        case 932:
+            return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        case 936:
+        case 949:
+        case 950:
+        case 1361:
+            return b >= 0x81 && b <= 0xFE;
+        default:
+            return false;
+        }
+    }
+    QString decode(const QByteArray& bytes) const;
+
+private:
+    CodePage(int number, const char* iconvName) : mNumber(number), mIconvName(iconvName) {}
+
+    int mNumber;
+    const char* mIconvName; // null: Windows Latin 1 in place of one we cannot convert
+};
+
+const char* iconvNameOf(int codePage)
+{
+    switch (codePage) {
+    case 437:
+        return "CP437";
+    case 850:
+        return "CP850";
+    case 852:
+        return "CP852";
+    case 866:
+        return "CP866";
+    case 874:
+        return "CP874";
     case 932:
-        return TextCodec(TextCodec::Encoding::ShiftJis);
+        return "CP932";
+    case 936:
+        return "CP936";
+    case 949:
+        return "CP949";
+    case 950:
+        return "CP950";
+    case 1250:
+        return "CP1250";
+    case 1251:
+        return "CP1251";
+    case 1252:
+        return "CP1252";
+    case 1253:
+        return "CP1253";
+    case 1254:
+        return "CP1254";
+    case 1255:
+        return "CP1255";
+    case 1256:
+        return "CP1256";
+    case 1257:
+        return "CP1257";
+    case 1258:
+        return "CP1258";
+    case 1361:
+        return "JOHAB";
+    case 10000:
+        return "MACINTOSH";
+    case 10007:
+        return "MAC-CYRILLIC";
+    case 10029:
+        return "MAC-CENTRALEUROPE";
+    case 20127:
+        return "ASCII";
     case 65001:
-        return TextCodec(TextCodec::Encoding::Utf8);
-    case 28591:
-        return TextCodec(TextCodec::Encoding::IsoLatin1);
+        return "UTF-8";
     default:
-        return std::nullopt;
+        return nullptr; // the ISO 8859 pages are named by CodePage::forNumber
     }
 }
 
-std::optional<TextCodec> codecForCharset(int charset)
+std::shared_ptr<const CodePage> CodePage::forNumber(int number)
+{
+    static QMutex mutex;
+    static QHash<int, std::shared_ptr<const CodePage>> known;
+    QMutexLocker lock(&mutex);
+    if (const auto found = known.constFind(number); found != known.constEnd())
+        return *found;
+    static const char* const kIsoNames[] = {"ISO-8859-1",  "ISO-8859-2",  "ISO-8859-3",
+                                            "ISO-8859-4",  "ISO-8859-5",  "ISO-8859-6",
+                                            "ISO-8859-7",  "ISO-8859-8",  "ISO-8859-9",
+                                            "ISO-8859-10", "ISO-8859-11", nullptr,
+                                            "ISO-8859-13", "ISO-8859-14", "ISO-8859-15",
+                                            "ISO-8859-16"};
+    const char* name = iconvNameOf(number);
+    if (!name && number >= 28591 && number <= 28606)
+        name = kIsoNames[number - 28591];
+    if (name) {
+        const iconv_t probe = iconv_open("UTF-16LE", name);
+        if (probe == reinterpret_cast<iconv_t>(-1))
+            name = nullptr;
+        else
+            iconv_close(probe);
+    }
+    if (!name)
+        qWarning("RTF text in code page %d, which cannot be converted, is read as Windows Latin 1",
+                 number);
+    std::shared_ptr<const CodePage> page(new CodePage(number, name));
+    known.insert(number, page);
+    return page;
+}
+
+QString CodePage::decode(const QByteArray& bytes) const
+{
+    const char* name = mIconvName ? mIconvName : "CP1252";
+    const iconv_t cd = iconv_open("UTF-16LE", name);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return QString::fromLatin1(bytes);
+    QString out;
+    std::vector<char16_t> buffer(size_t(bytes.size()) * 2 + 4);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    while (inLeft > 0) {
+        char* o = reinterpret_cast<char*>(buffer.data());
+        size_t outLeft = buffer.size() * sizeof(char16_t);
+        const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+        out.append(reinterpret_cast<const QChar*>(buffer.data()),
+                   qsizetype((o - reinterpret_cast<char*>(buffer.data())) / 2));
+        if (rc == size_t(-1) && errno != E2BIG) {
+            // A byte the code page has no character for (or a lead byte
+            // without its trail) reads as the replacement character.
+            out.append(QChar(0xFFFD));
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+// The code page of a font's \fcharset; 0 for the document's own.
+int codePageOfCharset(int charset)
 {
     switch (charset) {
-    case 0:
-        return std::nullopt; // the document's code page
     case 77:
-        return TextCodec(TextCodec::Encoding::MacRoman);
+        return 10000;
     case 128:
-        return TextCodec(TextCodec::Encoding::ShiftJis);
+        return 932;
+    case 129:
+        return 949;
+    case 130:
+        return 1361;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
     case 204:
-        return TextCodec(TextCodec::Encoding::WindowsCyrillic);
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 254:
+        return 437;
+    case 255:
+        return 850;
     default:
-        return std::nullopt;
+        return 0; // ANSI, default, symbol and the rest: the document's code page
     }
 }
 
 class Reader
 {
 public:
-    explicit Reader(const QByteArray& in) : mIn(in) {}
+    Reader(const QByteArray& in, const QMap<QString, QByteArray>* files) : mIn(in), mFiles(files) {}
 
     std::optional<TextStorage> run(QString* error)
     {
@@ -136,6 +301,17 @@ private:
     {
         while (mAt < mIn.size()) {
             const char c = mIn[mAt];
+            // Blanks after a group's brace are held back until the group
+            // shows whether it is a destination ("{ \fonttbl ..."), whose
+            // blanks are no text.
+            if (mNewGroup && (c == ' ' || c == '\r' || c == '\n')) {
+                ++mAt;
+                if (c == ' ')
+                    ++mPendingBlanks;
+                continue;
+            }
+            if (c != '\\')
+                emitPendingBlanks();
             if (c == '{') {
                 ++mAt;
                 flushBytes();
@@ -157,6 +333,8 @@ private:
                     mStack.pop_back();
                     return; // the end of the document
                 }
+                if (std::exchange(mAttachmentPending, false))
+                    attachment();
                 mNewGroup = false;
                 continue;
             }
@@ -175,6 +353,13 @@ private:
                 continue;
             byte(quint8(c));
         }
+    }
+
+    void emitPendingBlanks()
+    {
+        const int blanks = std::exchange(mPendingBlanks, 0);
+        for (int i = 0; i < blanks; ++i)
+            byte(quint8(' '));
     }
 
     void skipGroup()
@@ -230,11 +415,14 @@ private:
             mAt = std::min<qsizetype>(mIn.size(), mAt + std::max<long long>(0, param));
             return;
         }
-        handleWord(word, hasParam, int(std::clamp<long long>(param, INT_MIN, INT_MAX)));
+        // Within ±INT_MAX, so that negating a parameter never overflows.
+        handleWord(word, hasParam, int(std::clamp<long long>(param, -INT_MAX, INT_MAX)));
     }
 
     void controlSymbol(char c)
     {
+        if (c != '*')
+            emitPendingBlanks();
         switch (c) {
         case '\\':
         case '{':
@@ -261,7 +449,8 @@ private:
             text(QChar(0x2011));
             return;
         case '-':
-            return; // an optional hyphen
+            text(QChar(0x00AD)); // an optional hyphen
+            return;
         case '\n':
         case '\r':
             paragraph();
@@ -308,8 +497,7 @@ private:
                                                   "latentstyles",
                                                   "datastore",
                                                   "fldinst",
-                                                  "NeXTGraphic",
-                                                  "filetbl",
+                                                                                                    "filetbl",
                                                   "revtbl",
                                                   "pgdsctbl",
                                                   "annotation",
@@ -325,6 +513,20 @@ private:
                                                   "userprops",
                                                   "docvar",
                                                   "fonttbl_skip"};
+        if (mPendingBlanks > 0) {
+            const bool destination = w == "fonttbl" || w == "colortbl" || w == "NeXTGraphic" ||
+                                     skipped.contains(w) || (ignorable && !known(w));
+            if (destination)
+                mPendingBlanks = 0;
+            else
+                emitPendingBlanks();
+        }
+        if (w == "NeXTGraphic") {
+            flushBytes();
+            g.destination = Destination::Attachment;
+            mAttachmentName.clear();
+            return;
+        }
         if (mNewGroup) {
             if (w == "fonttbl") {
                 g.destination = Destination::FontTable;
@@ -343,6 +545,22 @@ private:
         }
         if (g.destination == Destination::Skip)
             return;
+        if (w == "u" || w == "uc") {
+            // Unicode characters, in the text and in font names alike.
+            if (w == "uc") {
+                g.uc = std::clamp(p, 0, 10);
+                return;
+            }
+            flushBytes();
+            int v = p;
+            if (v < 0)
+                v += 65536;
+            text(QChar(char16_t(v & 0xffff)));
+            mSkip = g.uc;
+            return;
+        }
+        if (g.destination == Destination::Attachment)
+            return; // its size and placement words: the file has its own
         if (g.destination == Destination::FontTable) {
             fontTableWord(w, p);
             return;
@@ -362,22 +580,17 @@ private:
         const int on = hasParam ? p : 1;
         // Document.
         if (w == "ansicpg") {
-            mCodec = codecForCodePage(p);
+            mCodePage = CodePage::forNumber(p);
         } else if (w == "mac") {
-            mCodec = TextCodec(TextCodec::Encoding::MacRoman);
+            mCodePage = CodePage::forNumber(10000);
+        } else if (w == "pc") {
+            mCodePage = CodePage::forNumber(437);
+        } else if (w == "pca") {
+            mCodePage = CodePage::forNumber(850);
         } else if (w == "ansi") {
-            mCodec = TextCodec(TextCodec::Encoding::WindowsLatin1);
+            mCodePage = CodePage::forNumber(1252);
         } else if (w == "deff") {
             mDefaultFont = p;
-        } else if (w == "uc") {
-            g.uc = std::clamp(p, 0, 10);
-        } else if (w == "u") {
-            flushBytes();
-            int v = p;
-            if (v < 0)
-                v += 65536;
-            text(QChar(char16_t(v & 0xffff)));
-            mSkip = g.uc;
         }
         // Characters.
         else if (w == "par" || w == "sect" || w == "page" || w == "row") {
@@ -467,6 +680,8 @@ private:
         // Paragraph formatting.
         else if (w == "pard") {
             para = ParaState();
+            mLastSl = 0;
+            mLastSlMult = 0;
         } else if (w == "ql") {
             para.any = true;
             para.style.alignment = ParagraphStyle::Alignment::Left;
@@ -556,11 +771,12 @@ private:
             finishFontEntry();
             mFontNumber = p;
             mFontName.clear();
-            mFontCodec.reset();
+            mFontCodePage.reset();
         } else if (w == "fcharset") {
-            mFontCodec = codecForCharset(p);
+            const int codePage = codePageOfCharset(p);
+            mFontCodePage = codePage ? CodePage::forNumber(codePage) : nullptr;
         } else if (w == "cpg") {
-            mFontCodec = codecForCodePage(p);
+            mFontCodePage = CodePage::forNumber(p);
         }
     }
 
@@ -572,7 +788,7 @@ private:
         if (name.endsWith(QLatin1Char(';')))
             name.chop(1);
         if (!name.isEmpty() || !mFonts.contains(mFontNumber))
-            mFonts.insert(mFontNumber, FontEntry{name.trimmed(), mFontCodec});
+            mFonts.insert(mFontNumber, FontEntry{name.trimmed(), mFontCodePage});
         mFontNumber = -1;
         mFontName.clear();
     }
@@ -588,6 +804,30 @@ private:
             finishFontEntry();
         if (d == Destination::FontTable && outer == Destination::FontTable)
             finishFontEntry();
+        // The character belongs to the enclosing group: added once this one
+        // is closed.
+        if (d == Destination::Attachment && outer != Destination::Attachment)
+            mAttachmentPending = true;
+    }
+
+    // The attachment character where {\NeXTGraphic ...} stood, with the file
+    // the name refers to.
+    void attachment()
+    {
+        GroupState& g = state();
+        if (g.destination != Destination::Text)
+            return;
+        TextAttachment a;
+        a.fileName = mAttachmentName.trimmed();
+        mAttachmentName.clear();
+        if (RtfdContainer::isPlainFileName(a.fileName) && mFiles)
+            a.contents = mFiles->value(a.fileName);
+        mAttachments.push_back(a);
+        mRuns.push_back(Run{QString(QChar(0xFFFC)), g.chars, int(mAttachments.size()) - 1});
+        mParagraphState = g.para;
+        ++mLength;
+        // Writers put a placeholder character after the group.
+        mSwallowPlaceholder = true;
     }
 
     // ---- Text ------------------------------------------------------------
@@ -609,8 +849,12 @@ private:
             }
             return;
         }
-        if (!escaped && b < 0x80) {
+        if (!escaped && b < 0x80 && !inDoubleByteCharacter()) {
             flushBytes();
+            if (g.destination == Destination::Attachment) {
+                mAttachmentName.append(QChar(b));
+                return;
+            }
             if (g.destination == Destination::FontTable) {
                 if (b == ';') {
                     mFontName.append(QLatin1Char(';'));
@@ -626,16 +870,33 @@ private:
         mBytes.append(char(b));
     }
 
-    std::optional<TextCodec> currentCodec()
+    // A font's character set overrides the document's code page for the
+    // text in that font; the names in the font table are in their entry's.
+    const CodePage& currentCodePage() const
     {
-        const GroupState& g = state();
+        const GroupState& g = mStack.empty() ? mNoGroup : mStack.back();
+        if (g.destination == Destination::FontTable && mFontCodePage)
+            return *mFontCodePage;
         if (g.destination == Destination::Text) {
             const int f = g.chars.font >= 0 ? g.chars.font : mDefaultFont;
             const auto it = mFonts.constFind(f);
-            if (it != mFonts.constEnd() && it->codec)
-                return it->codec;
+            if (it != mFonts.constEnd() && it->codePage)
+                return *it->codePage;
         }
-        return mCodec;
+        return *mCodePage;
+    }
+
+    // Whether the pending bytes end inside a two-byte character, whose trail
+    // byte may come as a plain character.
+    bool inDoubleByteCharacter() const
+    {
+        if (mBytes.isEmpty())
+            return false;
+        const CodePage& page = currentCodePage();
+        bool lead = false;
+        for (char b : mBytes)
+            lead = !lead && page.isLeadByte(quint8(b));
+        return lead;
     }
 
     void flushBytes()
@@ -644,22 +905,12 @@ private:
             return;
         const QByteArray bytes = mBytes;
         mBytes.clear();
-        QString decoded;
-        const std::optional<TextCodec> codec = currentCodec();
-        if (codec) {
-            const TextCodec::Decoded d = codec->decode(bytes);
-            if (d.ok()) {
-                decoded = d.text;
-            } else {
-                for (char b : bytes) {
-                    const TextCodec::Decoded one = codec->decode(QByteArray(1, b));
-                    decoded += one.ok() ? one.text : QString(QChar(0xFFFD));
-                }
-            }
-        } else {
-            decoded = QString::fromLatin1(bytes);
-        }
+        const QString decoded = currentCodePage().decode(bytes);
         GroupState& g = state();
+        if (g.destination == Destination::Attachment) {
+            mAttachmentName += decoded;
+            return;
+        }
         if (g.destination == Destination::FontTable) {
             mFontName += decoded;
             return;
@@ -681,14 +932,20 @@ private:
             mFontName.append(ch);
             return;
         }
+        if (g.destination == Destination::Attachment) {
+            mAttachmentName.append(ch);
+            return;
+        }
         flushBytes();
         appendChar(ch);
     }
 
     void appendChar(QChar ch)
     {
+        if (std::exchange(mSwallowPlaceholder, false) && ch == QChar(0x00AC))
+            return;
         const GroupState& g = state();
-        if (mRuns.empty() || !(mRuns.back().chars == g.chars))
+        if (mRuns.empty() || !(mRuns.back().chars == g.chars) || mRuns.back().attachment >= 0)
             mRuns.push_back(Run{QString(), g.chars});
         mRuns.back().text.append(ch);
         mParagraphState = g.para;
@@ -775,7 +1032,10 @@ private:
         out.beginEditing();
         int at = 0;
         for (const Run& r : mRuns) {
-            out.setAttributes(attributesOf(r.chars), TextRange(at, int(r.text.size())));
+            TextAttributes a = attributesOf(r.chars);
+            if (r.attachment >= 0)
+                a.insert(attr::Attachment, QVariant::fromValue(mAttachments[size_t(r.attachment)]));
+            out.setAttributes(a, TextRange(at, int(r.text.size())));
             at += int(r.text.size());
         }
         for (const Paragraph& p : mParagraphs) {
@@ -797,6 +1057,7 @@ private:
     {
         QString text;
         CharState chars;
+        int attachment = -1; // index into mAttachments for an attachment character
     };
     struct Paragraph
     {
@@ -811,18 +1072,25 @@ private:
     };
 
     const QByteArray& mIn;
+    const QMap<QString, QByteArray>* mFiles = nullptr;
+    std::vector<TextAttachment> mAttachments;
+    QString mAttachmentName;
+    bool mSwallowPlaceholder = false;
+    bool mAttachmentPending = false;
     qsizetype mAt = 0;
     std::vector<GroupState> mStack;
     bool mNewGroup = false;
+    int mPendingBlanks = 0;
     bool mIgnorableNext = false;
     int mSkip = 0;
     QByteArray mBytes;
-    std::optional<TextCodec> mCodec = TextCodec(TextCodec::Encoding::WindowsLatin1);
+    std::shared_ptr<const CodePage> mCodePage = CodePage::forNumber(1252);
+    GroupState mNoGroup;
     int mDefaultFont = 0;
     QHash<int, FontEntry> mFonts;
     int mFontNumber = -1;
     QString mFontName;
-    std::optional<TextCodec> mFontCodec;
+    std::shared_ptr<const CodePage> mFontCodePage;
     QList<QColor> mColors;
     ColorPending mColorPending;
     int mLastSl = 0;
@@ -838,15 +1106,23 @@ private:
 
 std::optional<TextStorage> RtfReader::read(const QByteArray& rtf, QString* error)
 {
-    return Reader(rtf).run(error);
+    return Reader(rtf, nullptr).run(error);
 }
 
 std::optional<TextStorage> RtfReader::readRtfd(const QByteArray& data, QString* error)
 {
-    const std::optional<QByteArray> rtf = RtfdContainer::rtfOf(data, error);
-    if (!rtf)
+    const std::optional<RtfdContainer::Contents> rtfd = RtfdContainer::read(data, error);
+    if (!rtfd)
         return std::nullopt;
-    return read(*rtf, error);
+    return Reader(rtfd->rtf, &rtfd->files).run(error);
+}
+
+std::optional<TextStorage> RtfReader::readRtfdFolder(const QString& path, QString* error)
+{
+    const std::optional<RtfdContainer::Contents> rtfd = RtfdContainer::readFolder(path, error);
+    if (!rtfd)
+        return std::nullopt;
+    return Reader(rtfd->rtf, &rtfd->files).run(error);
 }
 
 } // namespace platform::text

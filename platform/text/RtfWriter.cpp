@@ -4,7 +4,12 @@
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/RtfdContainer.h"
 #include "platform/text/TextAttributeNames.h"
+#include "platform/text/TextAttachment.h"
 #include "platform/text/TextShadow.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QMap>
 
 #include <QList>
 #include <cmath>
@@ -26,7 +31,8 @@ QByteArray num(long long v)
 class Writer
 {
 public:
-    explicit Writer(const TextStorage& text) : mText(text) {}
+    Writer(const TextStorage& text, QMap<QString, QByteArray>* files) : mText(text), mFiles(files)
+    {}
 
     QByteArray run()
     {
@@ -51,7 +57,9 @@ public:
                 if (i == r.range.location || mLastChars != r.attributes)
                     body += characterProperties(r.attributes);
                 const QChar c = s[i];
-                if (c == QLatin1Char('\n')) {
+                if (c == QChar(0xFFFC) && r.attributes.contains(attr::Attachment)) {
+                    body += attachment(r.attributes.value(attr::Attachment).value<TextAttachment>());
+                } else if (c == QLatin1Char('\n')) {
                     body += "\\par\n";
                     paragraphStart = true;
                 } else {
@@ -75,6 +83,38 @@ public:
     }
 
 private:
+    // An attachment as the platform writes it: the file's name in a group
+    // of its own, then a placeholder character. Plain RTF has no place for
+    // the file, so there it is left out.
+    QByteArray attachment(const TextAttachment& a)
+    {
+        if (!mFiles)
+            return QByteArray();
+        QString name = RtfdContainer::isPlainFileName(a.fileName) &&
+                               a.fileName != QLatin1String("TXT.rtf")
+                           ? a.fileName
+                           : QStringLiteral("Attachment");
+        // Two different files under one name get names of their own.
+        const QString base = name;
+        for (int n = 2; mFiles->contains(name) && mFiles->value(name) != a.contents; ++n) {
+            const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+            const QString number = QStringLiteral(" %1").arg(n);
+            name = dot > 0 ? QString(base.left(dot) + number + base.mid(dot)) : QString(base + number);
+        }
+        mFiles->insert(name, a.contents);
+        QByteArray out = "{{\\NeXTGraphic ";
+        for (QChar c : name)
+            out += escaped(c);
+        QBuffer device;
+        device.setData(a.contents);
+        device.open(QIODevice::ReadOnly);
+        // The size of a picture in twips (at 72 pixels an inch).
+        const QSize size = QImageReader(&device).size();
+        out += " \\width" + num(size.isValid() ? size.width() * 20 : 0) + " \\height" +
+               num(size.isValid() ? size.height() * 20 : 0) + "\n}\\'ac}";
+        return out;
+    }
+
     static QByteArray fontNameBytes(const QString& name)
     {
         QByteArray out;
@@ -110,9 +150,18 @@ private:
         return "\\u" + num(qint16(u)) + " ";
     }
 
+    // A face read under its PostScript name is written under it; any other
+    // font by its family, with \b and \i for the face, so that the name
+    // reads back as the same family everywhere.
+    static QString rtfFontName(const QFont& f)
+    {
+        const QString known = FontNames::knownName(f);
+        return known.isEmpty() ? f.family() : known;
+    }
+
     int fontIndex(const QFont& f)
     {
-        const QString name = FontNames::nameOfFont(f);
+        const QString name = rtfFontName(f);
         int i = int(mFonts.indexOf(name));
         if (i < 0) {
             mFonts.append(name);
@@ -187,6 +236,8 @@ private:
             out += "\\sb" + num(twips(s.paragraphSpacingBefore));
         if (s.paragraphSpacing != 0)
             out += "\\sa" + num(twips(s.paragraphSpacing));
+        if (s.lineHeightMultiple > 0)
+            out += "\\sl" + num(std::lround(s.lineHeightMultiple * 240.0)) + "\\slmult1";
         if (s.lineSpacing != 0)
             out += "\\slleading" + num(twips(s.lineSpacing));
         if (s.minimumLineHeight != 0)
@@ -248,18 +299,21 @@ private:
     std::optional<ParagraphStyle> mLastStyle;
     bool mHaveStyle = false;
     TextAttributes mLastChars;
+    QMap<QString, QByteArray>* mFiles; // null for plain RTF
 };
 
 } // namespace
 
 QByteArray RtfWriter::write(const TextStorage& text)
 {
-    return Writer(text).run();
+    return Writer(text, nullptr).run();
 }
 
 QByteArray RtfWriter::writeRtfd(const TextStorage& text)
 {
-    return RtfdContainer::flatten(write(text));
+    QMap<QString, QByteArray> files;
+    const QByteArray rtf = Writer(text, &files).run();
+    return RtfdContainer::flatten(rtf, files);
 }
 
 } // namespace platform::text

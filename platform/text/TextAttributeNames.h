@@ -19,6 +19,7 @@ inline constexpr QLatin1StringView StrokeWidth{"NSStrokeWidth"};         // doub
 inline constexpr QLatin1StringView StrokeColor{"NSStrokeColor"};         // QColor
 inline constexpr QLatin1StringView Shadow{"NSShadow"};                   // TextShadow
 inline constexpr QLatin1StringView ParagraphStyle{"NSParagraphStyle"};   // ParagraphStyle
+inline constexpr QLatin1StringView Attachment{"NSAttachment"};           // TextAttachment, on U+FFFC
 
 // The data field a run belongs to (CCTextTagAttribute).
 inline constexpr QLatin1StringView TextTag{"QVTextTag"};

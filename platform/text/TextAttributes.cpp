@@ -193,6 +193,8 @@ QTextCharFormat TextAttributes::charFormat() const
         } else if (k == attr::AnchorText) {
             f.setProperty(AnchorTextProperty, v.toBool());
         }
+        if (k == attr::Attachment)
+            f.setProperty(AttachmentProperty, v);
         // The paragraph style goes to the block format; names the text
         // system does not know are not kept.
     }
@@ -240,6 +242,8 @@ TextAttributes TextAttributes::fromCharFormat(const QTextCharFormat& c)
         a.mMap.insert(QString(attr::TextList), c.property(TextListProperty));
     if (c.hasProperty(AnchorTextProperty))
         a.mMap.insert(QString(attr::AnchorText), c.boolProperty(AnchorTextProperty));
+    if (c.hasProperty(AttachmentProperty))
+        a.mMap.insert(QString(attr::Attachment), c.property(AttachmentProperty));
     return a;
 }
 

@@ -35,6 +35,7 @@ public:
         TextTagProperty,                                         // CCTextTagAttribute
         TextListProperty,                                        // CCTextList
         AnchorTextProperty,                                      // bool
+        AttachmentProperty = QTextFormat::UserProperty + 15,     // TextAttachment
         ParagraphStyleProperty = QTextFormat::UserProperty + 20, // on block formats
     };
 

@@ -123,6 +123,8 @@ QList<int> propertiesOf(QLatin1StringView key)
         return {P::TextListProperty};
     if (key == attr::AnchorText)
         return {P::AnchorTextProperty};
+    if (key == attr::Attachment)
+        return {P::AttachmentProperty};
     return {};
 }
 
