@@ -233,7 +233,8 @@ TEST_F(CQVComponentSnapTest, SnapValuesFollowTheSettings)
 {
     CQVComponent c(10, 20, 100, 50);
     float values[4] = {};
-    EXPECT_EQ(c.getXSnapArrayFrom(nullptr), 2);
+    EXPECT_EQ(c.getXSnapArrayFrom(nullptr), 3);
+    EXPECT_EQ(c.getYSnapArrayTo(nullptr), 3);
 
     struct Case
     {

@@ -4,7 +4,11 @@
 
 #include <QDate>
 #include <array>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -137,7 +141,13 @@ bool isValidReal(QByteArrayView text)
         if (exponentDigits == 0)
             return false;
     }
-    return i == n;
+    if (i != n)
+        return false;
+    // A decimal spelling too large for a double is not what it spells: it
+    // would read as an infinity.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string copy(text.data(), size_t(text.size()));
+    return !std::isinf(strtod_l(copy.c_str(), nullptr, cLocale));
 }
 
 int fixedNumber(QByteArrayView text, qsizetype at, qsizetype count)
