@@ -191,14 +191,14 @@ void noteReadProblem(const QString& problem)
         qWarning().noquote() << problem;
 }
 
-bool finite(double value)
+bool allFinite(double value)
 {
     return std::isfinite(value);
 }
 
-template <typename... Reals> bool finite(double value, Reals... more)
+template <typename... Reals> bool allFinite(double value, Reals... more)
 {
-    return std::isfinite(value) && finite(more...);
+    return std::isfinite(value) && allFinite(more...);
 }
 
 } // namespace
@@ -436,7 +436,7 @@ bool CDDArchive::SetData(const char* key, long long value) const
 
 bool CDDArchive::SetData(const char* key, double value) const
 {
-    if (!finite(value))
+    if (!allFinite(value))
         return refuseNonFiniteWrite(key);
     return store(key, CDDArchiveFormat::fixed(value, 3));
 }
@@ -455,14 +455,14 @@ bool CDDArchive::SetRectData(const char* key, double x, double y, double width, 
 {
     // Single precision is what is stored: a double beyond its range would
     // be written as "inf".
-    if (!finite(float(x), float(y), float(width), float(height)))
+    if (!allFinite(float(x), float(y), float(width), float(height)))
         return refuseNonFiniteWrite(key);
     return store(key, CDDArchiveFormat::rect(float(x), float(y), float(width), float(height)));
 }
 
 bool CDDArchive::SetPointData(const char* key, const QPointF& point) const
 {
-    if (!finite(float(point.x()), float(point.y())))
+    if (!allFinite(float(point.x()), float(point.y())))
         return refuseNonFiniteWrite(key);
     return store(key, CDDArchiveFormat::point(float(point.x()), float(point.y())));
 }
@@ -572,7 +572,7 @@ bool CDDArchive::SetData(const char* key, const CDDColor& color) const
 
 bool CDDArchive::SetData(const char* key, const CDDPen& pen) const
 {
-    if (!finite(pen.mWidth))
+    if (!allFinite(pen.mWidth))
         return refuseNonFiniteWrite(key);
     const QString text =
         CDDArchiveFormat::fixed(pen.mWidth, 2) + u',' + CDDArchiveFormat::integer(pen.mStyle);
@@ -761,7 +761,7 @@ bool CDDArchive::GetData(const char* key, double* value) const
     double read = 0;
     if (!value || !readNumber(stored, &read, doubleOf))
         return false;
-    if (!finite(read))
+    if (!allFinite(read))
         return refuseNonFinite(key, stored);
     *value = read;
     return true;
@@ -773,7 +773,7 @@ bool CDDArchive::GetData(const char* key, float* value) const
     float read = 0;
     if (!value || !readNumber(stored, &read, floatOf))
         return false;
-    if (!finite(read))
+    if (!allFinite(read))
         return refuseNonFinite(key, stored);
     *value = read;
     return true;
@@ -802,7 +802,7 @@ bool CDDArchive::GetRectData(const char* key, double* x, double* y, double* widt
     if (!x || !y || !width || !height || !isString(stored) ||
         !CDDArchiveFormat::parseNumbers(stored.toString(), numbers, 4))
         return false;
-    if (!finite(numbers[0], numbers[1], numbers[2], numbers[3]))
+    if (!allFinite(numbers[0], numbers[1], numbers[2], numbers[3]))
         return refuseNonFinite(key, stored);
     *x = numbers[0];
     *y = numbers[1];
@@ -818,7 +818,7 @@ bool CDDArchive::GetPointData(const char* key, QPointF* point) const
     if (!point || !isString(stored) ||
         !CDDArchiveFormat::parseNumbers(stored.toString(), numbers, 2))
         return false;
-    if (!finite(numbers[0], numbers[1]))
+    if (!allFinite(numbers[0], numbers[1]))
         return refuseNonFinite(key, stored);
     *point = QPointF(numbers[0], numbers[1]);
     return true;
@@ -913,7 +913,7 @@ bool CDDArchive::GetData(const char* key, CDDColor& color) const
         float rgba[4];
         for (int i = 0; i < 4; ++i)
             rgba[i] = CDDArchiveFormat::floatValue(parts[i].trimmed());
-        if (!finite(rgba[0], rgba[1], rgba[2], rgba[3]))
+        if (!allFinite(rgba[0], rgba[1], rgba[2], rgba[3]))
             return refuseNonFinite(key, stored);
         color.setRGBA(rgba[0], rgba[1], rgba[2], rgba[3]);
         return true;
@@ -970,7 +970,7 @@ bool CDDArchive::GetData(const char* key, CDDPen& pen) const
     const QString widthText = parts.size() >= 2 ? parts[0] : text;
     const float width = spellsNonFinite(widthText) ? std::numeric_limits<float>::quiet_NaN()
                                                    : CDDArchiveFormat::floatValue(widthText);
-    if (!finite(width))
+    if (!allFinite(width))
         return refuseNonFinite(key, stored);
     pen.mWidth = width;
     pen.mStyle = parts.size() >= 2 ? CDDArchiveFormat::intValue(parts[1]) : 0;

@@ -546,3 +546,32 @@ TEST_F(CQVCoreDocSerializeTest, SavedWithoutInformationFileReopensWithItsPageTur
         EXPECT_DOUBLE_EQ(back.getDocumentSizeY(i, false), doc.getDocumentSizeY(i, false)) << i;
     }
 }
+
+// A page's turn is applied over its stored orientation: one that agrees with
+// the orientation's parity keeps it, one that disagrees ends at 0 or 1.
+TEST_F(CQVCoreDocSerializeTest, ThePageTurnIsAppliedOverTheStoredOrientation)
+{
+    const struct
+    {
+        int stored;
+        bool horizontal;
+        int expected;
+    } cases[] = {
+        {2, true, 2}, {3, false, 3}, {3, true, 0}, {2, false, 1}, {0, false, 1}, {1, true, 0},
+    };
+    for (const auto& c : cases) {
+        QVariantMap root = fixture(QStringLiteral("no-layout.plist"));
+        QVariantList pages = root.value(QStringLiteral("Document Contents")).toList();
+        QVariantMap page = pages.front().toMap();
+        page.insert(QStringLiteral("Page Orientation"), QString::number(c.stored));
+        page.insert(QStringLiteral("Horizontal"),
+                    c.horizontal ? QStringLiteral("YES") : QStringLiteral("NO"));
+        pages[0] = page;
+        root.insert(QStringLiteral("Document Contents"), pages);
+        CQVCoreDoc doc;
+        ASSERT_TRUE(readRoot(doc, root));
+        EXPECT_EQ(doc.getPage(0, false)->getPageOrientation(), c.expected)
+            << c.stored << " " << c.horizontal;
+        EXPECT_EQ(doc.IsDocumnetRotatedOn90RelativeLabel(0, false), c.horizontal);
+    }
+}
