@@ -4,8 +4,10 @@
 #include "drawing/CDDDrawer.h"
 #include "drawing/CDDPDFData.h"
 #include "model/CQVComponent.h"
+#include "model/CQVGroup.h"
 
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <numbers>
@@ -98,4 +100,51 @@ TEST(CQVComponentRender, DragImageHasAOnePointMargin)
     EXPECT_TRUE(near(image.pixel(201, 101), Qt::red));
     EXPECT_EQ(qAlpha(image.pixel(202, 102)), 0);
     EXPECT_TRUE(CDDPDFData::dragComponentImage(&object, 0).isNull());
+}
+
+namespace {
+
+// The selection drawn on white with the page's origin at (100, 100).
+QImage selectionOf(CQVComponent& object)
+{
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    CDDDrawer drawer(&image, CDDDrawer::Target::Screen, true);
+    drawer.painter()->translate(100, 100);
+    object.DrawSelection(&drawer, nullptr);
+    return image;
+}
+
+bool marked(const QImage& image, double x, double y)
+{
+    return image.pixel(int(std::lround(x + 100)), int(std::lround(y + 100))) != qRgb(255, 255, 255);
+}
+
+} // namespace
+
+TEST(CQVComponentRender, SelectionHandlesTurnWithTheObject)
+{
+    FilledKind object(0, 0, 100, 50, Qt::red);
+    object.SetAngle(std::numbers::pi / 2); // about the centre (50, 25)
+    const QImage image = selectionOf(object);
+    // The corners of the upright box have moved a quarter turn on.
+    EXPECT_TRUE(marked(image, 75, -25)); // the top-left corner
+    EXPECT_TRUE(marked(image, 25, 75));  // the bottom-right corner
+    EXPECT_TRUE(marked(image, 75, 25));  // the middle of the top side
+    EXPECT_FALSE(marked(image, 0, 0));
+    EXPECT_FALSE(marked(image, 100, 50));
+    EXPECT_FALSE(marked(image, 50, 25)) << "no handle in the middle";
+}
+
+TEST(CQVComponentRender, AGroupShowsItsOwnBoxAndHandles)
+{
+    CQVGroup group({new FilledKind(0, 0, 40, 40, Qt::red), new FilledKind(60, 20, 40, 40, Qt::blue)});
+    const QImage image = selectionOf(group);
+    // Handles at the corners and side middles of the members' common box
+    // (0, 0, 100, 60), none at a member's own corner inside it.
+    for (const QPointF& handle : {QPointF(0, 0), QPointF(100, 0), QPointF(0, 60), QPointF(100, 60),
+                                  QPointF(50, 0), QPointF(100, 30)})
+        EXPECT_TRUE(marked(image, handle.x(), handle.y())) << handle.x() << "," << handle.y();
+    EXPECT_FALSE(marked(image, 40, 40));
+    EXPECT_FALSE(marked(image, 60, 25));
 }
