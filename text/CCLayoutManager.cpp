@@ -45,12 +45,7 @@ void CCLayoutManager::didCompleteLayoutForTextContainer(platform::text::TextCont
     if (enough == _enoughContainers)
         return;
     _enoughContainers = enough;
-    // The last frame draws differently when the text stops (or starts)
-    // fitting, so it is laid out again; every caller of this callback stops
-    // laying out right after it, and the next query lays the frame out anew,
-    // when the flag is already stored and nothing repeats. The canvas is
-    // told so that it redraws.
-    if (!textContainers().empty())
-        textContainerChangedGeometry(textContainers().back());
+    // The last frame's layout stays as it is (laying it out again gives the
+    // same lines); the canvas is told so that it redraws.
     emit enoughContainersChanged(enough);
 }

@@ -547,7 +547,7 @@ TEST_F(CQVCoreDocSerializeTest, SavedWithoutInformationFileReopensWithItsPageTur
     ASSERT_TRUE(CCEnvironment::bundleVersion().isNull());
 
     CQVCoreDoc doc;
-    doc.addPage(2, 0, 0);
+    ASSERT_EQ(doc.addPage(2, 0, -1), 1);
     doc.SetDocumentRotateOn90RelativeLabel(false, 1, false);
     ASSERT_NE(doc.getDocumentSizeX(0, false), doc.getDocumentSizeX(1, false));
     const QVariantMap root = writtenRoot(doc);
