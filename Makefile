@@ -2,11 +2,13 @@
 #   make run    install what is missing, build the release programs, start Plenwick
 #   make test   install what is missing, build with sanitizers, run every test
 #   make bench  build and run the benchmarks (not part of CI)
+#   make fuzz   build the fuzzers with clang (not part of CI); then
+#               scripts/run-fuzzers [seconds] runs each of them a while
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 APP := build/release/bin/plenwick
 
-.PHONY: all deps run test dev bench clean
+.PHONY: all deps run test dev bench fuzz clean
 
 all: test
 
@@ -35,6 +37,11 @@ bench: deps
 	@found=0; for b in build/bench/bin/bench_*; do \
 	    [ -x "$$b" ] || continue; found=1; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; \
 	done; [ $$found = 1 ] || echo "No benchmarks are built yet."
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	@echo "Fuzzers built in build/fuzz/bin; scripts/run-fuzzers [seconds] runs each one."
 
 clean:
 	rm -rf build

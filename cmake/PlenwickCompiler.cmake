@@ -27,6 +27,18 @@ if(PLENWICK_SANITIZE)
     target_link_options(plenwick_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(PLENWICK_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "The fuzzers need clang (the \"fuzz\" preset sets it)")
+    endif()
+    # Every library is instrumented for the fuzzer's coverage; only the
+    # fuzzer programs link its engine.
+    target_compile_options(plenwick_options INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+    target_link_options(plenwick_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 # Linking with gold or mold is much faster than bfd for the large test binaries.
 find_program(MOLD_PROGRAM mold)
 if(MOLD_PROGRAM)

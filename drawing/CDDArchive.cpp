@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QtDebug>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -45,9 +46,13 @@ GlobalPath& globalPath()
     return global;
 }
 
+// The version stamped into what this program writes. Without a readable
+// information file it is still this program's version: a document stamped 0
+// would reopen through the oldest reading path and lose its page turns.
 int runningBundleVersion()
 {
-    return CDDArchiveFormat::intValue(CCEnvironment::bundleVersion());
+    const int version = CDDArchiveFormat::intValue(CCEnvironment::bundleVersion());
+    return version > 0 ? version : CCEnvironment::builtInBundleVersion();
 }
 
 bool isString(const QVariant& value)
@@ -123,8 +128,21 @@ std::optional<unsigned long long> unsignedOf(const QVariant& value)
     return static_cast<unsigned long long>(*wide);
 }
 
+// Whether a stored string spells a value that is no finite number, the way
+// earlier writers put NaN and infinities down ("nan", "-inf", "infinity").
+bool spellsNonFinite(const QString& text)
+{
+    QStringView body = QStringView(text).trimmed();
+    if (!body.isEmpty() && (body.front() == u'-' || body.front() == u'+'))
+        body = body.mid(1);
+    return body.startsWith(QLatin1String("nan"), Qt::CaseInsensitive) ||
+           body.startsWith(QLatin1String("inf"), Qt::CaseInsensitive);
+}
+
 std::optional<double> doubleOf(const QVariant& value)
 {
+    if (isString(value) && spellsNonFinite(value.toString()))
+        return std::numeric_limits<double>::quiet_NaN();
     if (isString(value))
         return CDDArchiveFormat::doubleValue(value.toString());
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
@@ -137,7 +155,7 @@ std::optional<double> doubleOf(const QVariant& value)
 
 std::optional<float> floatOf(const QVariant& value)
 {
-    if (isString(value))
+    if (isString(value) && !spellsNonFinite(value.toString()))
         return CDDArchiveFormat::floatValue(value.toString());
     const std::optional<double> d = doubleOf(value);
     if (!d)
@@ -163,7 +181,53 @@ QString describe(const QVariant& value)
     return QString::fromLatin1(value.metaType().name());
 }
 
+std::atomic<CDDArchive::ReadProblemHandler> gReadProblemHandler{nullptr};
+
+void noteReadProblem(const QString& problem)
+{
+    if (const CDDArchive::ReadProblemHandler handler = gReadProblemHandler.load())
+        handler(problem);
+    else
+        qWarning().noquote() << problem;
+}
+
+bool allFinite(double value)
+{
+    return std::isfinite(value);
+}
+
+template <typename... Reals> bool allFinite(double value, Reals... more)
+{
+    return std::isfinite(value) && allFinite(more...);
+}
+
 } // namespace
+
+void CDDArchive::SetReadProblemHandler(ReadProblemHandler handler)
+{
+    gReadProblemHandler.store(handler);
+}
+
+bool CDDArchive::refuseNonFinite(const char* key, const QVariant& stored) const
+{
+    const QString shown = isString(stored) ? QStringLiteral("\"%1\"").arg(stored.toString())
+                                           : QString::number(stored.toDouble());
+    const QString record = mDictionary.value(kClassID).toString();
+    noteReadProblem(
+        (record.isEmpty() ? QStringLiteral("The value %2 under \"%1\"")
+                          : QStringLiteral("The value %2 under \"%1\" of a \"%3\" record"))
+            .arg(keyString(key), shown, record) +
+        QStringLiteral(" is not a finite number; the default is kept"));
+    return false;
+}
+
+bool CDDArchive::refuseNonFiniteWrite(const char* key)
+{
+    qWarning().noquote()
+        << QStringLiteral("CDDArchive: \"%1\" is not a finite number and is not written")
+               .arg(key ? keyString(key) : QStringLiteral("(no key)"));
+    return true;
+}
 
 // ---- Construction ------------------------------------------------------------
 
@@ -372,12 +436,14 @@ bool CDDArchive::SetData(const char* key, long long value) const
 
 bool CDDArchive::SetData(const char* key, double value) const
 {
+    if (!allFinite(value))
+        return refuseNonFiniteWrite(key);
     return store(key, CDDArchiveFormat::fixed(value, 3));
 }
 
 bool CDDArchive::SetData(const char* key, float value) const
 {
-    return store(key, CDDArchiveFormat::fixed(double(value), 3));
+    return SetData(key, double(value));
 }
 
 bool CDDArchive::SetData(const char* key, bool value) const
@@ -387,11 +453,17 @@ bool CDDArchive::SetData(const char* key, bool value) const
 
 bool CDDArchive::SetRectData(const char* key, double x, double y, double width, double height) const
 {
+    // Single precision is what is stored: a double beyond its range would
+    // be written as "inf".
+    if (!allFinite(float(x), float(y), float(width), float(height)))
+        return refuseNonFiniteWrite(key);
     return store(key, CDDArchiveFormat::rect(float(x), float(y), float(width), float(height)));
 }
 
 bool CDDArchive::SetPointData(const char* key, const QPointF& point) const
 {
+    if (!allFinite(float(point.x()), float(point.y())))
+        return refuseNonFiniteWrite(key);
     return store(key, CDDArchiveFormat::point(float(point.x()), float(point.y())));
 }
 
@@ -410,6 +482,11 @@ bool CDDArchive::SetData(const char* key, const CDDString& value) const
 bool CDDArchive::SetData(const char* key, const QVariantList& value) const
 {
     return store(key, value);
+}
+
+bool CDDArchive::SetData(const char* key, const QVariantList* value) const
+{
+    return value ? store(key, *value) : true;
 }
 
 bool CDDArchive::storeArchived(const char* key, const QVariant& object, const char* what) const
@@ -495,6 +572,8 @@ bool CDDArchive::SetData(const char* key, const CDDColor& color) const
 
 bool CDDArchive::SetData(const char* key, const CDDPen& pen) const
 {
+    if (!allFinite(pen.mWidth))
+        return refuseNonFiniteWrite(key);
     const QString text =
         CDDArchiveFormat::fixed(pen.mWidth, 2) + u',' + CDDArchiveFormat::integer(pen.mStyle);
     return store(key, text);
@@ -678,12 +757,26 @@ bool CDDArchive::GetData(const char* key, long long* value) const
 
 bool CDDArchive::GetData(const char* key, double* value) const
 {
-    return readNumber(GetValue(key), value, doubleOf);
+    const QVariant stored = GetValue(key);
+    double read = 0;
+    if (!value || !readNumber(stored, &read, doubleOf))
+        return false;
+    if (!allFinite(read))
+        return refuseNonFinite(key, stored);
+    *value = read;
+    return true;
 }
 
 bool CDDArchive::GetData(const char* key, float* value) const
 {
-    return readNumber(GetValue(key), value, floatOf);
+    const QVariant stored = GetValue(key);
+    float read = 0;
+    if (!value || !readNumber(stored, &read, floatOf))
+        return false;
+    if (!allFinite(read))
+        return refuseNonFinite(key, stored);
+    *value = read;
+    return true;
 }
 
 bool CDDArchive::GetData(const char* key, bool* value) const
@@ -709,6 +802,8 @@ bool CDDArchive::GetRectData(const char* key, double* x, double* y, double* widt
     if (!x || !y || !width || !height || !isString(stored) ||
         !CDDArchiveFormat::parseNumbers(stored.toString(), numbers, 4))
         return false;
+    if (!allFinite(numbers[0], numbers[1], numbers[2], numbers[3]))
+        return refuseNonFinite(key, stored);
     *x = numbers[0];
     *y = numbers[1];
     *width = numbers[2];
@@ -723,6 +818,8 @@ bool CDDArchive::GetPointData(const char* key, QPointF* point) const
     if (!point || !isString(stored) ||
         !CDDArchiveFormat::parseNumbers(stored.toString(), numbers, 2))
         return false;
+    if (!allFinite(numbers[0], numbers[1]))
+        return refuseNonFinite(key, stored);
     *point = QPointF(numbers[0], numbers[1]);
     return true;
 }
@@ -813,10 +910,12 @@ bool CDDArchive::GetData(const char* key, CDDColor& color) const
                                         .arg(parts.size());
             return false;
         }
-        color.setRGBA(CDDArchiveFormat::floatValue(parts[0].trimmed()),
-                      CDDArchiveFormat::floatValue(parts[1].trimmed()),
-                      CDDArchiveFormat::floatValue(parts[2].trimmed()),
-                      CDDArchiveFormat::floatValue(parts[3].trimmed()));
+        float rgba[4];
+        for (int i = 0; i < 4; ++i)
+            rgba[i] = CDDArchiveFormat::floatValue(parts[i].trimmed());
+        if (!allFinite(rgba[0], rgba[1], rgba[2], rgba[3]))
+            return refuseNonFinite(key, stored);
+        color.setRGBA(rgba[0], rgba[1], rgba[2], rgba[3]);
         return true;
     }
     const bool isData = stored.metaType() == QMetaType::fromType<QByteArray>();
@@ -868,13 +967,13 @@ bool CDDArchive::GetData(const char* key, CDDPen& pen) const
         return false;
     const QString text = stored.toString();
     const QStringList parts = text.split(u',');
-    if (parts.size() >= 2) {
-        pen.mWidth = CDDArchiveFormat::floatValue(parts[0]);
-        pen.mStyle = CDDArchiveFormat::intValue(parts[1]);
-    } else {
-        pen.mWidth = CDDArchiveFormat::floatValue(text);
-        pen.mStyle = 0;
-    }
+    const QString widthText = parts.size() >= 2 ? parts[0] : text;
+    const float width = spellsNonFinite(widthText) ? std::numeric_limits<float>::quiet_NaN()
+                                                   : CDDArchiveFormat::floatValue(widthText);
+    if (!allFinite(width))
+        return refuseNonFinite(key, stored);
+    pen.mWidth = width;
+    pen.mStyle = parts.size() >= 2 ? CDDArchiveFormat::intValue(parts[1]) : 0;
     return true;
 }
 

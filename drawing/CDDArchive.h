@@ -138,7 +138,10 @@ public:
     QVariant GetValue(const char* key) const;
 
     // --- Writing ----------------------------------------------------------
-    // Every setter returns true unless it says otherwise.
+    // Every setter returns true unless it says otherwise. A number that is
+    // not finite (a double, float, rectangle, point or pen width) has no
+    // stored form: nothing is written for it (with a log line), so that its
+    // reader keeps its default instead of reading "nan" as 0.
 
     bool SetData(const char* key, int value) const;          // "%d"
     bool SetData(const char* key, unsigned int value) const; // "%d": the signed form
@@ -158,8 +161,10 @@ public:
     bool SetData(const char* key, const QString& value) const;
     // A string-less value writes nothing; an empty one writes "".
     bool SetData(const char* key, const CDDString& value) const;
-    // Elements must be property-list values.
+    // Elements must be property-list values. An absent array (null) writes
+    // nothing, so its reader keeps its default.
     bool SetData(const char* key, const QVariantList& value) const;
+    bool SetData(const char* key, const QVariantList* value) const;
     // Keyed-archive data; false (and nothing written) when it cannot be made.
     bool SetData(const char* key, const platform::archiver::Font& font) const;
     // Keyed-archive data; a colour-less value writes the archive of an empty
@@ -198,7 +203,10 @@ public:
 
     // --- Reading ----------------------------------------------------------
     // Numbers are read from strings and numbers alike; a string that is not
-    // a number reads as 0.
+    // a number reads as 0. A real that is not finite (NaN, an infinity, or a
+    // number too large for the output type) is not taken: the getter
+    // returns false, so the caller keeps its default, and the problem goes
+    // to the read-problem handler.
 
     bool GetData(const char* key, int* value) const;
     bool GetData(const char* key, unsigned int* value) const;
@@ -252,12 +260,19 @@ public:
     // The names stored as "Class ID", indexed by class identifier.
     static const QStringList& classStringKeys();
 
+    // Where getters send the values they refuse, so that whoever reads a
+    // document can tell the user; without a handler they are only logged.
+    using ReadProblemHandler = void (*)(const QString& problem);
+    static void SetReadProblemHandler(ReadProblemHandler handler);
+
 private:
     explicit CDDArchive(const CDDArchive* parent);
     bool store(const char* key, const QVariant& value) const;
     bool storeArchived(const char* key, const QVariant& object, const char* what) const;
     bool unarchive(const char* key, const QVariant& stored, QVariant* object,
                    const char* what) const;
+    bool refuseNonFinite(const char* key, const QVariant& stored) const;
+    static bool refuseNonFiniteWrite(const char* key);
 
     bool mStoring = true;
     packageType mPackageType = packageTypeFlat;

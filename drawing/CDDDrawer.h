@@ -139,6 +139,9 @@ public:
     void DrawSelectionDropLine(double x1, double y1, double x2, double y2, double angle) const;
     void DrawHintBox(double x, double y, const QString& text) const;
     void DrawLoadingText(double x, double y, double w, double h) const;
+    // The system's colour of control knobs, in which editor marks (frames of
+    // groups and of texts being edited, handles) are stroked.
+    static QColor knobColor();
     static const QImage& loadingImage();
     static QSizeF loadingImageSize();
     void DrawGuideLine(double x1, double y1, double x2, double y2) const;

@@ -31,12 +31,12 @@ const QColor kLabelFill = QColor::fromRgbF(0.0f, 0.0f, 0.0f, 10 / 255.0f);
 const QColor kLabelFrame = QColor::fromRgbF(0.0f, 0.0f, 0.0f, 20 / 255.0f);
 const QColor kLabelText = QColor::fromRgbF(100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1.0f);
 
-// The system's colours for control knobs and dark control shadows.
 QColor knobColor()
 {
-    return QGuiApplication::palette().color(QPalette::Dark);
+    return CDDDrawer::knobColor();
 }
 
+// The system's colour for dark control shadows.
 QColor shadowColor()
 {
     return QGuiApplication::palette().color(QPalette::Shadow);
@@ -76,6 +76,11 @@ QFont defaultTextFont()
 }
 
 } // namespace
+
+QColor CDDDrawer::knobColor()
+{
+    return QGuiApplication::palette().color(QPalette::Dark);
+}
 
 struct CDDDrawer::BoxLabelGeometry
 {

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSizeF>
+#include <concepts>
 #include <vector>
 
 class CDDPDFData
@@ -22,6 +23,17 @@ public:
     // one page whose media box is the union of the objects' drawing
     // rectangles; empty for no list, an empty list or an empty area.
     static QByteArray PDFDataForComponents(const std::vector<CDDDrawable*>* components);
+    // The same for a list of page objects (or of any other drawable kind),
+    // as the main window, the catalogs and drag and drop hold them.
+    template <typename Object>
+        requires(std::derived_from<Object, CDDDrawable> && !std::same_as<Object, CDDDrawable>)
+    static QByteArray PDFDataForComponents(const std::vector<Object*>* components)
+    {
+        if (!components)
+            return QByteArray();
+        const std::vector<CDDDrawable*> drawables(components->begin(), components->end());
+        return PDFDataForComponents(&drawables);
+    }
 
     // The object drawn at the scale into a transparent bitmap of
     // ((width + 2) · scale) × ((height + 2) · scale) pixels with a margin of

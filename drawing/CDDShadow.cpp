@@ -361,7 +361,12 @@ void CDDShadow::buildCache(CDDShadowCaster* object, const CDDDrawer* drawer, dou
         (classID == kFilledShapeClassID && object->GetFillingType() == fillTypeImage))
         color.setOpacity(color.getOpacity() * object->GetImageOpacity());
     const QColor tint = color.getData().isValid() ? color.getData() : QColor(Qt::transparent);
-    // The platform blurs with a standard deviation of about half the radius.
-    blurAndTint(mShadowCache, pw, ph, res * b / 2.0, tint.toRgb());
+    // The blur the shadow has on screen at its natural size: a platform blur
+    // radius of b / 3.5 points, which blurs with a standard deviation of
+    // about half of it. It is the same in points at every resolution, so a
+    // shadow looks alike on screen at any magnification and on paper (a
+    // radius that grew with the resolution would blur a printed shadow
+    // several times more than the one on screen).
+    blurAndTint(mShadowCache, pw, ph, res * b / 7.0, tint.toRgb());
     mIsCacheValid = true;
 }

@@ -10,12 +10,19 @@
 #include <memory>
 #include <optional>
 
+class CDDText;
+
 class CDDString
 {
 public:
     CDDString();
     // A null QString gives the empty string.
     CDDString(const QString& string); // NOLINT(google-explicit-constructor): a string value
+
+    // A copy of the text's plain characters. The text lives above this
+    // layer: these two are defined with it, for the code that links it.
+    explicit CDDString(const CDDText& text);
+    CDDString& operator=(const CDDText& text);
 
     CDDString(const CDDString&) = default;
     CDDString& operator=(const CDDString&) = default;

@@ -2,6 +2,7 @@
 
 #include "foundation/ConveyorTransformer.h"
 #include "foundation/CoreHelpers.h"
+#include "foundation/FoundationEnvironment.h"
 #include "platform/kvc/BindingMarker.h"
 
 #include <QColor>
@@ -59,7 +60,11 @@ QVariant nilInsteadOfMarker(const QVariant& value)
 
 QString formatWithAppName(const QString& format)
 {
-    QString name = QGuiApplication::applicationDisplayName();
+    // The information dictionary names the application; Qt's display name
+    // stands in where it names none (tests, a damaged installation).
+    QString name = FoundationEnvironment::shared().applicationCompleteName();
+    if (name.isEmpty())
+        name = QGuiApplication::applicationDisplayName();
     if (name.isEmpty())
         name = QCoreApplication::applicationName();
     QString result = format;

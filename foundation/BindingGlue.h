@@ -45,7 +45,8 @@ QString lableFor(const QString& title, typeOfLabel type);
 // Nothing for one of the three binding markers, the value otherwise.
 QVariant nilInsteadOfMarker(const QVariant& value);
 
-// The format with its "%@" replaced by the application's display name.
+// The format with its "%@" replaced by the application's full display name
+// (the information dictionary's, else Qt's display name).
 QString formatWithAppName(const QString& format);
 
 // "delegate.mainWCController.selection.selectedComponentsController

@@ -72,7 +72,11 @@ QVariant perform(QObject* receiver, const char* selector, const QVariant& first,
     if (!receiver || !selector) {
         return QVariant();
     }
-    const QByteArray name(selector);
+    // Selectors come as they are written ("setWidth:", "setPair:with:"); the
+    // method is named after the part before the first colon.
+    QByteArray name(selector);
+    if (const qsizetype colon = name.indexOf(':'); colon >= 0)
+        name.truncate(colon);
     const QMetaObject* meta = receiver->metaObject();
     if (!hasMethodNamed(meta, name)) {
         return QVariant();

@@ -62,7 +62,8 @@ requires(std::convertible_to<Values, QVariant>&&...) QVariant logOr(const Values
 }
 
 // Calls the invokable method `selector` of the receiver when it has one, and
-// does nothing otherwise. With no first argument the method is called without
+// does nothing otherwise. The selector may be written with its colons
+// ("setWidth:"): the method is named after the part before the first. With no first argument the method is called without
 // arguments and its result is returned (a second argument is then ignored).
 // With one or two arguments the method taking that many is called and the
 // result is discarded. Arguments are converted to the method's parameter

@@ -52,6 +52,11 @@ QString FoundationEnvironment::plugInCIFPath() const
     return QString();
 }
 
+QString FoundationEnvironment::applicationCompleteName() const
+{
+    return QString();
+}
+
 QString FoundationEnvironment::helpBookFolder() const
 {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() +

@@ -44,6 +44,10 @@ public:
     // the resources beside the program (<program>/../share/plenwick/help).
     virtual QString helpBookFolder() const;
 
+    // The application's full display name ("NSHumanReadableCompleteName" of
+    // the information dictionary); empty when it names none. Built in: none.
+    virtual QString applicationCompleteName() const;
+
 private:
     std::atomic<bool> m_terminate{false};
 };

@@ -65,14 +65,25 @@ cardUnits unitOfWord(const QByteArray& word)
 
 } // namespace
 
+namespace {
+
+// Units come from settings and documents; one outside the table converts
+// as inches, the unit a setting that is no number stands for.
+int tableIndex(cardUnits unit)
+{
+    return isValidUnit(unit) ? int(unit) : int(cardUnitsInches);
+}
+
+} // namespace
+
 double SizeToSize(float length, cardUnits from, cardUnits to)
 {
-    return double(length) * measurementUnitsConversionMatrix[from][to];
+    return double(length) * measurementUnitsConversionMatrix[tableIndex(from)][tableIndex(to)];
 }
 
 double convertDotToMeasurementUnits(cardUnits unit)
 {
-    return measurementUnitsConversionMatrix[cardUnitsPoints][unit];
+    return measurementUnitsConversionMatrix[cardUnitsPoints][tableIndex(unit)];
 }
 
 QString nameOfMeasurementUnit(cardUnits unit, signed char shortName)

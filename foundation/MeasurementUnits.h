@@ -27,7 +27,7 @@ extern const double measurementUnitsConversionMatrix[kCardUnitsCount][kCardUnits
 extern const char* const nameOfMeasurementUnitsArray[kCardUnitsCount][2];
 
 // The length times the table entry [from][to]; the float is widened first.
-// Only units 0 to 4 are valid.
+// Only units 0 to 4 are valid; any other converts as inches.
 double SizeToSize(float length, cardUnits from, cardUnits to);
 
 // The factor from points to the unit.

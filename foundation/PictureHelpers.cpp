@@ -27,8 +27,9 @@ int sign(int value)
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
-// The bytes of one part of an hpi file, used in place; empty when the part
-// does not lie wholly inside the file.
+// The bytes of one part of an hpi file, copied: a PDF or EPS picture keeps
+// its bytes as its vector data long after the file buffer is gone. Empty
+// when the part does not lie wholly inside the file.
 QByteArray hpiPart(const QByteArray& file, qint64 offsetField)
 {
     const uchar* header = reinterpret_cast<const uchar*>(file.constData());
@@ -36,7 +37,7 @@ QByteArray hpiPart(const QByteArray& file, qint64 offsetField)
     const quint64 length = qFromLittleEndian<quint32>(header + offsetField + 4);
     if (length == 0 || offset + length > quint64(file.size()))
         return QByteArray();
-    return QByteArray::fromRawData(file.constData() + offset, qsizetype(length));
+    return QByteArray(file.constData() + offset, qsizetype(length));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include "drawing/CDDArchiveSerializable.h"
 #include "drawing/CDDColor.h"
+#include "drawing/CDDDrawable.h"
 #include "drawing/CDDPen.h"
 #include "drawing/CDDPicture.h"
 #include "drawing/CDDShadow.h"
@@ -54,7 +55,10 @@ class CDDDrawer;
 class CDDText;
 class IEditingView;
 
-class CQVComponent : public CQVSnapObject, public CDDArchiveSerializable, public CDDShadowCaster
+class CQVComponent : public CQVSnapObject,
+                     public CDDArchiveSerializable,
+                     public CDDShadowCaster,
+                     public CDDDrawable
 {
 public:
     using ComponentList = std::vector<CQVComponent*>;
@@ -79,7 +83,9 @@ public:
     // ---- Snap values -----------------------------------------------------
     // Edges and centre of the turned bounds, as the snapping settings say:
     // both give left, right, centre (3); centres only the centre (1); edges
-    // only left and right (2); neither 0. Without an array: 2.
+    // only left and right (2); neither 0. Without an array: the most a call
+    // may write (kMostSnapValues).
+    static constexpr int kMostSnapValues = 3;
     int getXSnapArrayFrom(float* values) const override;
     int getYSnapArrayFrom(float* values) const override;
     int getXSnapArrayTo(float* values) const override;
@@ -145,6 +151,12 @@ public:
     // The flags are the kinds' to interpret: selected, being operated on,
     // output (printing and export: no placeholders or editing marks).
     void Draw(const CDDDrawer* drawer, bool selected, bool highlighted, bool output) override {}
+    // Rendering outside any window (PDF data, drag images): the drawing
+    // rectangle GetDrawRect(.., false, false), the size, and Draw as for
+    // output without selection.
+    QRectF drawableRect() const override;
+    QSizeF drawableSize() const override;
+    void drawWith(CDDDrawer& drawer) override;
     // Draw with the drawer and the first and last two flags; the five
     // numbers are not used by the base.
     virtual void DrawWithBleeds(const CDDDrawer* drawer, bool selected, double bleed, double cardX,

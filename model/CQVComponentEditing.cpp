@@ -448,8 +448,10 @@ int snapValues(float* out, double low, double high, double centre)
 
 int CQVComponent::getXSnapArrayFrom(float* values) const
 {
+    // Asked without an array: the most values a call may write, so that
+    // the caller's buffer holds them all.
     if (!values)
-        return 2;
+        return kMostSnapValues;
     const double x = GetOriginX(), w = GetSizeX();
     double low = x, high = x + w;
     if (GetAngle() != 0.0) {
@@ -464,7 +466,7 @@ int CQVComponent::getXSnapArrayFrom(float* values) const
 int CQVComponent::getYSnapArrayFrom(float* values) const
 {
     if (!values)
-        return 2;
+        return kMostSnapValues;
     const double y = GetOriginY(), h = GetSizeY();
     double low = y, high = y + h;
     if (GetAngle() != 0.0) {
@@ -560,4 +562,24 @@ QRectF CQVComponent::GetNSDrawRect(bool grow, double a) const
     // Grown by half the amount on every side, so that handles and outlines
     // on the right and bottom sides are repainted as well as on the others.
     return QRectF(float(l - a / 2.0), float(t - a / 2.0), float(r - l + a), float(b - t + a));
+}
+
+// ---- Rendering outside any window ---------------------------------------------------
+
+QRectF CQVComponent::drawableRect() const
+{
+    double left = 0, top = 0, right = 0, bottom = 0;
+    GetDrawRect(&left, &top, &right, &bottom, false, false);
+    // In single precision, as the area of a rendering is given.
+    return QRectF(float(left), float(top), float(right - left), float(bottom - top));
+}
+
+QSizeF CQVComponent::drawableSize() const
+{
+    return QSizeF(GetSizeX(), GetSizeY());
+}
+
+void CQVComponent::drawWith(CDDDrawer& drawer)
+{
+    Draw(&drawer, false, false, false);
 }

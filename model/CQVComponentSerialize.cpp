@@ -53,9 +53,18 @@ bool isRegisteredKind(int id)
     }
 }
 
+// Pictures, linked text frames and barcodes are made with fixed arguments of
+// their own and take no style object.
+bool takesNoStyle(int id)
+{
+    return id == CQVComponentFactory::classPicture || id == CQVComponentFactory::classTextExt ||
+           id == CQVComponentFactory::classBarCode;
+}
+
 std::unique_ptr<CQVComponent> makeRegistered(int id, CQVComponent* style)
 {
-    std::unique_ptr<CQVComponent> object = CQVComponentFactory::make(id, style);
+    std::unique_ptr<CQVComponent> object =
+        CQVComponentFactory::make(id, takesNoStyle(id) ? nullptr : style);
     if (!object)
         CQVReadReport::note(
             QStringLiteral("No page object kind is registered for nClassID (=%1)").arg(id));

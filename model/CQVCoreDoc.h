@@ -525,6 +525,8 @@ private:
                    bool master, const CQVReadReport& report);
     void readLayout(const CDDArchive& layout, bool* foldLine);
     void readFoldLines(const CDDArchive& archive, bool foldLine);
+    // The lock of every guideline, announced once as "lockAllGuidelines".
+    void setLockOfAllGuidelines(bool locked);
 
     // Calls the operation on every per-card field, masters first.
     template <typename Operation> void forEachPerCardField(Operation operation);

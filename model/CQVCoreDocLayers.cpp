@@ -269,22 +269,26 @@ bool CQVCoreDoc::isLockLayoutGuidelines() const
 
 void CQVCoreDoc::lockLayoutGuidelines()
 {
-    for (std::vector<qvSide*>* sides : {&mPages, &mMasterPages}) {
-        for (qvSide* side : *sides) {
-            for (CQVLayoutGuideline* guideline : side->mGuidelines)
-                guideline->setLock(true);
-        }
-    }
+    setLockOfAllGuidelines(true);
 }
 
 void CQVCoreDoc::unlockLayoutGuidelines()
 {
+    setLockOfAllGuidelines(false);
+}
+
+void CQVCoreDoc::setLockOfAllGuidelines(bool locked)
+{
+    // Each guideline announces its own change to whoever shows the front
+    // window; the window of this document hears of the whole change once.
+    willChangeValueForKey("lockAllGuidelines");
     for (std::vector<qvSide*>* sides : {&mPages, &mMasterPages}) {
         for (qvSide* side : *sides) {
             for (CQVLayoutGuideline* guideline : side->mGuidelines)
-                guideline->setLock(false);
+                guideline->setLock(locked);
         }
     }
+    didChangeValueForKey("lockAllGuidelines");
 }
 
 // ---- Text wrap ---------------------------------------------------------------------------

@@ -6,7 +6,10 @@
 #include "model/CQVCoreDoc.h"
 #include "model/CQVLayoutGuideline.h"
 #include "model/CQVReadReport.h"
+#include "foundation/MeasurementUnits.h"
 #include "platform/strings/StringTable.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +56,34 @@ void readGuidelines(const CDDArchive& holder, CQVCoreDoc::GuidelineList& guideli
 QString sideName(int index, bool master)
 {
     return (master ? QStringLiteral("master page %1") : QStringLiteral("page %1")).arg(index + 1);
+}
+
+// What the report took in since `from`, put down to a place of the file.
+void attribute(const CQVReadReport& report, qsizetype from, const QString& where,
+               QStringList& failures)
+{
+    const QStringList& problems = report.problems();
+    for (qsizetype p = from; p < problems.size(); ++p)
+        failures.append(QStringLiteral("%1: %2").arg(where, problems[p]));
+}
+
+// A card no printer and no PDF page can hold. Sizes outside are brought in
+// and reported, so that a damaged file does not open as a card of 0 by 0 or
+// one no output can take.
+constexpr double kMinCardSize = 1.0;
+constexpr double kMaxCardSize = 14400.0;
+
+void clampCardSize(const char* key, double* size)
+{
+    if (*size > 0.0 && *size <= kMaxCardSize)
+        return;
+    const double clamped = std::clamp(*size, kMinCardSize, kMaxCardSize);
+    CQVReadReport::note(QStringLiteral("The card size \"%1\" of %2 points is out of range; "
+                                       "it becomes %3 points")
+                            .arg(QString::fromLatin1(key))
+                            .arg(*size)
+                            .arg(clamped));
+    *size = clamped;
 }
 
 } // namespace
@@ -145,10 +176,15 @@ bool CQVCoreDoc::readDocument(const CDDArchive& archive)
     archive.GetDocumentType(&mDocumentType);
     archive.GetData("Card Width", &mdLabelSizeX);
     archive.GetData("Card Height", &mdLabelSizeY);
+    clampCardSize("Card Width", &mdLabelSizeX);
+    clampCardSize("Card Height", &mdLabelSizeY);
     CDDColor paper = mPaperColor;
     if (archive.GetData("Paper Color", paper))
         setColor(paper);
     archive.GetData("Units", &mUnits);
+    // A number that names no unit would index the conversion tables.
+    if (mUnits < 0 || mUnits >= kCardUnitsCount)
+        mUnits = cardUnitsInches;
 
     CDDArchive predefined(&archive, nullptr, nullptr);
     mbPredefinedLayout = archive.GetData("Predefined Layout", predefined);
@@ -172,6 +208,7 @@ bool CQVCoreDoc::readDocument(const CDDArchive& archive)
     CDDArchive text(&archive, nullptr, nullptr);
     if (archive.GetData("Default Settings Text", text))
         mDefText.Serialize(text, nullptr);
+    attribute(report, 0, QStringLiteral("document"), mReadFailures);
 
     CDDArchive masters(&archive, nullptr, nullptr);
     if (archive.GetData("Document Master Pages", masters)) {
@@ -224,7 +261,9 @@ bool CQVCoreDoc::readDocument(const CDDArchive& archive)
             mPages.push_back(new qvSide(nullptr));
     }
 
+    const qsizetype beforeFolds = report.problems().size();
     readFoldLines(archive, foldLine);
+    attribute(report, beforeFolds, QStringLiteral("fold lines"), mReadFailures);
     return mReadFailures.isEmpty();
 }
 
@@ -326,6 +365,7 @@ void CQVCoreDoc::readSide(const CDDArchive& sideArchive, int index, bool master,
                           bool legacyHorizontal, bool rootHorizontal, const CQVReadReport& report)
 {
     qvSide* side = master ? mMasterPages[size_t(index)] : mPages[size_t(index)];
+    const qsizetype before = report.problems().size();
     int orientation = 0;
     sideArchive.GetData("Page Orientation", &orientation);
     side->mOrientation = orientation;
@@ -360,11 +400,15 @@ void CQVCoreDoc::readSide(const CDDArchive& sideArchive, int index, bool master,
     sideArchive.GetData("Note", side->mNote);
     side->mComment = CDDString();
     sideArchive.GetData("Comment", side->mComment);
+    attribute(report, before, sideName(index, master), mReadFailures);
     readLayer(sideArchive, "Components", side->mForeComponents, index, master, report);
     readLayer(sideArchive, "Back Components", side->mBackComponents, index, master, report);
+    const qsizetype beforeGuidelines = report.problems().size();
     CDDArchive guidelines(&sideArchive, nullptr, nullptr);
     if (sideArchive.GetData("Layout Guidelines", guidelines))
         readGuidelines(guidelines, side->mGuidelines);
+    attribute(report, beforeGuidelines, sideName(index, master) + QStringLiteral(", guidelines"),
+              mReadFailures);
 }
 
 void CQVCoreDoc::readLayer(const CDDArchive& sideArchive, const char* key, ComponentList& layer,

@@ -1,5 +1,7 @@
 #include "model/CQVReadReport.h"
 
+#include "drawing/CDDArchive.h"
+
 #include <QDebug>
 
 namespace {
@@ -9,6 +11,9 @@ thread_local CQVReadReport* tCurrent = nullptr;
 CQVReadReport::CQVReadReport() : mPrevious(tCurrent)
 {
     tCurrent = this;
+    // Values the archive refuses while reading (numbers that are not finite)
+    // belong to the report of the read as well.
+    CDDArchive::SetReadProblemHandler(&CQVReadReport::note);
 }
 
 CQVReadReport::~CQVReadReport()

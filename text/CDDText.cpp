@@ -845,7 +845,7 @@ void CDDText::draw(double x, double y, double w, double h, bool focusRing, bool 
                 gSharedEditor->setEditorFrame(_editorFrame);
         }
         drawer->peStrokRect(_editorFrame, float(1.0 / std::max(drawer->mScale, 1e-9)),
-                            QColor(0x5a, 0x8d, 0xd9));
+                            CDDDrawer::knobColor());
         return;
     }
     if (mContents.isEmpty())
@@ -939,4 +939,13 @@ bool CDDText::setTextFromKeyedArchive(const QByteArray& data, QString* error)
         return false;
     setAttributedString(*text);
     return true;
+}
+
+// ---- The string value of a text ---------------------------------------------------
+
+CDDString::CDDString(const CDDText& text) : CDDString(text.getString()) {}
+
+CDDString& CDDString::operator=(const CDDText& text)
+{
+    return *this = text.getString();
 }

@@ -42,3 +42,8 @@ QString AppFoundationEnvironment::helpBookFolder() const
         return QString();
     return QDir::cleanPath(ApplicationBundle::resourcesPath() + u'/' + folder);
 }
+
+QString AppFoundationEnvironment::applicationCompleteName() const
+{
+    return ApplicationBundle::stringForInfoKey(QStringLiteral("NSHumanReadableCompleteName"));
+}

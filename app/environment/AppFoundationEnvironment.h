@@ -22,4 +22,5 @@ public:
     // The resources' folder named by "CFBundleHelpBookFolder"; empty when
     // the information dictionary names none.
     QString helpBookFolder() const override;
+    QString applicationCompleteName() const override;
 };

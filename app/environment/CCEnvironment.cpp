@@ -10,6 +10,7 @@
 #include "app/environment/UserDefaultsColorSupport.h"
 #include "foundation/CoreHelpers.h"
 #include "foundation/MeasurementUnits.h"
+#include "foundation/PlugInFile.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notifications/NotificationCenter.h"
 
@@ -378,8 +379,9 @@ int CCEnvironment::measurementUnits()
         return systemMeasurementUnits();
     if (!isNumber(value))
         return cardUnitsInches;
+    // A number that names no unit is as good as no number.
     const qint64 unit = platform::UserDefaults::integerValue(value);
-    if (unit < std::numeric_limits<int>::min() || unit > std::numeric_limits<int>::max())
+    if (unit < 0 || unit >= kCardUnitsCount)
         return cardUnitsInches;
     return int(unit);
 }
@@ -675,6 +677,11 @@ QVariant CCEnvironment::objectForInfoPlistKey(const QString& key)
 QString CCEnvironment::bundleVersion()
 {
     return ApplicationBundle::stringForInfoKey(QStringLiteral("CFBundleVersion"));
+}
+
+int CCEnvironment::builtInBundleVersion()
+{
+    return PLENWICK_BUNDLE_VERSION;
 }
 
 QString CCEnvironment::bundleNameWithoutNumber()
@@ -1048,9 +1055,18 @@ QString CCEnvironment::plugInCIFPath() const
 
 ICoreImageFilter* CCEnvironment::createCIFPlugInInstance() const
 {
-    const QString path = plugInCIFPath();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    const QString setting = plugInCIFPath();
+    if (setting.isEmpty())
         return nullptr;
+    // The same rule as the image editor's own loader: nothing another user
+    // could have replaced is run.
+    QString reason;
+    if (!PlugInFile::isAcceptable(setting, &reason)) {
+        qWarning().noquote() << QStringLiteral("The image-effects plug-in is not loaded: %1")
+                                    .arg(reason);
+        return nullptr;
+    }
+    const QString path = QFileInfo(setting).canonicalFilePath();
     PlugIns& p = plugIns();
     std::lock_guard lock(p.mutex);
     std::unique_ptr<QPluginLoader>& loader = p.loaders[path];

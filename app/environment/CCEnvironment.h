@@ -208,6 +208,9 @@ public:
 
     // "CFBundleVersion" of the information dictionary, stamped into documents.
     static QString bundleVersion();
+    // The "CFBundleVersion" this program was built with, for when the
+    // information file cannot be read.
+    static int builtInBundleVersion();
     // "CFBundleName" cut before its first decimal digit and trimmed.
     static QString bundleNameWithoutNumber();
     // The same cut for any name.

@@ -289,6 +289,11 @@ TEST(CDDArchiveValuesTest, StringsAndArrays)
     EXPECT_TRUE(a.SetData("string-less", none));
     EXPECT_TRUE(a.SetData("text", QStringLiteral("Ä b")));
     EXPECT_TRUE(a.SetData("list", QVariantList{QStringLiteral("x"), QByteArray("y")}));
+    const QVariantList noList;
+    EXPECT_TRUE(a.SetData("no list", static_cast<const QVariantList*>(nullptr)));
+    EXPECT_TRUE(a.SetData("empty list", &noList));
+    EXPECT_FALSE(a.dictionary().contains(QStringLiteral("no list")));
+    EXPECT_EQ(stored(a, "empty list"), QVariant(QVariantList()));
     EXPECT_EQ(stored(a, "empty"), QVariant(QString()));
     EXPECT_EQ(stored(a, "empty").typeId(), QMetaType::QString);
     EXPECT_FALSE(a.dictionary().contains(QStringLiteral("absent")));
@@ -574,4 +579,92 @@ TEST(CDDArchiveValuesTest, DocumentTypesAreStoredByKey)
     CDDArchive b(true, packageTypeFlat, CDDString());
     EXPECT_FALSE(b.SetDocumentType(docTypeUnused29));
     EXPECT_TRUE(b.dictionary().isEmpty());
+}
+
+namespace {
+
+QStringList* gProblems = nullptr;
+
+void keepProblem(const QString& problem)
+{
+    if (gProblems)
+        gProblems->append(problem);
+}
+
+} // namespace
+
+// Numbers that are no finite number are neither written nor taken: the
+// reader keeps its default and the handler hears which key it was.
+TEST(CDDArchiveValuesTest, NonFiniteNumbersAreNotWrittenAndNotTaken)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    CDDArchive a(true, packageTypeFlat, CDDString());
+    EXPECT_TRUE(a.SetData("nan", nan));
+    EXPECT_TRUE(a.SetData("inf", float(-inf)));
+    EXPECT_TRUE(a.SetRectData("rect", 0, 0, 1e39, 1)); // no float
+    EXPECT_TRUE(a.SetPointData("point", QPointF(nan, 0)));
+    EXPECT_TRUE(a.SetData("pen", CDDPen{inf, 1}));
+    EXPECT_TRUE(a.SetData("fine", 1e300));
+    EXPECT_EQ(a.dictionary().keys(), QStringList{QStringLiteral("fine")});
+
+    QStringList problems;
+    gProblems = &problems;
+    CDDArchive::SetReadProblemHandler(keepProblem);
+    struct Case
+    {
+        const char* key;
+        QVariant value;
+    };
+    const Case doubles[] = {
+        {"spelt nan", QStringLiteral("nan")},     {"spelt inf", QStringLiteral(" -inf")},
+        {"too large", QStringLiteral("1e309")},   {"real nan", QVariant(nan)},
+        {"real inf", QVariant(inf)},              {"spelt infinity", QStringLiteral("Infinity")},
+    };
+    for (const Case& c : doubles) {
+        SCOPED_TRACE(c.key);
+        problems.clear();
+        double d = 7;
+        float f = 7;
+        const CDDArchive r = readerOf(one(c.key, c.value));
+        EXPECT_FALSE(r.GetData(c.key, &d));
+        EXPECT_FALSE(r.GetData(c.key, &f));
+        EXPECT_EQ(d, 7);
+        EXPECT_EQ(f, 7);
+        ASSERT_EQ(problems.size(), 2);
+        EXPECT_TRUE(problems[0].contains(QString::fromLatin1(c.key)));
+    }
+    // Finite for a double, too large for a float.
+    double d = 7;
+    float f = 7;
+    const CDDArchive large = readerOf(one("large", QStringLiteral("1e308")));
+    EXPECT_TRUE(large.GetData("large", &d));
+    EXPECT_EQ(d, 1e308);
+    EXPECT_FALSE(large.GetData("large", &f));
+    EXPECT_EQ(f, 7);
+
+    problems.clear();
+    QVariantMap record{{QStringLiteral("Class ID"), QStringLiteral("Picture")},
+                       {QStringLiteral("Bounds"), QStringLiteral("{{0, 0}, {1e39, 5}}")},
+                       {QStringLiteral("Place"), QStringLiteral("{1e40, 0}")},
+                       {QStringLiteral("Pen Width"), QStringLiteral("nan,2")},
+                       {QStringLiteral("Color"), QStringLiteral("1,0,1e39,1")}};
+    const CDDArchive r = readerOf(record);
+    double x = 1, y = 2, w = 3, h = 4;
+    EXPECT_FALSE(r.GetRectData("Bounds", &x, &y, &w, &h));
+    EXPECT_EQ(w, 3);
+    QPointF point(5, 5);
+    EXPECT_FALSE(r.GetPointData("Place", &point));
+    EXPECT_EQ(point, QPointF(5, 5));
+    CDDPen pen{9, 9};
+    EXPECT_FALSE(r.GetData("Pen Width", pen));
+    EXPECT_EQ(pen.mWidth, 9);
+    CDDColor color(0.f, 1.f, 0.f, 1.f);
+    EXPECT_FALSE(r.GetData("Color", color));
+    EXPECT_EQ(color.getData().redF(), 0.0);
+    EXPECT_EQ(color.getData().greenF(), 1.0);
+    ASSERT_EQ(problems.size(), 4);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("\"Bounds\" of a \"Picture\" record")));
+    CDDArchive::SetReadProblemHandler(nullptr);
+    gProblems = nullptr;
 }

@@ -1,9 +1,12 @@
+#include "drawing/CDDArchive.h"
 #include "drawing/CDDDrawer.h"
 #include "drawing/CDDPicture.h"
 #include "drawing/tests/DrawingTestHelpers.h"
 #include "drawing/tests/PictureTestSupport.h"
+#include "foundation/PictureHelpers.h"
 
 #include <QPdfWriter>
+#include <QtEndian>
 #include <numbers>
 #include <poppler-qt6.h>
 
@@ -328,6 +331,40 @@ TEST_F(PictureDrawing, PdfPicturesStayVectorsOnPaper)
     const QColor mid = QColor::fromRgb(rendered(faded).pixel(70, 40));
     EXPECT_NEAR(mid.green(), 128, 20);
     EXPECT_GT(mid.red(), 230);
+}
+
+// A clip-art picture file whose picture part is a PDF document: the image
+// must keep its own copy of the bytes, as the file's buffer is gone once the
+// read returns and drawing or saving the picture uses them later.
+TEST_F(PictureDrawing, HpiPdfPictureIsDrawnAndSavedAfterTheRead)
+{
+    const QByteArray pdf = picturetest::pdfBytes(QSizeF(50, 50), Qt::red);
+    const QByteArray mask = picturetest::encoded(solid(4, 4, Qt::white), "png");
+    QByteArray header(28, '\0');
+    uchar* h = reinterpret_cast<uchar*>(header.data());
+    const uchar signature[8] = {0x89, 0x48, 0x50, 0x49, 0x0D, 0x0A, 0x1A, 0x0A};
+    std::copy(signature, signature + 8, h);
+    qToLittleEndian<quint32>(28, h + 12);
+    qToLittleEndian<quint32>(quint32(pdf.size()), h + 16);
+    qToLittleEndian<quint32>(quint32(28 + pdf.size()), h + 20);
+    qToLittleEndian<quint32>(quint32(mask.size()), h + 24);
+    const QString path = inTemp(QStringLiteral("vector.hpi"));
+    picturetest::writeFile(path, header + pdf + mask);
+
+    CDDPicture picture(loadHemeraImage(path));
+    ASSERT_EQ(picture.getData().representation(), Image::Representation::Pdf);
+    EXPECT_EQ(picture.getData().vectorData(), pdf);
+
+    Settings s;
+    s.rect = QRectF(0, 0, 50, 50);
+    const QImage page = rendered(toPdf(picture, s, QSizeF(50, 50)));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(near(page.pixel(25, 25), Qt::red, 20));
+
+    CDDArchive archive(true, packageTypePackage, CDDString(QStringLiteral("/docs/card.bcard")));
+    ASSERT_TRUE(archive.SetData("Picture", picture));
+    const QVariantMap file = archive.packageContent().value(0).toMap();
+    EXPECT_EQ(file.value(QStringLiteral("data")).toByteArray(), pdf);
 }
 
 TEST_F(PictureDrawing, PaperTilesAndProportionalStretch)

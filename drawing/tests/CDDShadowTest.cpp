@@ -262,17 +262,36 @@ TEST(CDDShadowTest, ShadowIsMirroredWithTheObject)
     EXPECT_TRUE(dark(image, 120, 100));
 }
 
-TEST(CDDShadowTest, BlurSoftensTheEdges)
+// The width in pixels over which the shadow's lower edge goes from 90 % to
+// 10 % of its darkness, in the middle of the object.
+double edgeWidth(const QImage& image)
+{
+    double from = -1, to = -1;
+    for (int y = 100; y < 140; ++y) {
+        const double darkness = (255.0 - qGray(image.pixel(100, y))) / 255.0;
+        if (from < 0 && darkness < 0.9)
+            from = y;
+        if (to < 0 && darkness < 0.1)
+            to = y;
+    }
+    return to - from;
+}
+
+TEST(CDDShadowTest, BlurSoftensTheEdgesAlikeAtEveryScale)
 {
     CDDShadow shadow = plainShadow();
-    shadow.setShadowBlurRadius(4);
+    shadow.setShadowBlurRadius(14); // a standard deviation of 2 points
     FakeCaster object;
-    const QImage image = shadowImage(shadow, object);
-    EXPECT_TRUE(dark(image, 100, 100));
-    const int edge = qGray(image.pixel(100, 112));
-    EXPECT_LT(edge, 250);
-    EXPECT_GT(edge, 40);
-    EXPECT_TRUE(white(image, 100, 125));
+    for (const double scale : {1.0, 4.0}) {
+        SCOPED_TRACE(scale);
+        const QImage image = shadowImage(shadow, object, scale);
+        EXPECT_TRUE(dark(image, 100, 100));
+        EXPECT_TRUE(white(image, 100, 125));
+        // 90 % to 10 % of a blurred edge spans about 2.56 standard deviations.
+        EXPECT_NEAR(edgeWidth(image), 2.56 * 2.0, 1.5);
+    }
+    CDDShadow sharp = plainShadow();
+    EXPECT_LE(edgeWidth(shadowImage(sharp, object)), 1);
 }
 
 TEST(CDDShadowTest, PicturesCastAShadowAsTransparentAsTheirImage)

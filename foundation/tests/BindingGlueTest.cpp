@@ -63,6 +63,13 @@ TEST(BindingGlue, MarkersAndTheApplicationName)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Plenwick Pro"));
     EXPECT_EQ(formatWithAppName(QStringLiteral("About %@")), QStringLiteral("About Plenwick Pro"));
     EXPECT_EQ(formatWithAppName(QStringLiteral("Quit")), QStringLiteral("Quit"));
+    {
+        // The information dictionary's name comes first.
+        bindingtest::FakeEnvironment environment;
+        environment.completeName = QStringLiteral("Plenwick 5 Deluxe");
+        EXPECT_EQ(formatWithAppName(QStringLiteral("Hide %@")),
+                  QStringLiteral("Hide Plenwick 5 Deluxe"));
+    }
     QGuiApplication::setApplicationDisplayName(previous);
 }
 

@@ -28,10 +28,12 @@ public:
     int measurementUnits() const override { return units; }
     QString plugInCIFPath() const override { return plugIn; }
     QString helpBookFolder() const override { return helpFolder; }
+    QString applicationCompleteName() const override { return completeName; }
 
     int units = 0;
     QString plugIn;
     QString helpFolder = QStringLiteral("/opt/help");
+    QString completeName;
 };
 
 // Collects the log while it lives.

@@ -88,6 +88,12 @@ TEST(CoreHelpers, PerformFollowsTheArgumentRules)
     EXPECT_EQ(r.calls, (QStringList{QStringLiteral("title"), QStringLiteral("title"),
                                     QStringLiteral("setWidth 3"), QStringLiteral("setPair a 2")}));
 
+    // Selectors written with their colons find the same methods.
+    r.calls.clear();
+    perform(&r, "setWidth:", QVariant(4));
+    perform(&r, "setPair:with:", QVariant(QStringLiteral("b")), QVariant(1.0));
+    EXPECT_EQ(r.calls, (QStringList{QStringLiteral("setWidth 4"), QStringLiteral("setPair b 1")}));
+
     // A method that takes no such arguments is not called.
     r.calls.clear();
     EXPECT_FALSE(perform(&r, "title", QVariant(1)).isValid());

@@ -33,6 +33,17 @@ TEST(MeasurementUnits, ModelPointsConvertExactlyLikePoints)
     }
 }
 
+TEST(MeasurementUnits, UnitsOutsideTheTableConvertAsInches)
+{
+    for (const int bad : {9, -1, kCardUnitsCount, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(bad);
+        EXPECT_DOUBLE_EQ(SizeToSize(2.0f, cardUnits(bad), cardUnitsPoints), 144.0);
+        EXPECT_DOUBLE_EQ(SizeToSize(144.0f, cardUnitsPoints, cardUnits(bad)), 2.0);
+        EXPECT_DOUBLE_EQ(convertDotToMeasurementUnits(cardUnits(bad)), 1.0 / 72.0);
+        EXPECT_TRUE(nameOfMeasurementUnit(cardUnits(bad), 1).isNull());
+    }
+}
+
 TEST(MeasurementUnits, ConversionExamples)
 {
     EXPECT_DOUBLE_EQ(SizeToSize(1.0f, cardUnitsMillimeters, cardUnitsCentimeters), 0.1);

@@ -233,7 +233,8 @@ TEST_F(CQVComponentSnapTest, SnapValuesFollowTheSettings)
 {
     CQVComponent c(10, 20, 100, 50);
     float values[4] = {};
-    EXPECT_EQ(c.getXSnapArrayFrom(nullptr), 2);
+    EXPECT_EQ(c.getXSnapArrayFrom(nullptr), 3);
+    EXPECT_EQ(c.getYSnapArrayTo(nullptr), 3);
 
     struct Case
     {
@@ -289,4 +290,30 @@ TEST(CQVComponentEditingTest, ObjectsFollowTheirGroupBoxAndJoinSetBounds)
     EXPECT_NEAR(minY, -25, 1e-9);
     EXPECT_NEAR(maxX, 90, 1e-9);
     EXPECT_NEAR(maxY, 75, 1e-9);
+}
+
+// Moving an object along the line from a point through its centre: by the
+// radius towards the point, the same for a turned object (its centre is that
+// of its turned handles), and by the radius on both axes when the point is
+// the centre.
+TEST(CQVComponentEditingTest, ChangeObjectRadiusMovesAlongTheLineThroughTheCentre)
+{
+    const struct
+    {
+        double angle, radius, x, y;
+        QPointF origin;
+    } cases[] = {
+        {0, 30, 150, 50, {-30, 0}},
+        {0, 30, 50, -50, {0, 30}},
+        {kPi / 3, 30, 150, 50, {-30, 0}},
+        {0, 10, 50, 50, {-10, -10}},
+    };
+    for (const auto& c : cases) {
+        CQVComponent object(0, 0, 100, 100);
+        object.SetAngle(c.angle);
+        object.ChangeObjectRadius(c.radius, c.x, c.y);
+        EXPECT_NEAR(object.GetOriginX(), c.origin.x(), 1e-9) << c.angle << " " << c.x;
+        EXPECT_NEAR(object.GetOriginY(), c.origin.y(), 1e-9) << c.angle << " " << c.y;
+        EXPECT_EQ(object.GetSizeX(), 100);
+    }
 }

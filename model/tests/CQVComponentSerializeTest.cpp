@@ -213,10 +213,16 @@ TEST(CQVComponentSerializeTest, KindsGetTheStyleAndAreAppendedOnce)
     RegisteredKinds kinds;
     TestKind style;
     CQVComponent::ComponentList list;
-    const auto picture = readRecord(classRecord("Picture"), &list, &style);
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(static_cast<TestKind*>(picture.get())->style, &style);
-    EXPECT_EQ(list, CQVComponent::ComponentList{picture.get()});
+    const auto shape = readRecord(classRecord("Square Field"), &list, &style);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(static_cast<TestKind*>(shape.get())->style, &style);
+    EXPECT_EQ(list, CQVComponent::ComponentList{shape.get()});
+    // Pictures, linked frames and barcodes are made without a style.
+    for (const char* name : {"Picture", "Extended Text", "BarCode"}) {
+        const auto made = readRecord(classRecord(name), nullptr, &style);
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_EQ(static_cast<TestKind*>(made.get())->style, nullptr) << name;
+    }
 
     kinds.putIntoList = true;
     const auto selfListed = readRecord(classRecord("Counter Field"), &list);

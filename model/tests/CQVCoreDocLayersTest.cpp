@@ -184,12 +184,21 @@ TEST_F(CQVCoreDocGuidelinesTest, TheLockStateIsThatOfTheFirstGuidelinePagesFirst
     auto* onPage = new CQVLayoutGuideline(guidelineVertical, 3.0);
     doc.AddLayoutGuideline(onPage, 0, false, 0);
     EXPECT_FALSE(doc.isLockLayoutGuidelines());
+    // The document's window hears of the whole change once, however many
+    // guidelines there are.
+    RecordingDocObserver observer;
+    doc.setObserver(&observer);
     doc.lockLayoutGuidelines();
     EXPECT_TRUE(onPage->isLocked());
     EXPECT_TRUE(onMaster->isLocked());
+    EXPECT_EQ(observer.events, QStringList({QStringLiteral("will lockAllGuidelines"),
+                                            QStringLiteral("did lockAllGuidelines")}));
+    observer.events.clear();
     doc.unlockLayoutGuidelines();
     EXPECT_FALSE(onPage->isLocked());
     EXPECT_FALSE(onMaster->isLocked());
+    EXPECT_EQ(observer.events.size(), 2);
+    doc.setObserver(nullptr);
 }
 
 // A linked frame with objects around it on one page; the line rectangles are

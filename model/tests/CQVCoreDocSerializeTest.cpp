@@ -1,6 +1,9 @@
 // The top level of "doc.thread": what a document writes, how files of every
 // age read, and the copies of sides made through the archive.
 
+#include "app/environment/ApplicationBundle.h"
+#include "app/environment/CCEnvironment.h"
+#include "foundation/MeasurementUnits.h"
 #include "model/CQVCoreDoc.h"
 #include "model/CQVDocument.h"
 #include "model/CQVGroup.h"
@@ -9,7 +12,10 @@
 #include "model/tests/CQVCoreDocTestKinds.h"
 #include "platform/plist/PropertyList.h"
 
+#include <QDir>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
@@ -442,4 +448,147 @@ TEST_F(CQVCoreDocSerializeTest, MasterCopiesKeepTheSourcesNameAndMargins)
     EXPECT_DOUBLE_EQ(copy->mdMarginBottom, 2.0);
     EXPECT_DOUBLE_EQ(copy->mdMarginLeft, 3.0);
     EXPECT_DOUBLE_EQ(copy->mdMarginRight, 4.0);
+}
+
+// Reals that are no finite number keep the value the reader starts with and
+// are reported with their record; a card no output could hold is brought
+// into range; nothing that is no finite number is written back.
+TEST_F(CQVCoreDocSerializeTest, NonFiniteRealsKeepTheirDefaultsAndAreReported)
+{
+    CQVCoreDoc doc;
+    CQVReadReport callers;
+    EXPECT_FALSE(readRoot(doc, fixture(QStringLiteral("non-finite.plist"))));
+    EXPECT_DOUBLE_EQ(doc.GetLabelSizeX(), 252.0); // "nan": the default
+    EXPECT_DOUBLE_EQ(doc.GetLabelSizeY(), 14400.0); // 1e308: clamped
+    EXPECT_EQ(doc.getUnits(), int(cardUnitsInches)); // 9 names no unit
+
+    ASSERT_EQ(doc.GetComponents(0, false, false, 0).size(), 1u);
+    const CQVComponent* box = doc.GetComponents(0, false, false, 0).front();
+    // The rectangle's 1e39 is no float: the record reads as one without bounds.
+    EXPECT_DOUBLE_EQ(box->GetSizeX(), 0.0);
+    EXPECT_DOUBLE_EQ(box->GetSizeY(), 0.0);
+    EXPECT_DOUBLE_EQ(box->GetAngle(), 0.0);
+    EXPECT_DOUBLE_EQ(box->GetInset(), 0.0);
+    EXPECT_FLOAT_EQ(box->GetStrokeWidth(), 1.0f);
+
+    const QStringList failures = doc.getReadFailures();
+    EXPECT_EQ(callers.problems(), failures);
+    const auto reported = [&](const QString& start, const char* key) {
+        for (const QString& line : failures)
+            if (line.startsWith(start) && line.contains(QLatin1String(key)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(reported(QStringLiteral("document: "), "\"Card Width\""));
+    EXPECT_TRUE(reported(QStringLiteral("document: "), "\"Card Height\""));
+    const QString object = QStringLiteral("page 1, foreground layer, object 1 (\"Square Field\")");
+    for (const char* key : {"\"Bounds\"", "\"Angle\"", "\"Text Wrapping Inset\"", "\"Pen Width\""})
+        EXPECT_TRUE(reported(object, key)) << key;
+
+    // Written back, every number is a finite one.
+    box = nullptr;
+    CQVComponent* live = doc.GetComponents(0, false, false, 0).front();
+    live->SetAngle(std::numeric_limits<double>::quiet_NaN());
+    doc.SetLabelSizeX(std::numeric_limits<double>::infinity());
+    const QVariantMap written = writtenRoot(doc);
+    QStringList nonFinite;
+    const std::function<void(const QVariant&)> collect = [&](const QVariant& value) {
+        if (value.typeId() == QMetaType::QVariantMap) {
+            for (const QVariant& v : value.toMap())
+                collect(v);
+        } else if (value.typeId() == QMetaType::QVariantList) {
+            for (const QVariant& v : value.toList())
+                collect(v);
+        } else if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().toLower();
+            if (text.contains(QLatin1String("nan")) || text.contains(QLatin1String("inf")))
+                nonFinite << value.toString();
+        }
+    };
+    collect(written);
+    EXPECT_TRUE(nonFinite.isEmpty()) << nonFinite.join(u' ').toStdString();
+    const QByteArray xml = platform::plist::write(written, platform::plist::Format::Xml);
+    CQVCoreDoc back;
+    const platform::plist::ReadResult reread = platform::plist::read(xml);
+    ASSERT_TRUE(reread.ok());
+    EXPECT_TRUE(readRoot(back, reread.value.toMap()));
+    EXPECT_DOUBLE_EQ(back.GetLabelSizeX(), 252.0);
+    EXPECT_DOUBLE_EQ(back.GetLabelSizeY(), 14400.0);
+}
+
+TEST_F(CQVCoreDocSerializeTest, CardSizesOutsideWhatOutputHoldsAreClampedAndReported)
+{
+    const struct
+    {
+        const char* stored;
+        double expected;
+        bool reported;
+    } cases[] = {
+        {"0", 1.0, true},          {"-20", 1.0, true},   {"14400", 14400.0, false},
+        {"14400.5", 14400.0, true}, {"0.5", 0.5, false}, {"1e308", 14400.0, true},
+    };
+    for (const auto& c : cases) {
+        QVariantMap root = fixture(QStringLiteral("no-layout.plist"));
+        root.insert(QStringLiteral("Card Width"), QString::fromLatin1(c.stored));
+        CQVCoreDoc doc;
+        EXPECT_EQ(readRoot(doc, root), !c.reported) << c.stored;
+        EXPECT_DOUBLE_EQ(doc.GetLabelSizeX(), c.expected) << c.stored;
+        EXPECT_EQ(doc.isReadPartial(), c.reported) << c.stored;
+    }
+}
+
+// Without a readable information file the document still carries this
+// program's version, so it reopens through today's reading path.
+TEST_F(CQVCoreDocSerializeTest, SavedWithoutInformationFileReopensWithItsPageTurns)
+{
+    const QString folder = plenwick::test::tempPath(QStringLiteral("no-info"));
+    QDir().mkpath(folder);
+    ApplicationBundle::setResourcesPath(folder);
+    ASSERT_TRUE(CCEnvironment::bundleVersion().isNull());
+
+    CQVCoreDoc doc;
+    ASSERT_EQ(doc.addPage(2, 0, -1), 1);
+    doc.SetDocumentRotateOn90RelativeLabel(false, 1, false);
+    ASSERT_NE(doc.getDocumentSizeX(0, false), doc.getDocumentSizeX(1, false));
+    const QVariantMap root = writtenRoot(doc);
+    ApplicationBundle::setResourcesPath(QString());
+    EXPECT_EQ(root.value(QStringLiteral("Bundle Version")).toString(),
+              QString::number(CCEnvironment::builtInBundleVersion()));
+    EXPECT_GE(CCEnvironment::builtInBundleVersion(), 439);
+
+    CQVCoreDoc back;
+    ASSERT_TRUE(readRoot(back, root));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_DOUBLE_EQ(back.getDocumentSizeX(i, false), doc.getDocumentSizeX(i, false)) << i;
+        EXPECT_DOUBLE_EQ(back.getDocumentSizeY(i, false), doc.getDocumentSizeY(i, false)) << i;
+    }
+}
+
+// A page's turn is applied over its stored orientation: one that agrees with
+// the orientation's parity keeps it, one that disagrees ends at 0 or 1.
+TEST_F(CQVCoreDocSerializeTest, ThePageTurnIsAppliedOverTheStoredOrientation)
+{
+    const struct
+    {
+        int stored;
+        bool horizontal;
+        int expected;
+    } cases[] = {
+        {2, true, 2}, {3, false, 3}, {3, true, 0}, {2, false, 1}, {0, false, 1}, {1, true, 0},
+    };
+    for (const auto& c : cases) {
+        QVariantMap root = fixture(QStringLiteral("no-layout.plist"));
+        QVariantList pages = root.value(QStringLiteral("Document Contents")).toList();
+        QVariantMap page = pages.front().toMap();
+        page.insert(QStringLiteral("Page Orientation"), QString::number(c.stored));
+        page.insert(QStringLiteral("Horizontal"),
+                    c.horizontal ? QStringLiteral("YES") : QStringLiteral("NO"));
+        pages[0] = page;
+        root.insert(QStringLiteral("Document Contents"), pages);
+        CQVCoreDoc doc;
+        ASSERT_TRUE(readRoot(doc, root));
+        EXPECT_EQ(doc.getPage(0, false)->getPageOrientation(), c.expected)
+            << c.stored << " " << c.horizontal;
+        EXPECT_EQ(doc.IsDocumnetRotatedOn90RelativeLabel(0, false), c.horizontal);
+    }
 }

@@ -165,13 +165,15 @@ bool parseReal(QByteArrayView text, double* value)
     const char* end = text.data() + text.size();
     const std::from_chars_result r = std::from_chars(text.data(), end, *value);
     if (r.ec == std::errc::result_out_of_range) {
-        // Beyond the range of a double: infinity or zero, as strtod gives.
+        // Too small for a double reads as zero, as strtod gives. A decimal
+        // spelling too large for one is not what it spells: it would read
+        // as an infinity, so it is refused.
         const bool negative = text.front() == '-';
         const qsizetype e = std::max(text.indexOf('e'), text.indexOf('E'));
         const bool tiny = e >= 0 && e + 1 < text.size() && text[e + 1] == '-';
-        *value = tiny ? (negative ? -0.0 : 0.0)
-                      : (negative ? -std::numeric_limits<double>::infinity()
-                                  : std::numeric_limits<double>::infinity());
+        if (!tiny)
+            return false;
+        *value = negative ? -0.0 : 0.0;
         return true;
     }
     return r.ec == std::errc() && r.ptr == end;

@@ -161,11 +161,14 @@ TEST(PropertyListHostileTest, NumbersMustBeWhatTheySpell)
     expectRejected(xmlPlist("<real>2,5</real>"), "real");
     expectRejected(xmlPlist("<real>0x1p3</real>"));
     expectRejected(xmlPlist("<real/>"));
+    // Finite spellings too large for a double would read as infinities.
+    expectRejected(xmlPlist("<real>1e309</real>"), "real");
+    expectRejected(xmlPlist("<real>-1.8e308</real>"), "real");
 
     const ReadResult fine =
         read(xmlPlist("<array><integer> -42 </integer><integer>0x1F</integer>"
                       "<integer>-9223372036854775808</integer><real>-1.5e3</real>"
-                      "<real>+infinity</real><real>.5</real></array>"));
+                      "<real>+infinity</real><real>.5</real><real>1e308</real></array>"));
     ASSERT_TRUE(fine.ok()) << fine.error.toStdString();
     const QVariantList values = fine.value.toList();
     EXPECT_EQ(values.at(0), QVariant(qint64(-42)));
@@ -174,6 +177,7 @@ TEST(PropertyListHostileTest, NumbersMustBeWhatTheySpell)
     EXPECT_EQ(values.at(3), QVariant(-1500.0));
     EXPECT_EQ(values.at(4), QVariant(std::numeric_limits<double>::infinity()));
     EXPECT_EQ(values.at(5), QVariant(0.5));
+    EXPECT_EQ(values.at(6), QVariant(1e308));
 }
 
 TEST(PropertyListHostileTest, DatesAndDataMustBeWellFormed)

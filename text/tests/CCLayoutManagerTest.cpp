@@ -115,3 +115,46 @@ TEST(CCLayoutManager, HighlightedDataField)
     manager.setHighlightedDataField(0);
     EXPECT_EQ(redraw.count(), 2);
 }
+
+namespace {
+
+// A container whose lines get narrower the taller the rectangle proposed for
+// them, as a frame with an obstacle below its first line would.
+class NarrowingFrame : public TextContainer
+{
+public:
+    NarrowingFrame() : TextContainer(QSizeF(300, 400)) {}
+    bool isSimpleRectangularTextContainer() const override { return false; }
+    QRectF lineFragmentRect(const QRectF& proposed) const override
+    {
+        return QRectF(proposed.x(), proposed.y(), 300 - 2 * proposed.height(),
+                      proposed.height());
+    }
+};
+
+} // namespace
+
+// The width of a line is found for the line without its paragraph's spacing
+// after: the spacing adds height to the last line, not narrowness.
+TEST(CCLayoutManager, SpacingAfterDoesNotNarrowTheLastLine)
+{
+    auto widthOfLine = [](double spacingAfter) {
+        platform::text::TextAttributes look;
+        platform::text::ParagraphStyle style;
+        style.paragraphSpacing = spacingAfter;
+        look.setParagraphStyle(style);
+        TextStorage storage(QStringLiteral("one line"), look);
+        CCLayoutManager manager;
+        storage.addLayoutManager(&manager);
+        NarrowingFrame frame;
+        manager.addTextContainer(&frame);
+        const QRectF rect = manager.lineFragmentRectForCharacterIndex(0);
+        storage.removeLayoutManager(&manager);
+        return rect;
+    };
+    const QRectF plain = widthOfLine(0);
+    const QRectF spaced = widthOfLine(40);
+    ASSERT_GT(plain.width(), 0);
+    EXPECT_DOUBLE_EQ(spaced.width(), plain.width());
+    EXPECT_NEAR(spaced.height(), plain.height() + 40, 1e-6) << "the spacing is in the height";
+}

@@ -116,6 +116,29 @@ TEST_F(TextEditingTest, DrawingWhileEditingFramesTheEditorAndLeavesTheGlyphsToIt
     EXPECT_EQ(glyphPixels(box.text, false), 0);
     EXPECT_GT(glyphPixels(box.text, true), 100) << "drawing that ignores the edit";
 
+    // The editor's frame is stroked in the knob colour of the other marks.
+    {
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        CDDDrawer drawer(&image, CDDDrawer::Target::Bitmap, false);
+        box.text.draw(kFrame.x(), kFrame.y(), kFrame.width(), kFrame.height(), false, false,
+                      nullptr, 0, false, &drawer, 0.0, nullptr, nullptr, nullptr, false, false,
+                      false);
+        // The darkest pixel across the top edge is the knob colour blended
+        // with the white page by the line's coverage.
+        const QColor knob = CDDDrawer::knobColor();
+        QColor edge = Qt::white;
+        for (int y = kFrame.y() - 2; y <= kFrame.y() + 2; ++y) {
+            const QColor c = image.pixelColor(kFrame.x() + kFrame.width() / 2, y);
+            if (qGray(c.rgb()) < qGray(edge.rgb()))
+                edge = c;
+        }
+        ASSERT_LT(edge.red(), 250);
+        const double coverage = (255.0 - edge.red()) / std::max(1.0, 255.0 - knob.red());
+        EXPECT_NEAR(edge.green(), 255.0 - coverage * (255.0 - knob.green()), 12);
+        EXPECT_NEAR(edge.blue(), 255.0 - coverage * (255.0 - knob.blue()), 12);
+    }
+
     // The object moved: drawing it keeps the editor on it.
     const QRect moved(50, 70, 260, 100);
     glyphPixels(box.text, false, moved);

@@ -317,3 +317,45 @@ TEST(CDDText, ArchiveValues)
     EXPECT_FALSE(bad.setFontAttributesFromRTFD(QByteArray()));
     EXPECT_EQ(bad.getString().getData(), QStringLiteral("kept"));
 }
+
+// The measures the editor and the objects size themselves by, against the
+// font they come from.
+TEST(CDDText, MeasuresFollowTheFont)
+{
+    CDDText text;
+    // An empty text measures with its default look; "M" is its default text.
+    EXPECT_GT(text.getDefXSpacing(), 0.0);
+    EXPECT_LE(text.getDefXSpacing(), text.getSpaceXSpacing("M") + 0.5);
+    EXPECT_EQ(text.getLineOffsetX(), 0.0);
+
+    text.setAttributedString(TextStorage(QStringLiteral("Hello"), look(12, Qt::black)));
+    const double m12 = text.getSpaceXSpacing("M");
+    const double h12 = text.minSizeY();
+    EXPECT_GT(m12, 6.0);
+    EXPECT_NEAR(text.getSpaceXSpacing("MMMM"), 4 * m12, 0.05);
+    EXPECT_EQ(text.getSpaceXSpacing(""), 0.0);
+    EXPECT_EQ(text.getSpaceXSpacing(nullptr), 0.0);
+    // One line of a 12-point font: more than its size, less than one and a half.
+    EXPECT_GT(h12, 12.0);
+    EXPECT_LT(h12, 18.0);
+
+    text.SetFontSize(24);
+    EXPECT_NEAR(text.minSizeY(), 2 * h12, 0.1 * h12);
+    EXPECT_NEAR(text.getSpaceXSpacing("M"), 2 * m12, 0.05 * m12);
+
+    // Where the first glyph sits in its line: at the start when left-aligned,
+    // pushed in when centred in a wide box.
+    QImage image(400, 100, QImage::Format_ARGB32_Premultiplied);
+    auto drawIn = [&](double width) {
+        image.fill(Qt::white);
+        CDDDrawer drawer(&image, CDDDrawer::Target::Bitmap, false);
+        text.draw(0, 0, width, 60, false, false, nullptr, 0, false, &drawer, 0.0, nullptr,
+                  nullptr, nullptr, false, false, false);
+    };
+    drawIn(300);
+    EXPECT_LT(text.getLineOffsetX(), 6.0);
+    text.SetAlignment(textAlignmentCenter);
+    drawIn(300);
+    const double word = text.getSpaceXSpacing("Hello");
+    EXPECT_NEAR(text.getLineOffsetX(), (300 - word) / 2, 8.0);
+}

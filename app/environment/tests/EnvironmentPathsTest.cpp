@@ -3,12 +3,14 @@
 #include "app/environment/NamedImageCache.h"
 #include "app/environment/tests/EnvironmentSandbox.h"
 #include "app/environment/tests/UrlRecorder.h"
+#include "foundation/PlugInFile.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QtEndian>
 #include <QStandardPaths>
 #include <QUrlQuery>
+#include <sys/stat.h>
 
 namespace {
 
@@ -463,3 +465,45 @@ TEST_F(EnvironmentPaths, PrintShopListIsAnArrayOfShopsOrNothing)
 }
 
 } // namespace
+
+namespace {
+
+QStringList* gWarnings = nullptr;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (gWarnings && type == QtWarningMsg)
+        gWarnings->append(message);
+}
+
+} // namespace
+
+// The environment's loader follows the image editor's rule: a plug-in file
+// that another user could have replaced is never handed to the loader.
+TEST_F(EnvironmentPaths, APlugInOthersCanChangeIsNotLoaded)
+{
+    useResources(info());
+    const CAEnvironment env;
+    const QString folder = tempPath(QStringLiteral("plugins"));
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    const QString plugIn = folder + QStringLiteral("/filter.so");
+    writeFile(plugIn, "\x7f"
+                      "ELF but nothing more");
+    defaults().setObject(plugIn, QStringLiteral("CIFPlugInPath"));
+
+    QStringList warnings;
+    gWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    for (const mode_t mode : {mode_t(0666), mode_t(0620), mode_t(0600)}) {
+        warnings.clear();
+        ::chmod(QFile::encodeName(plugIn).constData(), mode);
+        EXPECT_EQ(env.createCIFPlugInInstance(), nullptr);
+        const bool refused = warnings.join(u'\n').contains(QLatin1String("other users"));
+        EXPECT_EQ(refused, mode != 0600) << std::oct << mode;
+        EXPECT_EQ(PlugInFile::isAcceptable(plugIn), mode == 0600)
+            << std::oct << mode;
+    }
+    qInstallMessageHandler(previous);
+    gWarnings = nullptr;
+}

@@ -261,6 +261,10 @@ TEST_F(EnvironmentSettings, StoredMeasurementUnitIsUsedAndAnythingElseMeansInche
         {QVariant(true), cardUnitsInches},
         {QVariant(QStringLiteral("0")), cardUnitsInches},
         {QVariant(QByteArray("0")), cardUnitsInches},
+        // Numbers that name no unit.
+        {QVariant(qint64(9)), cardUnitsInches},
+        {QVariant(qint64(-1)), cardUnitsInches},
+        {QVariant(qint64(5)), cardUnitsInches},
     };
     // The system preference must not matter once a unit is stored.
     defaults().setObject(QStringLiteral("Centimeters"), QStringLiteral("AppleMeasurementUnits"));
