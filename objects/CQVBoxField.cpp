@@ -10,6 +10,7 @@
 #include "model/IEditingView.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 using platform::BezierPath;
@@ -309,16 +310,19 @@ bool CQVBoxField::Serialize(const CDDArchive& archive, ComponentList* list)
     // The outline builders divide by the side count and loop over it, and
     // take the curve radius as a ratio: a damaged record must not reach them
     // with values no shape has. Values of real shapes are kept as stored.
-    double sides = mdSideCount;
-    if (archive.GetData("Side Count", &sides)) {
+    // The archive refuses a stored number that is not finite and leaves the
+    // output alone: such a value takes the kind's default as well.
+    const QVariantMap& stored = archive.dictionary();
+    double sides = std::numeric_limits<double>::quiet_NaN();
+    if (archive.GetData("Side Count", &sides) || stored.contains(QStringLiteral("Side Count"))) {
         if (!std::isfinite(sides) || sides < CDDDrawer::kMinShapeSides)
             sides = info && info->sideCount != 0.0 ? info->sideCount : kDefaultSideCount;
         else if (sides > CDDDrawer::kMaxShapeSides)
             sides = CDDDrawer::kMaxShapeSides;
         mdSideCount = sides;
     }
-    double radius = mdCurveRadius;
-    if (archive.GetData("Curve Radius", &radius)) {
+    double radius = std::numeric_limits<double>::quiet_NaN();
+    if (archive.GetData("Curve Radius", &radius) || stored.contains(QStringLiteral("Curve Radius"))) {
         if (!std::isfinite(radius))
             radius = info ? info->curveRadius : kDefaultCurveRadius;
         mdCurveRadius = std::clamp(radius, 0.0, 1.0);
