@@ -2,11 +2,13 @@
 
 #include "model/CQVComponentFactory.h"
 #include "objects/CQVApertureTitleField.h"
+#include "objects/CQVCircleText.h"
 #include "objects/CQVCounterField.h"
 #include "objects/CQVFileField.h"
 #include "objects/CQVPhotosTitleField.h"
 #include "objects/CQVSmartField.h"
 #include "objects/CQVTable.h"
+#include "objects/CQVTextExt.h"
 #include "objects/CQViPhotoTitleField.h"
 
 #include <memory>
@@ -24,12 +26,17 @@ template <typename Kind> void registerKind(int classID)
 void registerPageObjectKinds()
 {
     // Each kind of page object adds its maker here, keyed by its class ID.
+    registerKind<CQVCircleText>(CQVComponentFactory::classCircleText);
     registerKind<CQVCounterField>(CQVComponentFactory::classCounterField);
     registerKind<CQVFileField>(CQVComponentFactory::classFileField);
     registerKind<CQVSmartField>(CQVComponentFactory::classSmartField);
     registerKind<CQViPhotoTitleField>(CQVComponentFactory::classIPhotoTitle);
     registerKind<CQVApertureTitleField>(CQVComponentFactory::classApertureTitle);
     registerKind<CQVPhotosTitleField>(CQVComponentFactory::classPhotosTitle);
+    // A frame is read into a frame of the default size.
+    CQVComponentFactory::registerMaker(CQVComponentFactory::classTextExt, [](CQVComponent*) {
+        return std::make_unique<CQVTextExt>(0.0, 0.0, 240.0, 180.0);
+    });
     // A table takes its look from its record, not from the style.
     CQVComponentFactory::registerMaker(CQVComponentFactory::classTable,
                                        [](CQVComponent*) { return std::make_unique<CQVTable>(); });
