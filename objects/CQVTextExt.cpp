@@ -3,11 +3,13 @@
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDDrawer.h"
 #include "foundation/GeometryHelpers.h"
+#include "model/IEditingView.h"
 #include "model/IModelObserver.h"
 #include "text/CCTextExtContainer.h"
 
 #include <QVariantList>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using platform::text::TextRange;
@@ -163,11 +165,30 @@ void CQVTextExt::Draw(const CDDDrawer* drawer, bool selected, bool, bool output)
         drawer->DrawRedDownArrow(textExtFrame(), mdAngle);
 }
 
+QPointF CQVTextExt::portCentre(int port, double side) const
+{
+    double x = port == kLinkToPreviousPort ? mdOriginX - side : mdOriginX + mdSizeX + side;
+    double y = mdOriginY + mdSizeY / 2;
+    if (mdAngle != 0.0)
+        rotatePoint(&x, &y, mdAngle, mdOriginX + mdSizeX / 2, mdOriginY + mdSizeY / 2);
+    return {x, y};
+}
+
 void CQVTextExt::DrawSelection(CDDDrawer* drawer, const IEditingView* view)
 {
-    if (isEditing())
+    if (isEditing() || !drawer)
         return;
     CQVComponent::DrawSelection(drawer, view);
+    const double scale = view ? view->viewScale() : drawer->mScale;
+    const double side = kHandlePixels / (scale > 0.0 ? scale : 1.0);
+    const CDDColor portColor(0.1f, 0.4f, 0.9f, 1.f);
+    for (const int port : {kLinkToPreviousPort, kLinkToNextPort}) {
+        const bool open = port == kLinkToPreviousPort ? !prevTextExt() : !nextTextExt();
+        if (!open)
+            continue;
+        const QPointF c = portCentre(port, side);
+        drawer->DrawColorDot(c.x() - side / 2, c.y() - side / 2, side, side, portColor);
+    }
 }
 
 CQVComponent* CQVTextExt::PickMe(double x, double y, bool&, double, actionType& action, int)
@@ -183,6 +204,21 @@ CQVComponent* CQVTextExt::PickMe(double x, double y, bool&, double, actionType& 
 
 int CQVTextExt::PickMyDot(double x, double y, double tolerance)
 {
+    const double side = 2 * tolerance;
+    for (const int port : {kLinkToPreviousPort, kLinkToNextPort}) {
+        const bool open = port == kLinkToPreviousPort ? !prevTextExt() : !nextTextExt();
+        if (!open)
+            continue;
+        // The square turns with the frame: compare in the frame's axes.
+        double px = x, py = y;
+        if (mdAngle != 0.0)
+            rotatePoint(&px, &py, -mdAngle, mdOriginX + mdSizeX / 2, mdOriginY + mdSizeY / 2);
+        const double cx =
+            port == kLinkToPreviousPort ? mdOriginX - side : mdOriginX + mdSizeX + side;
+        const double cy = mdOriginY + mdSizeY / 2;
+        if (std::abs(px - cx) < side / 2 && std::abs(py - cy) < side / 2)
+            return port;
+    }
     if (mdAngle != 0.0)
         rotatePoint(&x, &y, -mdAngle, mdOriginX + mdSizeX / 2, mdOriginY + mdSizeY / 2);
     return CQVComponent::PickMyDot(x, y, tolerance);

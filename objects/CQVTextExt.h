@@ -40,6 +40,12 @@ public:
     void DrawSelection(CDDDrawer* drawer, const IEditingView* view) override;
     CQVComponent* PickMe(double x, double y, bool& selected, double tolerance, actionType& action,
                          int modifiers) override;
+    // The eight handles of the bounds, and the link ports: 29 on a
+    // handle-sized square just outside the middle of the left edge of the
+    // first frame of a chain, 31 just outside the right edge of the last
+    // (a frame alone has both), turned with the frame.
+    static constexpr int kLinkToPreviousPort = 29;
+    static constexpr int kLinkToNextPort = 31;
     int PickMyDot(double x, double y, double tolerance) override;
     int getCursorRectsByType(cursorType type, SRect* rects, double tolerance,
                              pointsOfRectForCursorRects which) override;
@@ -151,6 +157,9 @@ public:
 
 private:
     // The number that names the frame in this archive, made on first use.
+    // The centre of a link port, turned with the frame, for a handle of
+    // this side.
+    QPointF portCentre(int port, double side) const;
     static qulonglong archiveNumber(const CDDArchive& archive, const CQVTextExt* frame);
     bool readOldForm(const CDDArchive& archive, ComponentList* list);
     void readLook(const CDDArchive& archive);

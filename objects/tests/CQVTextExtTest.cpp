@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStringList>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 using namespace objectstest;
@@ -260,6 +261,27 @@ TEST_F(TextFrameTest, TheOverflowMarkShowsOnlyOnTheSelectedLastFrame)
     EXPECT_EQ(inkOf(chain[1], true, true), 0) << "in output";
     chain[1].SetVerticalForms(true);
     EXPECT_EQ(inkOf(chain[1], true, false), 0) << "vertical forms";
+}
+
+TEST_F(TextFrameTest, LinkPortsSitOutsideTheOpenEndsOfTheChainAndTurnWithTheFrame)
+{
+    const double tol = 3.0;
+    // Frame i of the chain spans x 0..200, y i*100..i*100+40: middle at 20.
+    Chain chain(2);
+    EXPECT_EQ(chain[0].PickMyDot(-6.0, 20.0, tol), CQVTextExt::kLinkToPreviousPort);
+    EXPECT_NE(chain[0].PickMyDot(206.0, 20.0, tol), CQVTextExt::kLinkToNextPort) << "linked on";
+    EXPECT_EQ(chain[1].PickMyDot(206.0, 120.0, tol), CQVTextExt::kLinkToNextPort);
+    EXPECT_NE(chain[1].PickMyDot(-6.0, 120.0, tol), CQVTextExt::kLinkToPreviousPort);
+    EXPECT_EQ(chain[0].PickMyDot(0.0, 20.0, tol), 6) << "the side handle stays";
+
+    CQVTextExt alone(0.0, 0.0, 200.0, 40.0);
+    EXPECT_EQ(alone.PickMyDot(-6.0, 20.0, tol), CQVTextExt::kLinkToPreviousPort);
+    EXPECT_EQ(alone.PickMyDot(206.0, 20.0, tol), CQVTextExt::kLinkToNextPort);
+    // A quarter turn about the centre (100, 20) puts the left edge on top.
+    alone.SetAngle(std::numbers::pi / 2);
+    EXPECT_EQ(alone.PickMyDot(100.0, -86.0, tol), CQVTextExt::kLinkToPreviousPort);
+    EXPECT_EQ(alone.PickMyDot(100.0, 126.0, tol), CQVTextExt::kLinkToNextPort);
+    EXPECT_EQ(alone.PickMyDot(-6.0, 20.0, tol), 0);
 }
 
 TEST_F(TextFrameTest, DeletingAFrameWithoutAWindowUnlinksItDirectly)
