@@ -34,6 +34,7 @@ bool isRegisteredKind(int id)
 {
     switch (id) {
     case CQVComponentFactory::classBoxField:
+    case CQVComponentFactory::classCircleText:
     case CQVComponentFactory::classNamedText:
     case CQVComponentFactory::classPicture:
     case CQVComponentFactory::classAddressText:

@@ -10,6 +10,7 @@
 #include "platform/text/RtfWriter.h"
 #include "platform/text/TextArchiveCoders.h"
 #include "platform/text/TextAttributeNames.h"
+#include "text/CCircleTextContainer.h"
 #include "text/SharedFieldEditor.h"
 
 #include <QFontMetricsF>
@@ -104,7 +105,10 @@ CDDText::CDDText(bool circle)
     : mLayoutManager(std::make_unique<CCLayoutManager>()),
       mSpacingLayoutManager(std::make_unique<CCLayoutManager>()), mDefText(QStringLiteral("M")),
       mSpacingTextContainer(std::make_unique<TextContainer>(QSizeF(kHuge, kHuge))),
-      mMainContainer(std::make_unique<TextContainer>(QSizeF(kHuge, kHuge))),
+      // A text on a circle lays out into lines as long as its ellipse, so its
+      // own container is the circle container the drawing works in.
+      mMainContainer(circle ? std::make_unique<CCircleTextContainer>(QSizeF(kHuge, kHuge))
+                            : std::make_unique<TextContainer>(QSizeF(kHuge, kHuge))),
       _textColorCash(0.f, 0.f, 0.f, 1.f), _backColorCash(1.f, 1.f, 1.f, 1.f),
       m_bIsCircleText(circle)
 {

@@ -755,13 +755,13 @@ std::optional<CCTextList> CDDTextBlock::selectedTextList() const
     return std::nullopt;
 }
 
-listType CDDTextBlock::GetListType() const
+textListType CDDTextBlock::GetListType() const
 {
     const auto list = selectedTextList();
     return list ? list->listType() : 0;
 }
 
-void CDDTextBlock::createList(listType type)
+void CDDTextBlock::createList(textListType type)
 {
     TextStorage* s = textStorage();
     const CCTextList list(type);
@@ -809,7 +809,7 @@ void CDDTextBlock::createList(listType type)
         _textContainer->textView()->setSelectedRange(TextRange(lastEnd, 0));
 }
 
-void CDDTextBlock::SetListType(listType type)
+void CDDTextBlock::SetListType(textListType type)
 {
     TextStorage* s = textStorage();
     if (!s || s->isEmpty())

@@ -36,8 +36,10 @@ class VerticalTextFramesetter;
 
 // The tag of a data field ("QVTextTag"); 0 is none.
 using textTagAttribute = int;
-// 0 no list, 1 numbers, 2 letters, 3 bullets, 4 dashes.
-using listType = int;
+// 0 no list, 1 numbers, 2 letters, 3 bullets, 4 dashes: the values of the
+// page objects' listType, under a name of its own so that a page object
+// can hold a block and see both.
+using textListType = int;
 
 class CDDTextBlock
 {
@@ -127,7 +129,7 @@ public:
     void SetSpacingAfterParagraph(float v) { SetParagraphSpacing(2, v); }
     // Toggles anchored text over the editor's selection.
     void AnchorText();
-    void SetListType(listType type);
+    void SetListType(textListType type);
     void SetVerticalForms(bool vertical) { _bVerticalForms = vertical; }
 
     // ---- Queries -------------------------------------------------------------
@@ -141,7 +143,7 @@ public:
     float GetSpacingLine() const { return GetParagraphSpacing(0); }
     float GetSpacingBeforeParagraph() const { return GetParagraphSpacing(1); }
     float GetSpacingAfterParagraph() const { return GetParagraphSpacing(2); }
-    listType GetListType() const;
+    textListType GetListType() const;
     bool IsVerticalForms() const { return _bVerticalForms; }
     bool isNeedDrawSpecialDot() const { return _isNeedDrawSpecialDot; }
     // The distinct data-field tags of the text as decimal strings, in order
@@ -179,7 +181,7 @@ private:
     std::vector<TextRange> targetParagraphs(bool skipEmpty) const;
     TextRange editorSelection() const;
     void changeFonts(const std::vector<TextRange>& ranges, const FontConverter& converter);
-    void createList(listType type);
+    void createList(textListType type);
 
     std::unique_ptr<CCTextExtContainer> _textContainer;
     std::shared_ptr<TextStorage> _textStorageForOwning;

@@ -185,8 +185,8 @@ TEST(CQVComponentSerializeTest, TextRecordsAreMadeByTheirCategory)
 TEST(CQVComponentSerializeTest, KindsWithoutARowAreLoggedAndNotMade)
 {
     RegisteredKinds kinds;
-    for (const auto& [name, id] : {std::pair{"Circle Text", 4}, std::pair{"Layout Guideline", 17},
-                                   std::pair{"Abstract Component", 0}}) {
+    for (const auto& [name, id] :
+         {std::pair{"Layout Guideline", 17}, std::pair{"Abstract Component", 0}}) {
         LogCapture log;
         EXPECT_EQ(readRecord(classRecord(name)), nullptr) << name;
         EXPECT_TRUE(log.lines().contains(QStringLiteral("Unknown nClassID (=%1)").arg(id)))
@@ -200,6 +200,13 @@ TEST(CQVComponentSerializeTest, KindsWithoutARowAreLoggedAndNotMade)
         EXPECT_TRUE(log.lines().contains(
             QStringLiteral("No page object kind is registered for nClassID (=20)")))
             << log.lines().join('\n').toStdString();
+    }
+    {
+        // A stored text on a circle is made by its registered maker, so it
+        // survives the next save instead of being dropped.
+        const auto circle = readRecord(classRecord("Circle Text"));
+        ASSERT_NE(circle, nullptr);
+        EXPECT_EQ(circle->getClassID(), CQVComponentFactory::classCircleText);
     }
     EXPECT_EQ(readRecord(classRecord("Square field")), nullptr) << "names are case-sensitive";
     EXPECT_EQ(readRecord(QVariantMap{}), nullptr);

@@ -89,7 +89,7 @@ public:
     bool putIntoList = false;
 
 private:
-    static constexpr int kIDs[] = {1, 5, 6, 9, 13, 14, 15, 18, 19, 26, 27, 28, 29};
+    static constexpr int kIDs[] = {1, 4, 5, 6, 9, 13, 14, 15, 18, 19, 26, 27, 28, 29};
 };
 
 // Records the notices and answers a window for the wrap notification.

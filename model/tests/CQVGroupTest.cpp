@@ -222,8 +222,8 @@ TEST(CQVGroupSerializeTest, AMemberOfNoKnownKindIsLeftOutOfTheGroup)
                        {QStringLiteral("FlipX"), QStringLiteral("NO")},
                        {QStringLiteral("FlipY"), QStringLiteral("NO")}};
     QVariantMap member{{QStringLiteral("Class ID"), QStringLiteral("Square Field")}};
-    QVariantMap circle{{QStringLiteral("Class ID"), QStringLiteral("Circle Text")}};
-    record.insert(QStringLiteral("Group's Compoments"), QVariantList{member, circle});
+    QVariantMap guideline{{QStringLiteral("Class ID"), QStringLiteral("Layout Guideline")}};
+    record.insert(QStringLiteral("Group's Compoments"), QVariantList{member, guideline});
     const std::unique_ptr<CQVComponent> group(
         CQVComponent::SerializeFromArchive(readingArchive(record), nullptr, nullptr));
     ASSERT_NE(group, nullptr) << "the member that can be read keeps the group";

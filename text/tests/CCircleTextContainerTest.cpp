@@ -238,6 +238,8 @@ TEST(CCircleTextContainer, TextBeyondThePerimeterStops)
 TEST(CCircleTextContainer, DrawsATextOnItsCircle)
 {
     CDDText text(true);
+    // The text lays out in its own circle container, not in a copy.
+    EXPECT_NE(dynamic_cast<CCircleTextContainer*>(text.getContainer()), nullptr);
     text.setAttributedString(TextStorage(QStringLiteral("IIII"), pinnedFont(20)));
     QImage image(300, 300, QImage::Format_ARGB32);
     image.fill(Qt::white);
