@@ -1,9 +1,11 @@
 #include "objects/PageObjectKinds.h"
 
 #include "model/CQVComponentFactory.h"
+#include "objects/CQVAddressText.h"
 #include "objects/CQVApertureTitleField.h"
 #include "objects/CQVCounterField.h"
 #include "objects/CQVFileField.h"
+#include "objects/CQVNamedText.h"
 #include "objects/CQVPhotosTitleField.h"
 #include "objects/CQVSmartField.h"
 #include "objects/CQVTable.h"
@@ -24,6 +26,8 @@ template <typename Kind> void registerKind(int classID)
 void registerPageObjectKinds()
 {
     // Each kind of page object adds its maker here, keyed by its class ID.
+    registerKind<CQVNamedText>(CQVComponentFactory::classNamedText);
+    registerKind<CQVAddressText>(CQVComponentFactory::classAddressText);
     registerKind<CQVCounterField>(CQVComponentFactory::classCounterField);
     registerKind<CQVFileField>(CQVComponentFactory::classFileField);
     registerKind<CQVSmartField>(CQVComponentFactory::classSmartField);
