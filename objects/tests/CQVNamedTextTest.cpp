@@ -426,3 +426,53 @@ TEST_F(NamedText, OldFormsTakeTheDefaultFontAndFixOddCategories)
     EXPECT_EQ(oldNamed->namedLabelString().getData(), QStringLiteral("Tel:"));
     EXPECT_TRUE(oldNamed->isShowNamedLabel());
 }
+
+TEST_F(NamedText, EditingOpensTheSelectedMember)
+{
+    FakeFieldEditor editor;
+    auto named = phoneWithLabel();
+    CQVNamedText* label = named->GetNamedTextLabel();
+    CQVNamedText* data = named->GetNamedTextData();
+
+    // Starting from a member selects it and opens it through the container.
+    label->startEditText(nullptr);
+    EXPECT_EQ(named->selection(), CQVNamedText::membersSelectionLabel);
+    EXPECT_EQ(editor.edited, label->GetText());
+    EXPECT_TRUE(label->isEditing());
+    EXPECT_TRUE(named->isEditing());
+    EXPECT_FALSE(data->isEditing());
+    EXPECT_EQ(label->endEditText(), named.get());
+    EXPECT_FALSE(named->isEditing());
+    EXPECT_EQ(data->endEditText(), nullptr); // not being edited
+
+    named->setSelection(CQVNamedText::membersSelectionBoth);
+    named->startEditText(nullptr);
+    EXPECT_EQ(editor.edited, data->GetText());
+    EXPECT_EQ(named->endEditText(), named.get());
+    EXPECT_FALSE(data->isEditing());
+    EXPECT_EQ(editor.closes, 2);
+
+    // Hiding the label ends its edit first.
+    label->startEditText(nullptr);
+    named->setShowNamedLabel(false);
+    EXPECT_FALSE(label->isEditing());
+    EXPECT_FALSE(named->isEditing());
+}
+
+TEST_F(NamedText, DraggingTheRightHandleWidensTheDataMember)
+{
+    auto named = phoneWithLabel();
+    CQVNamedText* label = named->GetNamedTextLabel();
+    CQVNamedText* data = named->GetNamedTextData();
+    const double labelX = label->GetOriginX();
+    const double dataWidth = data->GetSizeX();
+    const double width = named->GetSizeX();
+    named->StartOperation(operModeResizing, nullptr, 0, 14);
+    int handle = 14;
+    named->MoveDot(handle, 20, 0, nullptr);
+    EXPECT_NEAR(data->GetSizeX(), dataWidth + 20, 1e-9);
+    EXPECT_NEAR(named->GetSizeX(), width + 20, 1e-9);
+    EXPECT_NEAR(label->GetOriginX(), labelX, 1e-9);
+    EXPECT_TRUE(data->dontAutoResize());
+    EXPECT_DOUBLE_EQ(named->TextMoveDotY(14, 5), 0.0);
+}
