@@ -1,6 +1,7 @@
 #include "app/environment/CAEnvironment.h"
 
 #include "app/environment/ApplicationBundle.h"
+#include "foundation/LocalizedStringHook.h"
 #include "foundation/MeasurementUnits.h"
 #include "platform/plist/PropertyList.h"
 
@@ -135,4 +136,49 @@ QSizeF CAEnvironment::printInfoPaperSize()
         QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
                                                                            : QPageSize::A4;
     return QPageSize(id).size(QPageSize::Point);
+}
+
+QVariantList CAEnvironment::textCategoryTypes()
+{
+    static const QVariantList table = [] {
+        static const struct
+        {
+            int id;
+            const char* key;
+        } entries[] = {
+            {17, "First Name"}, {18, "Last Name"},   {1, "Full Name"},
+            {19, "Prefix"},     {24, "Suffix"},      {2, "Company"},
+            {4, "Title"},       {20, "Department"},  {5, "Address"},
+            {6, "City, State, ZIP"}, {7, "Phone"},   {8, "Fax"},
+            {9, "Mobile"},      {28, "Pager"},       {10, "Email"},
+            {11, "URL"},        {41, "Photos Title"}, {27, "iPhoto Title"},
+            {40, "Aperture Title"}, {25, "Counter"}, {26, "File Data"},
+            {12, "Custom"},
+        };
+        QVariantList list;
+        for (const auto& entry : entries) {
+            QVariantMap map;
+            map.insert(QStringLiteral("id"), entry.id);
+            map.insert(QStringLiteral("lname"),
+                       localizedString(QStringLiteral("pw"), QString::fromLatin1(entry.key)));
+            list.append(map);
+        }
+        return list;
+    }();
+    return table;
+}
+
+QString CAEnvironment::getLabelFromTextCategory(int category)
+{
+    if (category == 128)
+        return localizedString(QStringLiteral("pw"), QStringLiteral("Simple Text"));
+    // Counter and data-file fields label themselves.
+    if (category == 25 || category == 26)
+        return QString();
+    for (const QVariant& entry : textCategoryTypes()) {
+        const QVariantMap map = entry.toMap();
+        if (map.value(QStringLiteral("id")).toInt() == category)
+            return map.value(QStringLiteral("lname")).toString();
+    }
+    return QString();
 }

@@ -61,6 +61,18 @@ public:
     static void setPrintInfoPaperSizeProvider(std::function<QSizeF()> provider);
     static QSizeF printInfoPaperSize();
 
+    // --- Text categories ---------------------------------------------------
+
+    // The text categories that pop-ups offer, in their order: each entry a
+    // map with "id" (the category) and "lname" (its name from the "pw"
+    // table). Made on the first call, with the labels of the language the
+    // application runs in, and kept for the run.
+    static QVariantList textCategoryTypes();
+    // The localised name of a category: "Simple Text" for plain text, the
+    // table's name for the categories it holds, a null string for counter
+    // and data-file fields and for every category it does not hold.
+    static QString getLabelFromTextCategory(int category);
+
 private:
     QSizeF m_defSize;
 };
