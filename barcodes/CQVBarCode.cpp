@@ -224,7 +224,7 @@ void CQVBarCode::Draw(const CDDDrawer* drawer, bool, bool, bool output)
     painter.setBrush(Qt::black);
     painter.translate(ox, oy);
 
-    if (mBarcode->dataIsReadyForDisplay(mBarcode->data()) && isReadyForOutput()) {
+    if (isReadyForOutput()) {
         mBarcode->draw(painter);
     } else if (!output) {
         // Data not ready, or a symbol the encoder could not build: a red
