@@ -153,7 +153,9 @@ public:
     int currentIndex() const { return mCurrentIndex; }
     void setCurrentIndex(int index) { mCurrentIndex = index < 0 ? 0 : index; }
     // Marks the next update() as needed; the owner calls it before an edit.
-    void setNeedsUpdate() const { mNeedsUpdate = true; }
+    // Lowering it lets the owner change a size without a pending update
+    // running in between.
+    void setNeedsUpdate(bool needed = true) const { mNeedsUpdate = needed; }
     // Remembers the owner's frame, so that update() can keep its anchor.
     void saveSize();
 

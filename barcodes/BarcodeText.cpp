@@ -14,6 +14,15 @@ const platform::TextCodec& macRoman()
     return codec;
 }
 
+const platform::TextCodec& shiftJis()
+{
+    static const platform::TextCodec codec(platform::TextCodec::Encoding::ShiftJis);
+    return codec;
+}
+
+constexpr int kTypeQRCodeKanji = 10;
+constexpr int kTypeQRCode = 11;
+
 } // namespace
 
 std::string toMacRoman(const QString& text)
@@ -39,6 +48,33 @@ const std::string& utf8OfByte(unsigned char byte)
         return t;
     }();
     return table[byte];
+}
+
+std::string bytesOfTextForType(const QString& text, int barcodeType)
+{
+    switch (barcodeType) {
+    case kTypeQRCodeKanji: {
+        const platform::TextCodec::Encoded encoded = shiftJis().encode(text);
+        return encoded.ok() ? encoded.bytes.toStdString() : std::string();
+    }
+    case kTypeQRCode:
+        return text.toUtf8().toStdString();
+    default:
+        return toMacRoman(text);
+    }
+}
+
+QString textOfBytesForType(const std::string& bytes, int barcodeType)
+{
+    const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+    switch (barcodeType) {
+    case kTypeQRCodeKanji:
+        return shiftJis().decode(view).text;
+    case kTypeQRCode:
+        return QString::fromUtf8(view);
+    default:
+        return fromMacRoman(bytes);
+    }
 }
 
 } // namespace barcodetext

@@ -15,4 +15,11 @@ QString fromMacRoman(const std::string& bytes);
 // The UTF-8 form of one Mac OS Roman byte.
 const std::string& utf8OfByte(unsigned char byte);
 
+// The stored bytes of a typed text for a barcode type: Shift JIS for QR Code
+// with Kanji (type 10), UTF-8 for QR Code (type 11), Mac OS Roman for every
+// other type. Empty when the text has no form in that encoding. The inspector
+// and the properties sheet both go through this pair.
+std::string bytesOfTextForType(const QString& text, int barcodeType);
+QString textOfBytesForType(const std::string& bytes, int barcodeType);
+
 } // namespace barcodetext
