@@ -2,6 +2,7 @@
 
 #include "platform/Value.h"
 #include "platform/plist/PropertyList.h"
+#include "platform/plist/StringCache.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -292,36 +293,6 @@ void appendUtf8(QByteArray& out, quint32 code)
         out.append(char(0x80 | (code & 0x3F)));
     }
 }
-
-// Lists repeat the same few keys in every dictionary, and archives of
-// documents the same short values ("YES", "0", "Text"): decoding each once
-// and sharing the QString saves time and memory for large lists.
-class StringCache
-{
-public:
-    QString get(std::string_view view)
-    {
-        const auto found = strings_.find(view);
-        if (found != strings_.end())
-            return found->second;
-        QString decoded = QString::fromUtf8(view.data(), qsizetype(view.size()));
-        if (strings_.size() < kMaxEntries)
-            strings_.emplace(std::string(view), decoded);
-        return decoded;
-    }
-
-private:
-    static constexpr size_t kMaxEntries = 4096;
-    struct Hash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const
-        {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> strings_;
-};
 
 enum class Kind : quint8
 {
