@@ -146,3 +146,9 @@ bool IsPointInRect(double px, double py, double x1, double y1, double x2, double
 // touching counts, and collinear segments meet where they overlap.
 bool IsLinesIntersected(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                         double y4);
+
+// Keeps the proportions of the box an object had when a corner drag began
+// (w0 × h0) for a drag of the corner handles 5, 7, 13 and 15 on an object
+// turned by `angle`; other handles and an object without a size are left
+// alone.
+void keepCornerProportions(int handle, double w0, double h0, double angle, double* dx, double* dy);

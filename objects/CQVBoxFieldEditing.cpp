@@ -332,13 +332,16 @@ void CQVBoxField::ModifyVectorForConstrain(int handle, double* dx, double* dy, i
 
 void CQVBoxField::keepProportions(int handle, double* dx, double* dy) const
 {
+    keepCornerProportions(handle, mdLastSizeX, mdLastSizeY, GetAngle(), dx, dy);
+}
+
+void keepCornerProportions(int handle, double w0, double h0, double angle, double* dx, double* dy)
+{
     if (handle != 5 && handle != 7 && handle != 13 && handle != 15)
         return;
-    const double w0 = mdLastSizeX, h0 = mdLastSizeY;
-    // A shape that started with no size has no proportions to keep.
+    // An object that started with no size has no proportions to keep.
     if (!(w0 > 0.0) && !(h0 > 0.0))
         return;
-    const double angle = GetAngle();
     if (angle != 0.0)
         rotatePoint(dx, dy, -angle, 0.0, 0.0);
     const bool negate = handle == 7 || handle == 13;

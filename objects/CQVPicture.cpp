@@ -5,6 +5,7 @@
 #include "foundation/GeometryHelpers.h"
 #include "foundation/PictureHelpers.h"
 #include "model/IEditingView.h"
+#include "objects/CQVBoxField.h"
 #include "platform/image/ImageRegistry.h"
 
 #include <QFileInfo>
@@ -544,26 +545,7 @@ void CQVPicture::ModifyVectorForConstrain(int handle, double* dx, double* dy, in
 {
     if (!dx || !dy || (modifiers & kShiftModifier))
         return;
-    if (handle != 5 && handle != 7 && handle != 13 && handle != 15)
-        return;
-    const double w0 = mdLastSizeX, h0 = mdLastSizeY;
-    if (!(w0 > 0.0) && !(h0 > 0.0))
-        return;
-    const double angle = GetAngle();
-    if (angle != 0.0)
-        rotatePoint(dx, dy, -angle, 0.0, 0.0);
-    const bool negate = handle == 7 || handle == 13;
-    if (w0 >= h0) {
-        *dy = h0 * *dx / w0;
-        if (negate)
-            *dy = -*dy;
-    } else {
-        *dx = w0 * *dy / h0;
-        if (negate)
-            *dx = -*dx;
-    }
-    if (angle != 0.0)
-        rotatePoint(dx, dy, angle, 0.0, 0.0);
+    keepCornerProportions(handle, mdLastSizeX, mdLastSizeY, GetAngle(), dx, dy);
 }
 
 // ---- Drawing -----------------------------------------------------------------------------
