@@ -45,7 +45,19 @@ void CCLayoutManager::didCompleteLayoutForTextContainer(platform::text::TextCont
     if (enough == _enoughContainers)
         return;
     _enoughContainers = enough;
-    // The last frame's layout stays as it is (laying it out again gives the
-    // same lines); the canvas is told so that it redraws.
+    // The last frame is laid out again, though not from inside this call:
+    // the query that is laying out now still reads the lines it made.
+    if (!_relayoutPending) {
+        _relayoutPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                _relayoutPending = false;
+                const auto& containers = textContainers();
+                if (!containers.empty())
+                    textContainerChangedGeometry(containers.back());
+            },
+            Qt::QueuedConnection);
+    }
     emit enoughContainersChanged(enough);
 }

@@ -62,4 +62,5 @@ private:
     platform::text::TextRange _lastSelectedRange;
     SelectionAffinity _lastSelectionAffinity = SelectionAffinity::Downstream;
     bool _enoughContainers = true;
+    bool _relayoutPending = false;
 };

@@ -41,6 +41,8 @@ TextStorage archivable()
     s.addAttribute(attr::StrokeWidth, -3.0, TextRange(27, 6));
     s.addAttribute(attr::StrokeColor, QColor(Qt::blue), TextRange(27, 6));
     s.addAttribute(attr::AnchorText, true, TextRange(30, 2));
+    s.addAttribute(attr::Ligature, 0, TextRange(0, 4));
+    s.addAttribute(attr::Ligature, 2, TextRange(5, 4));
     platform::text::TextShadow shadow;
     shadow.offset = QSizeF(1, 2);
     shadow.blurRadius = 2;
@@ -104,6 +106,16 @@ TEST(TextArchive, AttributedStringRoundTrip)
     EXPECT_EQ(typesAfter, typesBefore);
     EXPECT_EQ(back->attributesAt(6).value(attr::TextTag).value<CCTextTagAttribute>(),
               CCTextTagAttribute(3));
+}
+
+TEST(TextArchive, OnlyKnownLigatureValuesAreRead)
+{
+    for (const auto& [stored, read] : std::vector<std::pair<QVariant, int>>{
+             {qint64(0), 0}, {qint64(2), 2}, {qint64(3), 1}, {qint64(-1), 1}, {QString("x"), 1}}) {
+        const TextAttributes a =
+            TextArchiveCoders::attributesFromArchive({{QString(attr::Ligature), stored}});
+        EXPECT_EQ(a.ligature(), read) << stored.toString().toStdString();
+    }
 }
 
 TEST(TextArchive, OneRunAndEmptyText)

@@ -7,6 +7,8 @@
 #include "platform/text/TextStorage.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -203,4 +205,29 @@ TEST(TextLayout, DrawsGlyphsAndOutlines)
     const double raisedBaseline = c.manager.locationForCharacterIndex(0).y();
     EXPECT_NEAR(raisedBaseline, baseline + 5.0, 1e-6);
     EXPECT_NEAR(raised.boundingRect().bottom(), raisedBaseline - 5.0, 0.5);
+}
+
+TEST(TextLayout, ARunWithoutLigaturesIsLaidOutUnshaped)
+{
+    auto glyphCount = [](std::optional<int> ligature) {
+        TextAttributes a;
+        a.setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+        if (ligature)
+            a.insert(attr::Ligature, *ligature);
+        EXPECT_EQ(TextAttributes::fromCharFormat(a.charFormat()).ligature(), ligature.value_or(1));
+        QTextLayout layout(QStringLiteral("fifl"), a.charFormat().font(),
+                           TextAttributes::layoutDevice());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        qsizetype n = 0;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            n += run.glyphIndexes().size();
+        return n;
+    };
+    const qsizetype shaped = glyphCount(std::nullopt);
+    ASSERT_LT(shaped, 4) << "the pinned font joins fi and fl";
+    EXPECT_EQ(glyphCount(1), shaped);
+    EXPECT_EQ(glyphCount(2), shaped) << "all ligatures shows at least the standard ones";
+    EXPECT_EQ(glyphCount(0), 4);
 }

@@ -385,7 +385,7 @@ QVariantMap TextArchiveCoders::archivableAttributes(const TextAttributes& attrib
             out.insert(k, QVariant::fromValue(archiver::Color::fromQColor(v.value<QColor>())));
         } else if (k == attr::Kern || k == attr::BaselineOffset || k == attr::StrokeWidth) {
             out.insert(k, v.toDouble());
-        } else if (k == attr::Underline) {
+        } else if (k == attr::Underline || k == attr::Ligature) {
             out.insert(k, qint64(v.toInt()));
         } else if (k == attr::AnchorText) {
             out.insert(k, v.toBool());
@@ -422,6 +422,13 @@ TextAttributes TextArchiveCoders::attributesFromArchive(const QVariantMap& map)
                 out.insert(k, d);
         } else if (k == attr::Underline) {
             out.insert(k, v.toInt());
+        } else if (k == attr::Ligature) {
+            // Only the three values the text system knows; others read as
+            // the standard ligatures by leaving the attribute out.
+            bool ok = false;
+            const qint64 n = v.toLongLong(&ok);
+            if (ok && n >= 0 && n <= 2)
+                out.insert(k, int(n));
         } else if (k == attr::AnchorText) {
             out.insert(k, v.toBool());
         } else if ((k == attr::ParagraphStyle &&

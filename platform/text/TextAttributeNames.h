@@ -15,6 +15,7 @@ inline constexpr QLatin1StringView BackgroundColor{"NSBackgroundColor"}; // QCol
 inline constexpr QLatin1StringView Kern{"NSKern"};                       // double, points
 inline constexpr QLatin1StringView BaselineOffset{"NSBaselineOffset"};   // double, points up
 inline constexpr QLatin1StringView Underline{"NSUnderline"};             // int style, 0 none
+inline constexpr QLatin1StringView Ligature{"NSLigature"}; // int: 0 none, 1 standard (absent), 2 all
 inline constexpr QLatin1StringView StrokeWidth{"NSStrokeWidth"};         // double, % of size
 inline constexpr QLatin1StringView StrokeColor{"NSStrokeColor"};         // QColor
 inline constexpr QLatin1StringView Shadow{"NSShadow"};                   // TextShadow

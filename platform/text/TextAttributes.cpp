@@ -99,6 +99,12 @@ int TextAttributes::underlineStyle() const
     return int(numberOf(value(attr::Underline)));
 }
 
+int TextAttributes::ligature() const
+{
+    const QVariant v = value(attr::Ligature);
+    return v.isValid() ? int(numberOf(v)) : 1;
+}
+
 double TextAttributes::strokeWidth() const
 {
     return numberOf(value(attr::StrokeWidth));
@@ -180,6 +186,11 @@ QTextCharFormat TextAttributes::charFormat() const
             const int style = int(numberOf(v));
             f.setFontUnderline(style != 0);
             f.setProperty(UnderlineStyleProperty, style);
+        } else if (k == attr::Ligature) {
+            const int ligature = int(numberOf(v));
+            f.setProperty(LigatureProperty, ligature);
+            if (ligature == 0)
+                f.setFontStyleStrategy(QFont::PreferNoShaping);
         } else if (k == attr::StrokeWidth) {
             f.setProperty(StrokeWidthProperty, numberOf(v));
         } else if (k == attr::StrokeColor) {
@@ -230,6 +241,8 @@ TextAttributes TextAttributes::fromCharFormat(const QTextCharFormat& c)
         a.mMap.insert(QString(attr::Underline), c.intProperty(UnderlineStyleProperty));
     else if (c.fontUnderline())
         a.mMap.insert(QString(attr::Underline), 1);
+    if (c.hasProperty(LigatureProperty))
+        a.mMap.insert(QString(attr::Ligature), c.intProperty(LigatureProperty));
     if (c.hasProperty(StrokeWidthProperty))
         a.mMap.insert(QString(attr::StrokeWidth), c.doubleProperty(StrokeWidthProperty));
     if (c.hasProperty(StrokeColorProperty))

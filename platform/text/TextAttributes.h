@@ -35,6 +35,7 @@ public:
         TextTagProperty,                                         // CCTextTagAttribute
         TextListProperty,                                        // CCTextList
         AnchorTextProperty,                                      // bool
+        LigatureProperty,                                        // int
         AttachmentProperty = QTextFormat::UserProperty + 15,     // TextAttachment
         ParagraphStyleProperty = QTextFormat::UserProperty + 20, // on block formats
     };
@@ -67,6 +68,10 @@ public:
     double kern() const;            // 0 when none
     double baselineOffset() const;  // 0 when none
     int underlineStyle() const;     // 0 when none
+    // 1 (standard ligatures) when none. Qt 6.4 can only switch shaping off
+    // for a run, so 0 lays the run out unshaped (no ligatures, and no pair
+    // kerning of the font either), and 2 shows the standard ligatures.
+    int ligature() const;
     double strokeWidth() const;     // 0 when none
     std::optional<ParagraphStyle> paragraphStyle() const;
 

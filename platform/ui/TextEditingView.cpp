@@ -1543,6 +1543,94 @@ void TextEditingView::changeColor(const QColor& color)
         actionName("Set Color"));
 }
 
+void TextEditingView::setCharacterAttribute(TextRange r, QLatin1StringView key,
+                                            const QVariant& value, const QString& name)
+{
+    if (!isAttached())
+        return;
+    if (r.length == 0) {
+        m_typingAttributes.insert(key, value);
+        syncSiblingSelections();
+        return;
+    }
+    changeAttributes(
+        r,
+        [&](TextStorage& s) {
+            if (value.isValid())
+                s.addAttribute(key, value, r);
+            else
+                s.removeAttribute(key, r);
+        },
+        name);
+}
+
+void TextEditingView::useStandardLigatures()
+{
+    setCharacterAttribute(rangeForUserCharacterAttributeChange(), attr::Ligature, 1,
+                          actionName("Use Standard Ligatures"));
+}
+
+void TextEditingView::turnOffLigatures()
+{
+    setCharacterAttribute(rangeForUserCharacterAttributeChange(), attr::Ligature, 0,
+                          actionName("Turn Off Ligatures"));
+}
+
+void TextEditingView::useAllLigatures()
+{
+    setCharacterAttribute(rangeForUserCharacterAttributeChange(), attr::Ligature, 2,
+                          actionName("Use All Ligatures"));
+}
+
+void TextEditingView::useStandardKerning()
+{
+    setCharacterAttribute(rangeForUserCharacterAttributeChange(), attr::Kern, QVariant(),
+                          actionName("Use Standard Kerning"));
+}
+
+void TextEditingView::turnOffKerning()
+{
+    setCharacterAttribute(rangeForUserCharacterAttributeChange(), attr::Kern, 0.0,
+                          actionName("Turn Off Kerning"));
+}
+
+void TextEditingView::tightenKerning()
+{
+    changeKernBy(-kKerningStep, actionName("Tighten Kerning"));
+}
+
+void TextEditingView::loosenKerning()
+{
+    changeKernBy(kKerningStep, actionName("Loosen Kerning"));
+}
+
+void TextEditingView::changeKernBy(double delta, const QString& name)
+{
+    const TextRange r = rangeForUserCharacterAttributeChange();
+    if (r.length == 0) {
+        setCharacterAttribute(r, attr::Kern, m_typingAttributes.kern() + delta, name);
+        return;
+    }
+    // Each run keeps its own spacing, moved by one step (0 where none is
+    // set). The runs are taken before any changes: a changed run may come to
+    // equal its neighbour.
+    changeAttributes(
+        r,
+        [&](TextStorage& s) {
+            std::vector<std::pair<TextRange, double>> runs;
+            for (int at = r.location; at < r.end();) {
+                TextRange run;
+                const QVariant kern = s.attributeAt(attr::Kern, at, &run);
+                run = clampRange(TextRange(at, run.end() - at), r.end());
+                runs.emplace_back(run, kern.toDouble());
+                at = std::max(run.end(), at + 1);
+            }
+            for (const auto& [run, kern] : runs)
+                s.addAttribute(attr::Kern, kern + delta, run);
+        },
+        name);
+}
+
 void TextEditingView::changeParagraphStyle(const std::function<void(ParagraphStyle&)>& change,
                                            const QString& name)
 {

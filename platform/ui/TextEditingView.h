@@ -217,6 +217,18 @@ public:
     virtual void toggleContinuousSpellChecking();
 
     virtual void changeColor(const QColor& color);
+    // Format > Ligature and Kern, over the selection, or the typing
+    // attributes at a caret.
+    virtual void useStandardLigatures();
+    virtual void turnOffLigatures();
+    virtual void useAllLigatures();
+    void useStandardKerning();
+    void turnOffKerning();
+    void tightenKerning();
+    void loosenKerning();
+    // What one tighten or loosen step changes the kern by, in points (the
+    // step the text objects use when they are not being edited).
+    static constexpr double kKerningStep = 0.1;
     void alignLeft();
     void alignCenter();
     void alignRight();
@@ -259,6 +271,12 @@ protected:
     // The typing attributes with the paragraph style of the paragraph at the
     // index, which typed text joins.
     TextAttributes typingAttributesForInsertion(int index) const;
+    // Sets (an invalid value removes) one character attribute over the
+    // range with undo; at a caret of an empty range, in the typing
+    // attributes.
+    void setCharacterAttribute(TextRange range, QLatin1StringView key, const QVariant& value,
+                               const QString& actionName);
+    void changeKernBy(double delta, const QString& actionName);
     // Moves focus to the view of another container of the same layout
     // manager when that container holds the caret.
     void followCaretIntoItsContainer();

@@ -6,6 +6,7 @@
 #include "platform/text/TextContainer.h"
 #include "platform/text/TextStorage.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
@@ -61,6 +62,34 @@ TEST(CCLayoutManager, EnoughContainersFlipsOnceEachWay)
     EXPECT_TRUE(manager.enoughContainers());
     ASSERT_EQ(spy.count(), 2);
     EXPECT_TRUE(spy.at(1).at(0).toBool());
+}
+
+TEST(CCLayoutManager, LastFrameIsLaidOutAgainAfterTheFlagChanges)
+{
+    TextStorage storage(QStringLiteral("one\ntwo"));
+    CCLayoutManager manager;
+    storage.addLayoutManager(&manager);
+    Frame first(QSizeF(200, 20)), last(QSizeF(200, 20));
+    manager.addTextContainer(&first);
+    manager.addTextContainer(&last);
+    manager.characterRangeForTextContainer(&last);
+    const int lastStart = manager.characterRangeForTextContainer(&last).location;
+    ASSERT_GT(lastStart, 0);
+    QSignalSpy invalidated(&manager, &platform::text::LayoutManager::layoutInvalidated);
+
+    storage.replaceCharacters(TextRange(storage.length(), 0), QStringLiteral("\nthree\nfour"));
+    invalidated.clear(); // the edit's own
+    EXPECT_FALSE(manager.containersHoldAllText());
+    // Not from inside the layout that noticed the change...
+    EXPECT_EQ(invalidated.count(), 0);
+    QCoreApplication::processEvents();
+    // ...but once that layout is done, from the last frame on, once.
+    ASSERT_EQ(invalidated.count(), 1);
+    EXPECT_EQ(invalidated.at(0).at(0).toInt(), lastStart);
+    EXPECT_FALSE(manager.containersHoldAllText());
+    EXPECT_EQ(manager.characterRangeForTextContainer(&last).location, lastStart);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(invalidated.count(), 1) << "the same state lays out nothing again";
 }
 
 TEST(CCLayoutManager, ContainersKeepTheirChainPositions)

@@ -273,3 +273,70 @@ TEST_F(TextViewTest, EndingTheEditGivesTheKeyboardAndRulersBackToTheCanvas)
     EXPECT_EQ(canvas.focusWidget(), &canvas);
     EXPECT_EQ(canvas.rulerSetups, 1);
 }
+
+TEST_F(TextViewTest, LigatureCommandsChangeOnlyTheHighlightedField)
+{
+    // "Dear " then a field of tag 7, then more text.
+    chain(QStringLiteral("Dear Anna Smith"), 1);
+    storage().addAttribute(attr::TextTag, QVariant::fromValue(CCTextTagAttribute(7)),
+                           TextRange(5, 4));
+    frames[0]->startEditText();
+    view(0)->setSelectedRange(TextRange(0, 15));
+
+    view(0)->turnOffLigatures(); // no field highlighted: the selection
+    EXPECT_EQ(storage().attributesAt(0).ligature(), 0);
+    EXPECT_EQ(storage().attributesAt(12).ligature(), 0);
+    EXPECT_EQ(window.undo.undoActionName(), QStringLiteral("Turn Off Ligatures"));
+    endEvent();
+    window.undo.undo();
+    EXPECT_FALSE(storage().attributesAt(0).contains(attr::Ligature));
+
+    lm()->setHighlightedDataField(7);
+    view(0)->useAllLigatures();
+    EXPECT_EQ(storage().attributesAt(5).ligature(), 2);
+    EXPECT_EQ(storage().attributesAt(8).ligature(), 2);
+    EXPECT_FALSE(storage().attributesAt(4).contains(attr::Ligature));
+    EXPECT_FALSE(storage().attributesAt(9).contains(attr::Ligature));
+    EXPECT_EQ(window.undo.undoActionName(), QStringLiteral("Use All Field Ligatures"));
+    endEvent();
+    window.undo.undo();
+    EXPECT_FALSE(storage().attributesAt(5).contains(attr::Ligature));
+}
+
+TEST_F(TextViewTest, KerningCommandsStepEachRunWithOneUndoStepEach)
+{
+    chain(QStringLiteral("abcdef"), 1);
+    storage().addAttribute(attr::Kern, 1.0, TextRange(0, 3)); // "def" has no kern
+    frames[0]->startEditText();
+    view(0)->setSelectedRange(TextRange(2, 3)); // "cde"
+
+    view(0)->tightenKerning();
+    endEvent();
+    EXPECT_DOUBLE_EQ(storage().attributesAt(1).kern(), 1.0) << "outside the selection";
+    EXPECT_DOUBLE_EQ(storage().attributesAt(2).kern(), 0.9);
+    EXPECT_DOUBLE_EQ(storage().attributesAt(3).kern(), -0.1);
+    EXPECT_DOUBLE_EQ(storage().attributesAt(4).kern(), -0.1);
+    EXPECT_FALSE(storage().attributesAt(5).contains(attr::Kern));
+    // A second step moves each run once more, although the two now differ
+    // less than before.
+    view(0)->loosenKerning();
+    endEvent();
+    view(0)->loosenKerning();
+    endEvent();
+    EXPECT_DOUBLE_EQ(storage().attributesAt(2).kern(), 1.1);
+    EXPECT_DOUBLE_EQ(storage().attributesAt(3).kern(), 0.1);
+
+    view(0)->turnOffKerning();
+    endEvent();
+    EXPECT_DOUBLE_EQ(storage().attributesAt(3).kern(), 0.0);
+    EXPECT_TRUE(storage().attributesAt(3).contains(attr::Kern));
+    view(0)->useStandardKerning();
+    EXPECT_FALSE(storage().attributesAt(3).contains(attr::Kern));
+    EXPECT_EQ(window.undo.undoActionName(), QStringLiteral("Use Standard Kerning"));
+    endEvent();
+    for (int step = 0; step < 5; ++step)
+        window.undo.undo();
+    EXPECT_FALSE(window.undo.canUndo()) << "one step per command";
+    EXPECT_DOUBLE_EQ(storage().attributesAt(2).kern(), 1.0);
+    EXPECT_FALSE(storage().attributesAt(3).contains(attr::Kern));
+}

@@ -196,3 +196,28 @@ TEST_F(TextEditingTest, AnEditorThatGoesAwayEndsTheEdit)
     EXPECT_TRUE(box.text.isEditing());
     EXPECT_EQ(editor()->textContainer(), box.text.getContainer());
 }
+
+TEST_F(TextEditingTest, SettingTheStringDuringAnEditIsOneUndoableChange)
+{
+    FakeTextObject box(&window);
+    box.text.setAttributedString(TextStorage(QStringLiteral("Hello"), look(12, Qt::blue)));
+    start(box.text);
+    endEvent();
+
+    const platform::text::TextAttributes red = look(12, Qt::red);
+    box.text.setString(CDDString(QStringLiteral("World!")), &red);
+    EXPECT_EQ(box.text.getString().getData(), QStringLiteral("World!"));
+    EXPECT_EQ(editor()->selectedRange(), TextRange(0, 6)) << "the new text is selected";
+    EXPECT_EQ(box.text.defaultText().attributesAt(0).foregroundColor(), QColor(Qt::red))
+        << "the default look follows the text";
+    endEvent();
+
+    ASSERT_TRUE(window.undo.canUndo());
+    window.undo.undo();
+    EXPECT_EQ(box.text.getString().getData(), QStringLiteral("Hello"));
+    EXPECT_TRUE(box.text.isEditing());
+    window.undo.redo();
+    EXPECT_EQ(box.text.getString().getData(), QStringLiteral("World!"));
+    box.text.endEditing();
+    EXPECT_EQ(box.text.getString().getData(), QStringLiteral("World!"));
+}

@@ -359,3 +359,49 @@ TEST(CDDText, MeasuresFollowTheFont)
     const double word = text.getSpaceXSpacing("Hello");
     EXPECT_NEAR(text.getLineOffsetX(), (300 - word) / 2, 8.0);
 }
+
+// Every writer of the look changes the text and the default look together,
+// so that a text emptied afterwards still shows what was chosen.
+TEST(CDDText, WritersChangeTheTextAndItsDefaultLook)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CDDText&)> write;
+        std::function<bool(const TextAttributes&)> holds;
+    };
+    const std::vector<Case> cases = {
+        {"SetFont", [](CDDText& t) { t.SetFont(dejaVu(20, true)); },
+         [](const TextAttributes& a) { return a.font() == dejaVu(20, true); }},
+        {"SetFontSize", [](CDDText& t) { t.SetFontSize(30); },
+         [](const TextAttributes& a) { return a.font().pointSizeF() == 30; }},
+        {"ChangeFontSize", [](CDDText& t) { t.ChangeFontSize(2); },
+         [](const TextAttributes& a) { return a.font().pointSizeF() == 14; }},
+        {"setTextColor", [](CDDText& t) { t.setTextColor(CDDColor(0.f, 0.f, 1.f, 1.f)); },
+         [](const TextAttributes& a) { return a.foregroundColor() == QColor(Qt::blue); }},
+        {"setBaseline", [](CDDText& t) { t.setBaseline(3.f); },
+         [](const TextAttributes& a) { return a.baselineOffset() == 3.0; }},
+        {"changeBaseline",
+         [](CDDText& t) {
+             t.setBaseline(1.f);
+             t.changeBaseline(-2.0);
+         },
+         [](const TextAttributes& a) { return a.baselineOffset() == -1.0; }},
+        {"SetSpacingCharacter", [](CDDText& t) { t.SetSpacingCharacter(1.5f); },
+         [](const TextAttributes& a) { return a.kern() == 1.5; }},
+        {"loosenKerning", [](CDDText& t) { t.loosenKerning(); },
+         [](const TextAttributes& a) { return std::abs(a.kern() - 0.1) < 1e-9; }},
+    };
+    const TextAttributes plain = look(12, Qt::black);
+    for (const Case& c : cases) {
+        CDDText text;
+        text.SetFontAttr(&plain, false);
+        text.setString(CDDString(QStringLiteral("Hello")), &plain);
+        c.write(text);
+        EXPECT_TRUE(c.holds(text.contents().attributesAt(0))) << c.name << ": the text";
+        EXPECT_TRUE(c.holds(text.contents().attributesAt(4))) << c.name << ": the whole text";
+        EXPECT_TRUE(c.holds(text.defaultText().attributesAt(0))) << c.name << ": the default look";
+        text.setString(CDDString(), nullptr);
+        EXPECT_TRUE(c.holds(text.GetFontAttr())) << c.name << ": emptied";
+    }
+}

@@ -13,6 +13,8 @@
 #include "text/ui/ICanvasView.h"
 #include "text/ui/IInspectorColorState.h"
 #include "text/ui/ITextEditingWindow.h"
+#include "platform/strings/StringTable.h"
+#include "platform/text/CCTextTagAttribute.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -290,4 +292,54 @@ bool CCTextView::checkSpelling()
     if (ITextComponent* frame = frameObjectOf(frameContainer()))
         postQVNextStepForCheckSpelling(frame->pageObject(), frame->windowNotificationObject());
     return false;
+}
+
+bool CCTextView::setHighlightedFieldLigature(int ligature, const char* actionName)
+{
+    CCLayoutManager* manager = ccLayoutManager();
+    TextStorage* storage = textStorage();
+    const int tag = manager ? manager->getHighlightedDataField() : 0;
+    if (tag == 0 || !storage)
+        return false;
+    // The field's text may come in several runs (where other attributes
+    // differ), so every run of the tag is collected.
+    std::vector<TextRange> runs;
+    for (int at = 0; at < storage->length();) {
+        TextRange run;
+        const QVariant value = storage->attributeAt(attr::TextTag, at, &run);
+        run = TextRange(at, std::max(run.end() - at, 1));
+        if (value.metaType() == QMetaType::fromType<CCTextTagAttribute>() &&
+            value.value<CCTextTagAttribute>().tag() == tag)
+            runs.push_back(run);
+        at = run.end();
+    }
+    if (runs.empty())
+        return false;
+    const TextRange span(runs.front().location, runs.back().end() - runs.front().location);
+    changeAttributes(
+        span,
+        [&](TextStorage& s) {
+            for (const TextRange& run : runs)
+                s.addAttribute(attr::Ligature, ligature, run);
+        },
+        platform::localized(QStringLiteral("cc"), QString::fromLatin1(actionName)));
+    return true;
+}
+
+void CCTextView::useStandardLigatures()
+{
+    if (!setHighlightedFieldLigature(1, "Use Standard Field Ligatures"))
+        CanvasTextView::useStandardLigatures();
+}
+
+void CCTextView::turnOffLigatures()
+{
+    if (!setHighlightedFieldLigature(0, "Turn Off Field Ligatures"))
+        CanvasTextView::turnOffLigatures();
+}
+
+void CCTextView::useAllLigatures()
+{
+    if (!setHighlightedFieldLigature(2, "Use All Field Ligatures"))
+        CanvasTextView::useAllLigatures();
 }

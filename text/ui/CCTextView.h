@@ -50,6 +50,11 @@ public:
     void moveUpAndModifySelection() override;
     bool checkSpelling() override;
     platform::UndoManager* undoManager() const override;
+    // While a data field is highlighted, the ligature commands change that
+    // field's text only; otherwise they work on the selection.
+    void useStandardLigatures() override;
+    void turnOffLigatures() override;
+    void useAllLigatures() override;
 
 protected:
     bool textShouldBeginEditing() override;
@@ -59,6 +64,8 @@ protected:
     void textContainerDidChange() override;
 
 private:
+    // False when no field is highlighted (or it has no text here).
+    bool setHighlightedFieldLigature(int ligature, const char* actionName);
     bool moveUpFromOverflow(bool modifySelection);
     void scrollSelectionIntoView();
 
