@@ -99,9 +99,13 @@ void fetchIntoTemp(CDDPicture& picture, const CDDString* extraName)
     }
     if (picture.getData().isNull())
         picture.setData(CDDPicture::getDataFromRef(picture.getDataRef()));
-    qWarning().noquote() << QStringLiteral("The picture file '%1' could not be copied to the "
-                                           "temporary folder; the picture keeps the data it "
-                                           "was read with.")
+    qWarning().noquote() << (info.isFile() ? QStringLiteral("The picture file '%1' could not be "
+                                                            "copied to the temporary folder; the "
+                                                            "picture keeps the data it was read "
+                                                            "with.")
+                                           : QStringLiteral("The picture file '%1' is not in the "
+                                                            "document; the picture keeps the data "
+                                                            "it was read with."))
                                 .arg(source);
 }
 
