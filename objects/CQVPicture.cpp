@@ -1,12 +1,14 @@
 #include "objects/CQVPicture.h"
 
+#include "app/environment/CCEnvironment.h"
+#include "drawing/ApplicationImages.h"
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDDrawer.h"
 #include "foundation/GeometryHelpers.h"
 #include "foundation/PictureHelpers.h"
 #include "model/IEditingView.h"
 #include "objects/CQVBoxField.h"
-#include "platform/image/ImageRegistry.h"
+#include "objects/IPageObjectHost.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -27,10 +29,10 @@ Image imageOf(const QVariant& value)
 }
 
 // One of the application's own images by name. The transparent one is
-// defined by its name, so it is made when nobody registered it.
+// defined by its name, so it is made when the resources lack it.
 Image applicationImage(const QString& name)
 {
-    Image image = platform::ImageRegistry::imageNamed(name);
+    Image image = applicationImageNamed(name);
     if (image.isNull() && name == CQVPicture::kTransparentImage) {
         QImage pixels(10, 10, QImage::Format_ARGB32_Premultiplied);
         pixels.fill(Qt::transparent);
@@ -70,6 +72,41 @@ QString nameWithoutFullSize(const Image& image)
     if (name.startsWith(kPictureFullSizePrefix))
         name.remove(0, kPictureFullSizePrefix.size());
     return name;
+}
+
+// Gives the picture of a document package its own copy in the temporary
+// picture folder, which the next save reads it from: the package itself is
+// replaced by that save. When the usual copy fails (another document's file
+// of the same name is there already, say) the file goes to a new name of the
+// folder and the picture refers to that. When no copy can be made at all the
+// picture holds on to its image, so that the next save still has it.
+void fetchIntoTemp(CDDPicture& picture, const CDDString* extraName)
+{
+    if (picture.prefetchData(extraName))
+        return;
+    const QString source = picture.getDataRef().getData();
+    const QFileInfo info(source);
+    // Only a file of the package: a bare name (clip art known by its name)
+    // is no file of this document.
+    if (info.isAbsolute() && info.isFile()) {
+        const QString copy =
+            CCEnvironment::nextTempFileGUID(info.fileName(), CCEnvironment::tempPath());
+        if (!copy.isEmpty() &&
+            CCEnvironment::copyFilePathToTempFilePath(source, QFileInfo(copy).fileName())) {
+            picture.setDataRef(CDDString(copy));
+            return;
+        }
+    }
+    if (picture.getData().isNull())
+        picture.setData(CDDPicture::getDataFromRef(picture.getDataRef()));
+    qWarning().noquote() << (info.isFile() ? QStringLiteral("The picture file '%1' could not be "
+                                                            "copied to the temporary folder; the "
+                                                            "picture keeps the data it was read "
+                                                            "with.")
+                                           : QStringLiteral("The picture file '%1' is not in the "
+                                                            "document; the picture keeps the data "
+                                                            "it was read with."))
+                                .arg(source);
 }
 
 } // namespace
@@ -572,6 +609,8 @@ void CQVPicture::Draw(const CDDDrawer* drawer, bool, bool, bool mergePass)
                    linear ? GetGradientOffset() : GetGradientRadialOffset(), GetGradientRadius(),
                    GetGradientWidth(), GetFirstGradientFillColor(), GetSecondGradientFillColor(),
                    GetFillingType());
+    if (IPageObjectHost* host = IPageObjectHost::shared(); host && host->isDropTarget(this))
+        drawer->DrawSelectionDropBox(x, y, w, h, GetAngle());
 }
 
 // ---- Storage -------------------------------------------------------------------------------
@@ -632,7 +671,7 @@ bool CQVPicture::Serialize(const CDDArchive& archive, ComponentList* list)
     if (storedName.isEmpty())
         mPicture->setDataRef(CDDString(nameWithoutFullSize(mPicture->getData())));
     if (archive.GetPackageType() == packageTypePackage && !mPicture->getDataRef().isEmpty())
-        mPicture->prefetchData(nullptr);
+        fetchIntoTemp(*mPicture, nullptr);
 
     readMask(archive);
 
@@ -680,7 +719,7 @@ void CQVPicture::readMask(const CDDArchive& archive)
     if (!storedName.isEmpty())
         mMask.setDataRef(CDDPicture::dataRefInPackage(archive.GetArchivePath(), storedName));
     if (!archive.GetData("Picture Mask", mMask) && !mMask.getDataRef().isEmpty()) {
-        Image image = platform::ImageRegistry::imageNamed(storedName);
+        Image image = applicationImageNamed(storedName);
         if (image.isNull()) {
             image = CDDPicture::getDataFromRef(mMask.getDataRef());
             if (!image.isNull()) {
@@ -699,6 +738,6 @@ void CQVPicture::readMask(const CDDArchive& archive)
         mMask.setDataRef(CDDString(nameWithoutFullSize(mMask.getData())));
     if (archive.GetPackageType() == packageTypePackage && !mMask.getDataRef().isEmpty()) {
         const CDDString name(storedName);
-        mMask.prefetchData(&name);
+        fetchIntoTemp(mMask, &name);
     }
 }

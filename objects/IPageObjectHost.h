@@ -33,4 +33,8 @@ public:
     // done is called once: with the new words on OK, with none on Cancel.
     virtual void runCircleTextSheet(const CQVComponent* object, const QString& words,
                                     std::function<void(std::optional<QString>)> done) = 0;
+
+    // Whether the object is the one under a picture being dragged onto the
+    // canvas of its window, which then marks it as the drop target.
+    virtual bool isDropTarget(const CQVComponent* object) const { return false; }
 };

@@ -7,6 +7,7 @@
 #include "objects/CQVCircleText.h"
 #include "objects/CQVCounterField.h"
 #include "objects/CQVFileField.h"
+#include "objects/CQVFilledBasicShape.h"
 #include "objects/CQVNamedText.h"
 #include "objects/CQVPhotosTitleField.h"
 #include "objects/CQVPicture.h"
@@ -31,6 +32,7 @@ void registerPageObjectKinds()
 {
     // Each kind of page object adds its maker here, keyed by its class ID.
     registerKind<CQVBoxField>(CQVComponentFactory::classBoxField);
+    registerKind<CQVFilledBasicShape>(CQVComponentFactory::classFilledBasicShape);
     registerKind<CQVCircleText>(CQVComponentFactory::classCircleText);
     registerKind<CQVNamedText>(CQVComponentFactory::classNamedText);
     registerKind<CQVAddressText>(CQVComponentFactory::classAddressText);

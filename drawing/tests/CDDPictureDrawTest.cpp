@@ -367,6 +367,41 @@ TEST_F(PictureDrawing, HpiPdfPictureIsDrawnAndSavedAfterTheRead)
     EXPECT_EQ(file.value(QStringLiteral("data")).toByteArray(), pdf);
 }
 
+TEST_F(PictureDrawing, CropRectangleCountsUpFromTheImagesLowerEdge)
+{
+    // Quadrants as the pixels lie: red top left, green top right, blue
+    // bottom left, yellow bottom right.
+    QImage pixels = solid(20, 20, Qt::red);
+    {
+        QPainter p(&pixels);
+        p.fillRect(10, 0, 10, 10, Qt::green);
+        p.fillRect(0, 10, 10, 10, Qt::blue);
+        p.fillRect(10, 10, 10, 10, Qt::yellow);
+    }
+    CDDPicture picture(Image::fromBitmap(pixels));
+    const struct
+    {
+        QRectF crop;        // y up from the lower edge
+        QColor top, bottom; // of the drawn box
+    } cases[] = {
+        {QRectF(0, 0, 10, 10), Qt::blue, Qt::blue},
+        {QRectF(10, 10, 10, 10), Qt::green, Qt::green},
+        // y_qt = 20 - (5 + 15) = 0: ten rows of red over five of blue.
+        {QRectF(0, 5, 10, 15), Qt::red, Qt::blue},
+    };
+    Settings s;
+    s.rect = QRectF(0, 0, 60, 90);
+    for (const auto& c : cases) {
+        picture.setSrcRect(c.crop.x(), c.crop.y(), c.crop.width(), c.crop.height());
+        const QImage screen = onScreen(picture, s);
+        EXPECT_TRUE(near(screen.pixel(30, 5), c.top, 30)) << c.crop.y();
+        EXPECT_TRUE(near(screen.pixel(30, 85), c.bottom, 30)) << c.crop.y();
+        const QImage paper = rendered(toPdf(picture, s, QSizeF(100, 100)));
+        EXPECT_TRUE(near(paper.pixel(30, 5), c.top, 30)) << c.crop.y();
+        EXPECT_TRUE(near(paper.pixel(30, 85), c.bottom, 30)) << c.crop.y();
+    }
+}
+
 TEST_F(PictureDrawing, PaperTilesAndProportionalStretch)
 {
     CDDPicture picture(Image::fromBitmap(halves(10, 10, Qt::red, Qt::blue)));

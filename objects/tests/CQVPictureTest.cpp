@@ -1,16 +1,22 @@
 // Pictures: attributes, cropping through the source rectangle, crop-mode
 // moves and handle drags, the per-card merge of image files, and storage.
 
+#include "objects/CQVPicture.h"
+
+#include "app/environment/CCEnvironment.h"
+#include "drawing/ApplicationImages.h"
 #include "drawing/CDDArchive.h"
+#include "drawing/CDDDrawer.h"
 #include "drawing/CDDPictureArchiveCoder.h"
+#include "drawing/tests/DrawingTestHelpers.h"
 #include "model/IEditingView.h"
 #include "model/tests/CQVComponentTestKinds.h"
-#include "objects/CQVPicture.h"
 #include "objects/PageObjectKinds.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -401,4 +407,101 @@ TEST_F(CQVPictureStorage, ClipArtIsReferredToByItsOwnName)
     const std::unique_ptr<CQVPicture> read = readPicture(record);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->getDataRef().getData(), QStringLiteral("star.png"));
+}
+
+TEST(CQVPictureMerge, ShippedImagesStandInForMissingAndClearedCards)
+{
+    for (const QString& name : {CQVPicture::kMergedImageBlank, CQVPicture::kTransparentImage})
+        EXPECT_TRUE(QFileInfo(QDir(applicationImagesPath()).filePath(name + QStringLiteral(".png")))
+                        .isFile())
+            << name.toStdString();
+
+    CQVPicture picture;
+    picture.SetObjectData(QVariant());
+    const Image blank = picture.getData()->getData();
+    EXPECT_EQ(blank.name(), CQVPicture::kMergedImageBlank);
+    EXPECT_TRUE(blank.isValid());
+    EXPECT_TRUE(blank.isSameImage(applicationImageNamed(CQVPicture::kMergedImageBlank)))
+        << "one image, shared by every picture that shows it";
+
+    picture.Clear();
+    const QImage clear = picture.getData()->getData().pixels();
+    ASSERT_EQ(clear.size(), QSize(10, 10));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(qAlpha(clear.pixel(x, y)), 0);
+    EXPECT_TRUE(applicationImageNamed(QStringLiteral("../Info")).isNull());
+}
+
+TEST_F(CQVPictureStorage, UnreadableMasksAreLoggedAndIgnored)
+{
+    const QString package = plenwick::test::tempPath(QStringLiteral("masks.pkg"));
+    QDir().mkpath(package);
+    QFile garbage(QDir(package).filePath(QStringLiteral("mask.png")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("no picture at all");
+    garbage.close();
+
+    Framed source;
+    QVariantMap record = componenttest::recordOf(source);
+    record.remove("Picture Mask");
+    record.insert(QStringLiteral("Mask"), QStringLiteral("YES"));
+    for (const char* name : {"mask.png", "missing.png"}) {
+        record.insert(QStringLiteral("Mask Data Ref"), QString::fromLatin1(name));
+        drawingtest::MessageCapture log;
+        const std::unique_ptr<CQVPicture> read = readPicture(record, packageTypePackage, package);
+        ASSERT_TRUE(read) << name;
+        EXPECT_TRUE(read->getMask()->getData().isNull()) << name;
+        EXPECT_TRUE(log.messages().join(u'\n').contains(
+            QStringLiteral("Corrupted Picture Mask: '%1'").arg(QString::fromLatin1(name))))
+            << log.messages().join(u'\n').toStdString();
+
+        // Masked with nothing to mask by, the picture still draws.
+        QImage canvas = drawingtest::clearImage(100, 100);
+        CDDDrawer drawer(&canvas, CDDDrawer::Target::Screen, true);
+        read->Draw(&drawer, false, false, false);
+        EXPECT_GT(qAlpha(canvas.pixel(50, 50)), 0) << name;
+    }
+
+    // Damaged mask data: logged, and the mask stays empty.
+    record.remove("Mask Data Ref");
+    record.insert(QStringLiteral("Picture Mask"), QByteArray("bplist00 damaged"));
+    drawingtest::MessageCapture log;
+    const std::unique_ptr<CQVPicture> read = readPicture(record);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->getMask()->getData().isNull());
+    EXPECT_FALSE(log.messages().isEmpty());
+}
+
+TEST_F(CQVPictureStorage, PackagePicturesGetTheirOwnTemporaryCopy)
+{
+    CCEnvironment::removeTempPath();
+    const QString name = QStringLiteral("fallback-photo.png");
+    const QString first = plenwick::test::tempPath(QStringLiteral("first.pkg"));
+    const QString second = plenwick::test::tempPath(QStringLiteral("second.pkg"));
+    for (const auto& [folder, width] : {std::pair{first, 11}, std::pair{second, 17}}) {
+        QDir().mkpath(folder);
+        QImage pixels(width, 5, QImage::Format_RGB32);
+        pixels.fill(Qt::blue);
+        ASSERT_TRUE(pixels.save(QDir(folder).filePath(name), "PNG"));
+    }
+    const QVariantMap record{{QStringLiteral("Class ID"), QStringLiteral("Picture")},
+                             {QStringLiteral("Data Ref"), name}};
+
+    const std::unique_ptr<CQVPicture> a = readPicture(record, packageTypePackage, first);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->getDataRef().getData(), QDir(first).filePath(name));
+    EXPECT_TRUE(QFileInfo::exists(QDir(CCEnvironment::tempPath()).filePath(name)));
+
+    // Another document's file of the same name is in the temporary folder
+    // already: this one gets a name of its own there, so that neither is
+    // saved with the other's picture.
+    const std::unique_ptr<CQVPicture> b = readPicture(record, packageTypePackage, second);
+    ASSERT_TRUE(b);
+    const QString copy = b->getDataRef().getData();
+    EXPECT_EQ(QFileInfo(copy).absolutePath(),
+              QFileInfo(CCEnvironment::tempPath()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral("fallback-photo-1.png"));
+    EXPECT_EQ(b->GetObjectData().value<Image>().pixelSize(), QSize(17, 5));
+    EXPECT_EQ(a->GetObjectData().value<Image>().pixelSize(), QSize(11, 5));
 }
