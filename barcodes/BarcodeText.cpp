@@ -20,6 +20,12 @@ const platform::TextCodec& shiftJis()
     return codec;
 }
 
+const platform::TextCodec& utf8()
+{
+    static const platform::TextCodec codec(platform::TextCodec::Encoding::Utf8);
+    return codec;
+}
+
 constexpr int kTypeQRCodeKanji = 10;
 constexpr int kTypeQRCode = 11;
 
@@ -50,18 +56,22 @@ const std::string& utf8OfByte(unsigned char byte)
     return table[byte];
 }
 
+std::optional<std::string> encodeTextForType(const QString& text, int barcodeType)
+{
+    const platform::TextCodec* codec = &macRoman();
+    if (barcodeType == kTypeQRCodeKanji)
+        codec = &shiftJis();
+    else if (barcodeType == kTypeQRCode)
+        codec = &utf8();
+    const platform::TextCodec::Encoded encoded = codec->encode(text);
+    if (!encoded.ok())
+        return std::nullopt;
+    return encoded.bytes.toStdString();
+}
+
 std::string bytesOfTextForType(const QString& text, int barcodeType)
 {
-    switch (barcodeType) {
-    case kTypeQRCodeKanji: {
-        const platform::TextCodec::Encoded encoded = shiftJis().encode(text);
-        return encoded.ok() ? encoded.bytes.toStdString() : std::string();
-    }
-    case kTypeQRCode:
-        return text.toUtf8().toStdString();
-    default:
-        return toMacRoman(text);
-    }
+    return encodeTextForType(text, barcodeType).value_or(std::string());
 }
 
 QString textOfBytesForType(const std::string& bytes, int barcodeType)

@@ -5,6 +5,7 @@
 // Roman form gives no bytes at all rather than a changed value.
 
 #include <QString>
+#include <optional>
 #include <string>
 
 namespace barcodetext {
@@ -20,6 +21,9 @@ const std::string& utf8OfByte(unsigned char byte);
 // other type. Empty when the text has no form in that encoding. The inspector
 // and the properties sheet both go through this pair.
 std::string bytesOfTextForType(const QString& text, int barcodeType);
+// The same, telling an empty text (empty bytes) from one that has no form in
+// the encoding (none). A lone surrogate has no UTF-8 form either.
+std::optional<std::string> encodeTextForType(const QString& text, int barcodeType);
 QString textOfBytesForType(const std::string& bytes, int barcodeType);
 
 } // namespace barcodetext
