@@ -14,11 +14,6 @@ namespace {
 double g_autosaveDelay = 0.0;
 Document::ReplacePartialConfirmation g_replacePartial;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Document", text);
-}
-
 } // namespace
 
 Document::Document(QObject* parent)
