@@ -1,0 +1,204 @@
+// Revert, the window hooks, teardown, menus, remembered folders, autosave
+// and window controllers of documents.
+
+#include "app/document/DocumentNotifications.h"
+#include "app/document/ILiveLink.h"
+#include "app/document/tests/DocumentTestSupport.h"
+#include "app/environment/NotCorrectSubclassing.h"
+#include "canvas/CQVCoreView.h"
+#include "canvas/ICoreViewOwner.h"
+#include "model/CQVCoreDoc.h"
+#include "objects/CQVBoxField.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/undo/UndoManager.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+using namespace doctest;
+
+namespace {
+
+struct CountingLink : ILiveLink
+{
+    void closeLink() override { ++closes; }
+    int closes = 0;
+};
+
+class RevertTest : public DocumentFixture
+{
+protected:
+    // A saved document with one box on the front, shown by a fake window.
+    std::unique_ptr<CDocument> savedDocument(const QString& package)
+    {
+        auto doc = std::make_unique<CDocument>();
+        doc->qvDocument()->AddObject(new CQVBoxField(10, 10, 50, 20, nullptr), 0, false, false, 0,
+                                     nullptr);
+        doc->qvDocument()->setFoldLines({{0, 72, 252, 72}});
+        doc->addWindowController(std::make_unique<FakeWindowController>(counts));
+        QString error;
+        EXPECT_TRUE(doc->saveAs(package, type(), &error)) << error.toStdString();
+        return doc;
+    }
+    WindowCounts counts;
+};
+
+} // namespace
+
+TEST_F(RevertTest, RevertPurgesRefreshesOnceAndReadsAgain)
+{
+    const QString package = path(QStringLiteral("revert.bcard"));
+    std::unique_ptr<CDocument> doc = savedDocument(package);
+    auto link = std::make_shared<CountingLink>();
+    doc->addActiveLink(link);
+    doc->setCacheOfCompsForPasteBoard("cached");
+
+    int pageCountPosts = 0;
+    platform::ObserverToken token = platform::NotificationCenter::defaultCenter().addObserver(
+        PageCountChanged, platform::Notification::objectRef(doc.get()),
+        [&](const platform::Notification&) { ++pageCountPosts; });
+
+    EXPECT_FALSE(doc->validateMenuItem(QStringLiteral("revertDocumentToSaved")))
+        << "nothing to revert";
+    doc->qvDocument()->AddObject(new CQVBoxField(100, 10, 50, 20, nullptr), 0, false, false, 0,
+                                 nullptr);
+    doc->markModified();
+    EXPECT_TRUE(doc->validateMenuItem(QStringLiteral("revertDocumentToSaved")));
+    EXPECT_TRUE(doc->validateMenuItem(QStringLiteral("saveDocument")));
+
+    QString error;
+    ASSERT_TRUE(doc->revert(&error)) << error.toStdString();
+    EXPECT_EQ(hooks.purges, 1);
+    EXPECT_EQ(hooks.attached.size(), 1u) << "the reverted design's object has its wrapper";
+    EXPECT_EQ(link->closes, 1);
+    EXPECT_TRUE(doc->activeLinks().empty());
+    EXPECT_TRUE(doc->cacheOfCompsForPasteBoard().isEmpty());
+    EXPECT_EQ(doc->qvDocument()->GetComponents(0, false, false, 0).size(), 1u);
+    EXPECT_EQ(doc->qvDocument()->getFoldLines().size(), 1u) << "fold lines are not doubled";
+    EXPECT_FALSE(doc->isDocumentEdited());
+    EXPECT_FALSE(doc->validateMenuItem(QStringLiteral("revertDocumentToSaved")));
+
+    EXPECT_EQ(counts.deselectAll, 1);
+    EXPECT_EQ(counts.editBackgroundOff, 1);
+    EXPECT_EQ(counts.selectedPagesCleared, 1);
+    EXPECT_EQ(counts.pagesPreview, 1);
+    EXPECT_EQ(counts.mediaMatrix, 1);
+    EXPECT_EQ(pageCountPosts, 1);
+}
+
+TEST_F(RevertTest, AFailedRevertKeepsTheDesignAndItsWrappers)
+{
+    const QString package = path(QStringLiteral("vanishing.bcard"));
+    std::unique_ptr<CDocument> doc = savedDocument(package);
+    QFile::remove(package + QStringLiteral("/doc.thread"));
+    doc->markModified();
+    QString error;
+    EXPECT_FALSE(doc->revert(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("doc.thread"))) << error.toStdString();
+    EXPECT_EQ(doc->qvDocument()->GetComponents(0, false, false, 0).size(), 1u);
+    EXPECT_EQ(hooks.attached.size(), 1u);
+    EXPECT_EQ(counts.pagesPreview, 0);
+}
+
+TEST_F(RevertTest, TeardownPurgesWrappersWhileTheModelIsAlive)
+{
+    auto link = std::make_shared<CountingLink>();
+    {
+        CDocument doc;
+        doc.addActiveLink(link);
+        doc.undoManager()->registerUndo([] {});
+    }
+    EXPECT_EQ(hooks.purges, 1);
+    EXPECT_TRUE(hooks.modelAliveAtPurge);
+    EXPECT_EQ(link->closes, 1);
+}
+
+TEST_F(RevertTest, RememberedFoldersFollowTheOperation)
+{
+    const QString saves = path(QStringLiteral("saves"));
+    const QString exports = path(QStringLiteral("exports"));
+    QDir().mkpath(saves);
+    QDir().mkpath(exports);
+    CDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.saveAs(saves + QStringLiteral("/a.bcard"), type(), &error));
+    EXPECT_EQ(defaults().stringForKey(QStringLiteral("QVLastSaveDirectory")), saves);
+    EXPECT_TRUE(defaults().objectForKey(QStringLiteral("QVLastExportDirectory")).isNull());
+
+    doc.setExport(true);
+    ASSERT_TRUE(doc.saveTo(exports + QStringLiteral("/a-copy.bcard"), type(), &error));
+    doc.setExport(false);
+    EXPECT_EQ(defaults().stringForKey(QStringLiteral("QVLastExportDirectory")), exports);
+    EXPECT_EQ(defaults().stringForKey(QStringLiteral("QVLastSaveDirectory")), saves);
+
+    const QString elsewhere = path(QStringLiteral("autosaves"));
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(doc.saveToPath(elsewhere + QStringLiteral("/a.bcard"), type(),
+                               platform::SaveOperation::AutosaveElsewhere, &error));
+    EXPECT_EQ(defaults().stringForKey(QStringLiteral("QVLastSaveDirectory")), saves);
+    EXPECT_EQ(defaults().stringForKey(QStringLiteral("QVLastExportDirectory")), exports);
+}
+
+TEST_F(RevertTest, EditsAreAutosavedInPlaceAtTheEnvironmentsDelay)
+{
+    CCDocument::installAutosavingDelayHandler();
+    CCEnvironment::setAutosavingDelay(0.05);
+    EXPECT_DOUBLE_EQ(platform::Document::autosaveDelay(), 0.05);
+
+    const QString package = path(QStringLiteral("auto.bcard"));
+    std::unique_ptr<CDocument> doc = savedDocument(package);
+    CQVComponent* box = doc->qvDocument()->GetComponents(0, false, false, 0).front();
+    doc->setX(77.0, std::nullopt, std::nullopt, std::nullopt, false, {box}, true);
+    QElapsedTimer timer;
+    timer.start();
+    while (doc->isDocumentEdited() && timer.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(doc->isDocumentEdited());
+
+    CDocument reopened;
+    QString error;
+    ASSERT_TRUE(reopened.readFromPath(package, type(), &error));
+    EXPECT_NEAR(reopened.qvDocument()->GetComponents(0, false, false, 0).front()->GetOriginX(),
+                77.0, 1e-3);
+    CCEnvironment::setAutosavingDelayHandler({});
+}
+
+TEST_F(RevertTest, WindowControllersAreMadeByName)
+{
+    CCDocument base;
+    EXPECT_THROW(base.makeWindowControllers(), NotCorrectSubclassing);
+
+    struct Owner : ICoreViewOwner
+    {
+        CQVCoreDoc* qvDocument() const override { return nullptr; }
+        bool isShowLayoutElements() const override { return true; }
+        void setShowLayoutElements(bool) override {}
+        QVariant showForegroundObjects() const override { return true; }
+        void invalidateObject(const CQVComponent*) override {}
+        QVariant notificationObject() const override { return {}; }
+        void willChangeValueForKey(const QString&) override {}
+        void didChangeValueForKey(const QString&) override {}
+    };
+    struct Controller : FakeWindowController
+    {
+        using FakeWindowController::FakeWindowController;
+        ICoreViewOwner* coreViewOwner() override { return &owner; }
+        void setqvView(std::unique_ptr<CQVCoreView> next) override { view = std::move(next); }
+        Owner owner;
+        std::unique_ptr<CQVCoreView> view;
+    };
+    CDocument doc;
+    doc.makeWindowControllers();
+    EXPECT_EQ(doc.windowController(), nullptr) << "nothing registered";
+
+    CCDocument* madeFor = nullptr;
+    WindowControllerRegistry::registerFactory(
+        QStringLiteral("CMainWindowController"), [&](CCDocument& document) {
+            madeFor = &document;
+            return std::make_unique<Controller>(counts);
+        });
+    doc.makeWindowControllers();
+    ASSERT_NE(doc.windowController(), nullptr);
+    EXPECT_EQ(madeFor, &doc);
+    EXPECT_TRUE(static_cast<Controller*>(doc.windowController())->view);
+}

@@ -1,0 +1,201 @@
+#include "platform/document/Document.h"
+#include "platform/document/PackageStore.h"
+#include "platform/undo/UndoManager.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A document whose content is one string, stored as the file "content" of a
+// package.
+class TextDocument : public platform::Document
+{
+public:
+    QString text;
+    bool readPartially = false;
+    int writes = 0;
+
+    TextDocument() { undoManager()->setGroupsByEvent(false); }
+
+    void edit(const QString& next)
+    {
+        const QString previous = text;
+        text = next;
+        undoManager()->beginUndoGrouping();
+        undoManager()->registerUndo([this, previous] { edit(previous); });
+        undoManager()->endUndoGrouping();
+    }
+
+protected:
+    std::optional<platform::FileWrapper> fileWrapperOfType(const QString&, QString*) override
+    {
+        ++writes;
+        platform::FileWrapper wrapper = platform::FileWrapper::directory();
+        wrapper.addRegularFile(QStringLiteral("content"), text.toUtf8());
+        return wrapper;
+    }
+    bool readFromURL(const QString& path, const QString&, QString* error) override
+    {
+        const QByteArray bytes =
+            platform::PackageStore::readFile(path, QStringLiteral("content"), 1 << 20, error);
+        if (bytes.isNull())
+            return false;
+        text = QString::fromUtf8(bytes);
+        platform::ReadReport report;
+        if (readPartially)
+            report.failures << QStringLiteral("one object could not be read");
+        setReadReport(report);
+        return true;
+    }
+};
+
+QByteArray contentOf(const QString& package)
+{
+    QFile file(package + QStringLiteral("/content"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void waitFor(const std::function<bool()>& done, int ms = 2000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class DocumentTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        platform::Document::setAutosaveDelay(0);
+        platform::Document::setReplacePartialConfirmation({});
+        platform::PackageStore::setFaultHookForTesting({});
+    }
+    QString path = plenwick::test::tempPath(QStringLiteral("note.pkg"));
+};
+
+} // namespace
+
+TEST_F(DocumentTest, EditedStateFollowsUndoAndSaves)
+{
+    TextDocument doc;
+    EXPECT_FALSE(doc.isDocumentEdited());
+    EXPECT_EQ(doc.displayName(), QStringLiteral("Untitled"));
+    QString error;
+    EXPECT_FALSE(doc.save(&error)) << "no file yet";
+
+    doc.edit(QStringLiteral("one"));
+    EXPECT_TRUE(doc.isDocumentEdited());
+    doc.undoManager()->undo();
+    EXPECT_FALSE(doc.isDocumentEdited()) << "undone back to the saved state";
+    doc.undoManager()->redo();
+    ASSERT_TRUE(doc.saveAs(path, QStringLiteral("T"), &error)) << error.toStdString();
+    EXPECT_FALSE(doc.isDocumentEdited());
+    EXPECT_EQ(doc.filePath(), path);
+    EXPECT_EQ(doc.displayName(), QStringLiteral("note"));
+    EXPECT_EQ(contentOf(path), QByteArray("one"));
+
+    doc.markModified();
+    EXPECT_TRUE(doc.isDocumentEdited());
+    // Save-to writes a copy and leaves the document edited.
+    const QString copy = plenwick::test::tempPath(QStringLiteral("copy.pkg"));
+    ASSERT_TRUE(doc.saveTo(copy, QStringLiteral("T"), &error));
+    EXPECT_TRUE(doc.isDocumentEdited());
+    EXPECT_EQ(doc.filePath(), path);
+
+    // A failed save leaves it edited and the file as it was.
+    doc.edit(QStringLiteral("two"));
+    platform::PackageStore::setFaultHookForTesting([](int) { return false; });
+    EXPECT_FALSE(doc.save(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(doc.isDocumentEdited());
+    EXPECT_EQ(contentOf(path), QByteArray("one"));
+}
+
+TEST_F(DocumentTest, RevertDropsUnsavedChanges)
+{
+    TextDocument doc;
+    QString error;
+    doc.edit(QStringLiteral("kept"));
+    ASSERT_TRUE(doc.saveAs(path, QStringLiteral("T"), &error));
+    doc.edit(QStringLiteral("dropped"));
+    ASSERT_TRUE(doc.revert(&error)) << error.toStdString();
+    EXPECT_EQ(doc.text, QStringLiteral("kept"));
+    EXPECT_FALSE(doc.isDocumentEdited());
+    EXPECT_FALSE(doc.undoManager()->canUndo());
+}
+
+TEST_F(DocumentTest, AutosavesInPlaceAfterTheDelay)
+{
+    TextDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.saveAs(path, QStringLiteral("T"), &error));
+
+    // Delay 0: no autosave.
+    doc.edit(QStringLiteral("a"));
+    EXPECT_FALSE(doc.isAutosaveScheduled());
+    ASSERT_TRUE(doc.save(&error));
+
+    platform::Document::setAutosaveDelay(0.05);
+    doc.edit(QStringLiteral("autosaved"));
+    EXPECT_TRUE(doc.isAutosaveScheduled());
+    waitFor([&] { return !doc.isDocumentEdited(); });
+    EXPECT_FALSE(doc.isDocumentEdited());
+    EXPECT_EQ(contentOf(path), QByteArray("autosaved"));
+    EXPECT_EQ(doc.filePath(), path);
+
+    // An untitled document is not autosaved in place.
+    TextDocument untitled;
+    untitled.edit(QStringLiteral("x"));
+    EXPECT_FALSE(untitled.isAutosaveScheduled());
+}
+
+TEST_F(DocumentTest, APartialReadIsNotSavedOverWithoutAsking)
+{
+    {
+        TextDocument writer;
+        writer.text = QStringLiteral("stored");
+        QString error;
+        ASSERT_TRUE(writer.saveAs(path, QStringLiteral("T"), &error));
+    }
+    platform::Document::setAutosaveDelay(0.01);
+    TextDocument doc;
+    doc.readPartially = true;
+    QString error;
+    ASSERT_TRUE(doc.readFromPath(path, QStringLiteral("T"), &error));
+    EXPECT_TRUE(doc.readReport().isPartial());
+    EXPECT_FALSE(doc.isAutosaveInPlaceAllowed());
+
+    doc.edit(QStringLiteral("what could be read"));
+    EXPECT_FALSE(doc.isAutosaveScheduled());
+    doc.autosaveNow();
+    EXPECT_FALSE(doc.autosaveInPlace(&error));
+    EXPECT_EQ(contentOf(path), QByteArray("stored"));
+
+    // Save asks; without anyone to ask, and with a no, nothing is written.
+    EXPECT_FALSE(doc.save(&error));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    int asked = 0;
+    bool answer = false;
+    platform::Document::setReplacePartialConfirmation([&](platform::Document&) {
+        ++asked;
+        return answer;
+    });
+    EXPECT_FALSE(doc.save(&error));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(contentOf(path), QByteArray("stored"));
+    EXPECT_EQ(doc.writes, 0);
+
+    answer = true;
+    ASSERT_TRUE(doc.save(&error));
+    EXPECT_EQ(contentOf(path), QByteArray("what could be read"));
+    EXPECT_TRUE(doc.isAutosaveInPlaceAllowed()) << "saved explicitly: autosave is back";
+    doc.edit(QStringLiteral("later"));
+    EXPECT_TRUE(doc.isAutosaveScheduled());
+}
