@@ -309,6 +309,15 @@ bool CComponent::applyStep(const Step& step, const QVariant& newValue,
         if (CQVCoreDoc* model = modelDocument())
             defaults(*model);
     }
+    if (step.keepsFrame) {
+        const double x = m_comp->GetOriginX();
+        const double y = m_comp->GetOriginY();
+        const double width = m_comp->GetSizeX();
+        const double height = m_comp->GetSizeY();
+        registerInvocation([x, y, width, height](CComponent& wrapper) {
+            wrapper.documentGeometry(x, y, width, height, false, false);
+        });
+    }
     registerInverse(key, current);
     if (step.redrawAround)
         invalidate();
@@ -317,6 +326,10 @@ bool CComponent::applyStep(const Step& step, const QVariant& newValue,
     didChangeValueForKey(key);
     invalidate();
     selectionChanged();
+    if (step.keepsFrame) {
+        if (IComponentWindow* window = windowController())
+            window->postDocViewBoundsMayBeChanged();
+    }
     nameAction(step.actionName, step.actionOnlyIfEmpty);
     return true;
 }

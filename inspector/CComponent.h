@@ -245,6 +245,10 @@ protected:
         const char* actionName;    // "cc" key; null: the step names nothing
         bool actionOnlyIfEmpty = false;
         bool redrawAround = false; // invalidate also before the model call
+        // The frame-keeping form: undo also restores the frame the change is
+        // about to alter (the model re-fits the object), and the window
+        // hears that the bounds may have changed.
+        bool keepsFrame = false;
         // When set, decides whether the property applies, and a current value
         // of none (a colour the object does not have yet) does not stop the
         // setter.

@@ -167,7 +167,7 @@ QVariant CComponent::fillImageImage() const
 void CComponent::setFillImageImage(const QVariant& value)
 {
     const std::optional<platform::Image> picture = imageArgument(value);
-    if (!picture)
+    if (!picture || !picture->isValid())
         return refused("fillImageImage", value);
     const QVariant kind = fillingType();
     if (!applies(kind) || kind.toLongLong() != fillTypeImage)

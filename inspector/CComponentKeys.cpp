@@ -50,7 +50,8 @@ PropertyTable::Validator colour()
 PropertyTable::Validator picture()
 {
     return [](const PropertyHost&, QVariant& value) {
-        return componentvalues::imageArgument(value).has_value();
+        const std::optional<platform::Image> image = componentvalues::imageArgument(value);
+        return image && image->isValid();
     };
 }
 

@@ -142,7 +142,7 @@ QVariant CComponent::imageMask() const
 void CComponent::setImageMask(const QVariant& value)
 {
     const std::optional<platform::Image> picture = imageArgument(value);
-    if (!picture)
+    if (!picture || !picture->isValid())
         return refused("imageMask", value);
     if (!isOn(imageMasked()))
         return;
@@ -243,6 +243,11 @@ void CComponent::setImageOriginalSize(const QVariant&)
 
 void CComponent::replaceImage(const platform::Image& picture, bool saveRatio)
 {
+    if (!picture.isValid()) {
+        // A picture that could not be decoded leaves the object as it was.
+        qWarning().noquote() << "CComponent: no picture to replace the image with";
+        return;
+    }
     setImageMerged(QVariant());
     setForCQVPictureImage(picture, saveRatio);
 }

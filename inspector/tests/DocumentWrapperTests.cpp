@@ -37,6 +37,38 @@ public:
     std::vector<bool> refreshes; // the first member's fill at each refresh
 };
 
+// A wrapper with one key of the frame-keeping form, as the barcode keys
+// have: its model change re-fits the object.
+class FittingComponent : public CComponent
+{
+public:
+    using CComponent::CComponent;
+
+    QVariant scale() const { return qvComponent()->GetCurveRadius(); }
+    void setScale(const QVariant& value)
+    {
+        Step step{"scale", "Set Scale"};
+        step.keepsFrame = true;
+        applyStep(step, value, [&] {
+            qvComponent()->SetCurveRadius(value.toDouble());
+            qvComponent()->SetSize(100 * value.toDouble(), 10);
+        });
+    }
+
+protected:
+    const platform::kvc::PropertyTable& propertyTable() const override
+    {
+        static const platform::kvc::PropertyTable table = [] {
+            platform::kvc::PropertyTable t;
+            addBaseKeys(t);
+            t.add<FittingComponent>(QStringLiteral("scale"), &FittingComponent::scale,
+                                    &FittingComponent::setScale);
+            return t;
+        }();
+        return table;
+    }
+};
+
 class OpenDocuments : public ::testing::Test
 {
 protected:
@@ -139,6 +171,28 @@ TEST_F(OpenDocuments, GeometryGoesThroughTheDocument)
     CComponent::componentWithQVComponent(&loose)->setValueForKey(300.0, QStringLiteral("sizeX"));
     EXPECT_EQ(loose.GetSizeX(), 100.0);
     CComponent::removeCachedComponent(&loose);
+}
+
+TEST_F(OpenDocuments, FrameKeepingUndoRestoresTheFrame)
+{
+    CComponent::setFactory([](CQVComponent* object) -> std::unique_ptr<CComponent> {
+        return std::make_unique<FittingComponent>(object);
+    });
+    auto* object = place(first, new FakePageObject(10, 20, 100, 50));
+    CComponent* wrapper = CComponent::componentWithQVComponent(object);
+    CComponent::setFactory({});
+    ASSERT_NE(dynamic_cast<FittingComponent*>(wrapper), nullptr);
+    step(first, [&] { wrapper->setValueForKey(2.0, QStringLiteral("scale")); });
+    EXPECT_EQ(object->GetSizeX(), 200.0);
+    EXPECT_EQ(firstWindow.boundsPosts, 1);
+    first.undoManager()->undo();
+    EXPECT_EQ(object->GetCurveRadius(), 0.0);
+    EXPECT_EQ(object->GetSizeX(), 100.0);
+    EXPECT_EQ(object->GetSizeY(), 50.0);
+    // Undoing registered nothing but the redo.
+    EXPECT_FALSE(first.undoManager()->canUndo());
+    first.undoManager()->redo();
+    EXPECT_EQ(object->GetSizeX(), 200.0);
 }
 
 TEST_F(OpenDocuments, NestedGroupMemberEditIsUndoableAndRedraws)

@@ -88,6 +88,12 @@ TEST_F(PictureWrapper, OriginalSizeAndMergeSources)
     EXPECT_EQ(picture.dataArray(), QStringList{QStringLiteral("a.jpg")});
     wrapper->replaceImage(bitmap(10, 10), false);
     EXPECT_FALSE(picture.getPictureSourceState());
+    // A picture that could not be decoded changes nothing.
+    const platform::Image shown = picture.getData()->getData();
+    wrapper->replaceImage(platform::Image(), false);
+    EXPECT_TRUE(picture.getData()->getData().isSameImage(shown));
+    QVariant none = QVariant::fromValue(platform::Image());
+    EXPECT_FALSE(wrapper->validateValueForKey(none, QStringLiteral("imageMask")));
 }
 
 TEST_F(PictureWrapper, TintAndMask)
