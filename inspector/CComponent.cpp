@@ -145,7 +145,8 @@ void CComponent::removeCashedComonentsRelatedTo(const CCDocument* document)
     // reach observers that ask the cache again.
     std::vector<std::unique_ptr<CComponent>> dropped;
     for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second && it->second->m_doc == document) {
+        // Wrappers that outlived their document go as well.
+        if (it->second && (it->second->m_doc == document || it->second->isStale())) {
             dropped.push_back(std::move(it->second));
             it = cache.erase(it);
         } else {
