@@ -174,6 +174,7 @@ TEST_F(RevertTest, WindowControllersAreMadeByName)
         bool isShowLayoutElements() const override { return true; }
         void setShowLayoutElements(bool) override {}
         QVariant showForegroundObjects() const override { return true; }
+        void canvasNeedsDisplay() override {}
         void invalidateObject(const CQVComponent*) override {}
         QVariant notificationObject() const override { return {}; }
         void willChangeValueForKey(const QString&) override {}
