@@ -79,6 +79,10 @@ void CQVCoreDoc::giveSmartValues(const qvSide* side, int number, bool placeholde
     for (const ComponentList* layer : {&side->mBackComponents, &side->mForeComponents}) {
         for (CQVComponent* component : resolved(*layer)) {
             const textCategory category = component->GetTextCategory();
+            // Most objects take no smart value; a value is not even made for
+            // them, since making one reads the clock and the time zone.
+            if (category != textCategoryDateTime && !isPageNumberCategory(category))
+                continue;
             // Each field gets a value of its own, made when it is handed over.
             CDDVariant value = category == textCategoryDateTime
                                    ? CDDVariant(QVariant(QDateTime::currentDateTime()))
