@@ -7,6 +7,8 @@
 // whose receiver reads color(). setColor() shows a colour without sending
 // anything.
 
+#include "platform/ui/ColorWell.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -16,7 +18,6 @@ class QColorDialog;
 namespace platform {
 
 class ActionRouter;
-class ColorWell;
 
 class ColorPanel : public QObject
 {

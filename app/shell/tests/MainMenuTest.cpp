@@ -2,7 +2,11 @@
 // bound key paths against the application's table; the shapes folder; a
 // toggle writing through its binding; commands without a receiver disabled.
 
+#include "app/shell/ui/FloatingPanels.h"
 #include "app/shell/ui/MainMenu.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/ui/ColorPanel.h"
+#include "platform/ui/FontManager.h"
 #include "foundation/BindingGlue.h"
 #include "platform/kvc/ApplicationContext.h"
 #include "platform/kvc/KeyValueCoding.h"
@@ -341,6 +345,50 @@ TEST_F(MainMenuTest, CommandsWithoutReceiverAreDisabledAndDeleteSparesAFocusedFi
     del->trigger(); // the menu item too edits the field
     EXPECT_EQ(field->text(), QString());
     EXPECT_EQ(window.received, QList<QByteArray>{"delete:"}) << "the selection was not deleted";
+}
+
+TEST_F(MainMenuTest, FontsTogglesThePanelAndVisibilityIsKeptAtQuit)
+{
+    platform::UserDefaults::standardUserDefaults().setFilePath(
+        plenwick::test::tempPath(QStringLiteral("panels.plist")));
+    FloatingPanels panels;
+    router->setApplicationResponder(&panels);
+    // A window in front, so that the chain reaches the application.
+    QMainWindow window;
+    menu->installMenuBar(&window);
+    FakeWindowController controller;
+    tracker->addDocumentWindow(&window, &controller);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QAction* fonts = item(QStringLiteral("Window>Fonts"));
+    QAction* colors = item(QStringLiteral("Window>Colors"));
+    router->validateAll();
+    ASSERT_TRUE(fonts->isEnabled());
+    auto* manager = platform::FontManager::sharedFontManager();
+    fonts->trigger();
+    EXPECT_TRUE(manager->isFontPanelVisible());
+    FloatingPanels::storeVisibility();
+    EXPECT_TRUE(platform::UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("QVFontPanelVisible")));
+    EXPECT_FALSE(platform::UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("QVColorPanelVisible")));
+    fonts->trigger();
+    EXPECT_FALSE(manager->isFontPanelVisible());
+
+    colors->trigger();
+    EXPECT_TRUE(platform::ColorPanel::shared()->isVisible());
+    FloatingPanels::storeVisibility();
+    auto& defaults = platform::UserDefaults::standardUserDefaults();
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("QVColorPanelVisible")));
+    EXPECT_FALSE(defaults.boolForKey(QStringLiteral("QVFontPanelVisible")));
+
+    // The next run shows what was shown.
+    platform::ColorPanel::shared()->close();
+    FloatingPanels::restoreVisibility();
+    EXPECT_TRUE(platform::ColorPanel::shared()->isVisible());
+    EXPECT_FALSE(manager->isFontPanelVisible());
+    platform::ColorPanel::shared()->close();
+    router->setApplicationResponder(nullptr);
 }
 
 } // namespace
