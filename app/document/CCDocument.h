@@ -1,0 +1,185 @@
+#pragma once
+
+// The document of one open card design: it owns the model document, writes
+// and reads the native directory package, autosaves in place, reverts,
+// remembers the last save and export folders, keeps the window controllers
+// that show it and the open live links of its linked objects, and performs
+// the geometry edits of page objects with undo.
+//
+// Package: a directory holding the root archive dictionary as the XML
+// property list "doc.thread" and one data file per embedded picture or
+// linked-object data. File names inside are plain names: reading never looks
+// outside the package.
+//
+// Reading reports what it could not read (readReport()): a design of which
+// some objects or data files could not be read still opens, the document is
+// not autosaved in place until the user saves it, and that save asks first.
+// A package without a readable "doc.thread" does not open.
+//
+// Teardown order (destruction): both undo stacks cleared, wrappers purged,
+// live links closed, model document deleted.
+
+#include "platform/document/Document.h"
+
+#include <QByteArray>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CDDArchive;
+class CQVComponent;
+class CQVCoreDoc;
+class IComponentWrapperHooks;
+class IDocumentWindowController;
+class ILiveLink;
+
+namespace platform {
+class UndoManager;
+}
+
+class CCDocument : public platform::Document
+{
+    Q_OBJECT
+
+public:
+    // No model document yet (the product document makes its own); layout
+    // elements shown; ordinary save mode.
+    CCDocument();
+    ~CCDocument() override;
+
+    static bool autosavesInPlace() { return true; }
+
+    // ---- The model document ------------------------------------------------------
+    CQVCoreDoc* qvDocument() const { return m_qvDoc.get(); }
+    // Deletes the previous model document, then keeps the new one.
+    void setqvDocument(std::unique_ptr<CQVCoreDoc> document);
+
+    // The document's undo history (the base's).
+    platform::UndoManager* undoManager() const { return platform::Document::undoManager(); }
+
+    // ---- Window controllers --------------------------------------------------------
+    // The last of the document's window controllers; null when it has none.
+    IDocumentWindowController* windowController() const;
+    const std::vector<std::unique_ptr<IDocumentWindowController>>& windowControllers() const
+    {
+        return m_windowControllers;
+    }
+    void addWindowController(std::unique_ptr<IDocumentWindowController> controller);
+    // Takes the controller out; the caller gets it (null when not there).
+    std::unique_ptr<IDocumentWindowController>
+    removeWindowController(IDocumentWindowController* controller);
+    // The product document makes its windows; the base raises
+    // NotCorrectSubclassing.
+    virtual void makeWindowControllers();
+
+    // Queues "QVDocViewBoundsMayBeChanged" for the window controller, as soon
+    // as possible.
+    void updateDocView() const;
+
+    // ---- Live links -------------------------------------------------------------------
+    void addActiveLink(std::shared_ptr<ILiveLink> link);
+    void removeActiveLink(const ILiveLink* link);
+    const std::vector<std::shared_ptr<ILiveLink>>& activeLinks() const { return m_activeLinks; }
+
+    // ---- Package ----------------------------------------------------------------------
+    // The model's serialisation, then "Show Layout Elements".
+    virtual void serialize(const CDDArchive& archive);
+    // Hooks with the root dictionary; empty here.
+    virtual void beforeSaveDocumentDictionary(QVariantMap& root);
+    virtual void afterOpenDocumentDictionary(const QVariantMap& root);
+    // Reads "doc.thread" data (the type is not examined).
+    bool readFromData(const QByteArray& data, const QString& type, QString* error);
+    QString loadingFilePath() const { return m_loadingFilePath; }
+    void setLoadingFilePath(const QString& path) { m_loadingFilePath = path; }
+
+    // The root dictionary the package writer would store, and its data files
+    // (name, bytes) in package order; the writer's first steps, for the
+    // pasteboard and the benchmarks.
+    std::optional<platform::FileWrapper> packageWrapper(QString* error);
+
+    // ---- Menus ------------------------------------------------------------------------
+    // The revert command ("revertDocumentToSaved") is enabled only for an
+    // edited document that has a file; every other command is.
+    bool validateMenuItem(const QString& commandId) const;
+
+    // ---- Save panel state -------------------------------------------------------------
+    // Set while the save panel runs for an export (save-to operation).
+    bool isExport() const { return m_export; }
+    void setExport(bool value) { m_export = value; }
+    // 0 ordinary save, 1 while saveDocumentAsTemplate runs.
+    int saveMode() const { return m_saveMode; }
+    bool saveDocumentAsTemplate(const QString& path, QString* error);
+
+    // ---- Properties ---------------------------------------------------------------------
+    bool isShowLayoutElements() const { return m_showLayoutElements; }
+    void setShowLayoutElements(bool show) { m_showLayoutElements = show; }
+    // The model's document type as a number; invalid without a model.
+    QVariant documentType() const;
+    void setDocumentType(const QVariant& type);
+    QString layoutID() const;
+    void setLayoutID(const QString& layoutID);
+    // {"id", "lname"} for "Label" (0), "Envelope" (1) and "Postcard" (45).
+    static const QVariantList& documentTypes();
+
+    // Flat archive of the page objects last put on the pasteboard.
+    const QByteArray& cacheOfCompsForPasteBoard() const { return m_cacheOfCompsForPasteBoard; }
+    void setCacheOfCompsForPasteBoard(const QByteArray& cache)
+    {
+        m_cacheOfCompsForPasteBoard = cache;
+    }
+
+    // ---- Geometry edits ------------------------------------------------------------------
+    // Sets x, y, width and height of the objects (each value none = keep),
+    // optionally keeping the aspect ratio, with its inverse registered on
+    // the undo manager when withUndo is set. With several objects the values
+    // are those of their common bounds.
+    void setX(std::optional<double> x, std::optional<double> y, std::optional<double> w,
+              std::optional<double> h, bool fixAspectRatio,
+              const std::vector<CQVComponent*>& objects, bool withUndo);
+    // Moves every top-level object of every side by the offset (width =
+    // horizontal); no undo, nothing posted.
+    void setOffsetForAllObjects(const QSizeF& offset);
+    // Where a top-level object lies: pages first, then master pages; within
+    // a side the foreground layer, then the background, each from the top.
+    // Outputs may be null; they are untouched when the object is not found.
+    bool component(const CQVComponent* object, int* side, bool* onBackLayer,
+                   bool* onMaster) const;
+
+    // ---- Links to the layers above ---------------------------------------------------------
+    static void setComponentWrapperHooks(IComponentWrapperHooks* hooks);
+    static IComponentWrapperHooks* componentWrapperHooks();
+    // The controller of the window in front, for revert's deselection;
+    // without a provider the document's own controller is used.
+    static void setMainWindowControllerProvider(std::function<IDocumentWindowController*()> provider);
+    // Hands the environment's autosave delay to every document.
+    static void installAutosavingDelayHandler();
+
+protected:
+    std::optional<platform::FileWrapper> fileWrapperOfType(const QString& type,
+                                                           QString* error) override;
+    bool readFromURL(const QString& path, const QString& type, QString* error) override;
+    bool revertToContentsOfURL(const QString& path, const QString& type, QString* error) override;
+    void willWriteToPath(const QString& path, platform::SaveOperation operation) override;
+
+    // Gives every top-level object its wrapper (masters first).
+    void attachWrappers();
+    void purgeWrappers();
+    void closeActiveLinks();
+    void refreshWindowsAfterRevert();
+
+private:
+    std::unique_ptr<CQVCoreDoc> m_qvDoc;
+    std::vector<std::shared_ptr<ILiveLink>> m_activeLinks;
+    QByteArray m_cacheOfCompsForPasteBoard;
+    QString m_loadingFilePath;
+    bool m_export = false;
+    bool m_showLayoutElements = true;
+    int m_saveMode = 0;
+    std::vector<std::unique_ptr<IDocumentWindowController>> m_windowControllers;
+};

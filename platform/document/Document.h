@@ -1,0 +1,140 @@
+#pragma once
+
+// The document base of the application: where a document lives on disk, what
+// type it is stored as, whether it has unsaved changes, and the save, revert
+// and autosave operations around the subclass's own reading and writing.
+//
+// - Edited state: the undo manager's clean mark (isClean) plus an explicit
+//   markModified() for changes that bypass undo. A successful save (of any
+//   kind except save-to, which writes a copy) marks the document clean.
+// - Saves go through PackageStore, so a failed save never replaces the file
+//   or package on disk.
+// - Autosave in place: while the document is edited and has a file, a timer
+//   writes it to its own file after the delay set with setAutosaveDelay()
+//   (0 turns autosaving off). A document whose last read was partial does not
+//   autosave in place until the user saved it explicitly, and that save asks
+//   first (see setReplacePartialConfirmation), so an incomplete reading never
+//   silently replaces the stored file.
+//
+// Main thread only.
+
+#include "platform/document/FileWrapper.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+class UndoManager;
+
+enum class SaveOperation
+{
+    Save,              // to the document's own file
+    SaveAs,            // to a new file, which becomes the document's file
+    SaveTo,            // a copy elsewhere (export); the document stays as it is
+    AutosaveInPlace,   // to the document's own file, by the autosave timer
+    AutosaveElsewhere, // a safety copy of a document without a file of its own
+};
+
+// What the last read found.
+struct ReadReport
+{
+    // Parts of the file that could not be read (one line each); the rest was.
+    QStringList failures;
+    bool isPartial() const { return !failures.isEmpty(); }
+};
+
+class Document : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Document(QObject* parent = nullptr);
+    ~Document() override;
+
+    QString filePath() const { return m_filePath; }
+    void setFilePath(const QString& path);
+    QString fileType() const { return m_fileType; }
+    void setFileType(const QString& type) { m_fileType = type; }
+    // The file's name without its extension, or "Untitled" for a new document.
+    QString displayName() const;
+
+    UndoManager* undoManager() const { return m_undoManager.get(); }
+
+    bool isDocumentEdited() const;
+    // Marks a change that registered no undo.
+    void markModified();
+
+    // Reads the document from the file; on success it becomes the document's
+    // file and type and the document is clean.
+    bool readFromPath(const QString& path, const QString& type, QString* error);
+
+    bool save(QString* error);
+    bool saveAs(const QString& path, const QString& type, QString* error);
+    bool saveTo(const QString& path, const QString& type, QString* error);
+    bool autosaveInPlace(QString* error);
+    // The one road of every save.
+    bool saveToPath(const QString& path, const QString& type, SaveOperation operation,
+                    QString* error);
+
+    // Reads the document's file again, dropping every unsaved change.
+    bool revert(QString* error);
+
+    const ReadReport& readReport() const { return m_readReport; }
+    // Whether the autosave timer may write the document to its own file.
+    bool isAutosaveInPlaceAllowed() const { return !m_readReport.isPartial(); }
+
+    // The delay of the autosave timer of every document, in seconds; 0 (the
+    // start value) turns autosaving off.
+    static void setAutosaveDelay(double seconds);
+    static double autosaveDelay();
+    bool isAutosaveScheduled() const { return m_autosaveTimer.isActive(); }
+    // What the timer does when it fires; public for tests.
+    void autosaveNow();
+
+    // Asked before an explicit save replaces the file of a document whose
+    // last read was partial; answering false cancels the save. Without a
+    // handler such a save is refused (Save As still works).
+    using ReplacePartialConfirmation = std::function<bool(Document& document)>;
+    static void setReplacePartialConfirmation(ReplacePartialConfirmation confirmation);
+
+signals:
+    void editedChanged(bool edited);
+    void didSave(platform::SaveOperation operation, const QString& path);
+    void didAutosaveFail(const QString& error);
+
+protected:
+    // What the subclass writes for the type.
+    virtual std::optional<FileWrapper> fileWrapperOfType(const QString& type, QString* error) = 0;
+    // Reads the document from the file; fills the read report.
+    virtual bool readFromURL(const QString& path, const QString& type, QString* error) = 0;
+    // Reads the document's file again; the base forgets the undo history and
+    // reads.
+    virtual bool revertToContentsOfURL(const QString& path, const QString& type,
+                                       QString* error);
+    // Called before a save writes, once the destination is known.
+    virtual void willWriteToPath(const QString& /*path*/, SaveOperation /*operation*/) {}
+
+    void setReadReport(const ReadReport& report) { m_readReport = report; }
+    // Marks the document clean (the state on disk).
+    void updateChangeCountSaved();
+
+private:
+    void editedStateMayHaveChanged();
+    void scheduleAutosave();
+
+    std::unique_ptr<UndoManager> m_undoManager;
+    QString m_filePath;
+    QString m_fileType;
+    bool m_modified = false;
+    bool m_lastEdited = false;
+    ReadReport m_readReport;
+    QTimer m_autosaveTimer;
+};
+
+} // namespace platform

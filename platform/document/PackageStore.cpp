@@ -1,0 +1,315 @@
+#include "platform/document/PackageStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+PackageStore::FaultHook g_faultHook;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("PackageStore", text);
+}
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+void setError(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+}
+
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+        !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Writes one file and flushes it to the disk.
+bool writeFileAt(int dirFd, const QString& name, const QByteArray& bytes, QString* error,
+                 const QString& shownPath)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    const int fd = ::openat(dirFd, encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            0666);
+    if (fd < 0) {
+        setError(error, tr("Cannot create \"%1\": %2").arg(shownPath, systemError(errno)));
+        return false;
+    }
+    bool ok = writeAll(fd, bytes);
+    int code = ok ? 0 : errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok)
+        setError(error, tr("Cannot write \"%1\": %2").arg(shownPath, systemError(code)));
+    return ok;
+}
+
+bool syncPath(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Removes a file or a folder tree without following symbolic links.
+void removeTree(const QByteArray& path)
+{
+    struct stat info;
+    if (::lstat(path.constData(), &info) != 0)
+        return;
+    if (!S_ISDIR(info.st_mode)) {
+        ::unlink(path.constData());
+        return;
+    }
+    if (DIR* dir = ::opendir(path.constData())) {
+        while (dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            removeTree(path + '/' + entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    ::rmdir(path.constData());
+}
+
+// A new, empty, private folder beside the destination.
+QByteArray makeSibling(const QByteArray& parent, const QByteArray& baseName, const char* kind)
+{
+    QByteArray pattern = parent + "/." + baseName + kind + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return pattern;
+}
+
+// Puts `from` in the place of `to`. Afterwards *oldAt names what was at `to`
+// (to be removed), or is empty when nothing was there.
+bool swapIn(const QByteArray& from, const QByteArray& to, const QByteArray& parent,
+            const QByteArray& baseName, QByteArray* oldAt, int* code)
+{
+    oldAt->clear();
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) {
+        *code = errno;
+        return false;
+    }
+    if (errno == EEXIST) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) ==
+            0) {
+            *oldAt = from;
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            *code = errno;
+            return false;
+        }
+    }
+
+    // No exchange on this file system: the old package goes aside first.
+    struct stat info;
+    if (::lstat(to.constData(), &info) != 0) {
+        if (::rename(from.constData(), to.constData()) == 0)
+            return true;
+        *code = errno;
+        return false;
+    }
+    QByteArray aside = parent + "/." + baseName + ".old-XXXXXX";
+    if (::mkdtemp(aside.data()) == nullptr) {
+        *code = errno;
+        return false;
+    }
+    const QByteArray oldPlace = aside + "/old";
+    if (::rename(to.constData(), oldPlace.constData()) != 0) {
+        *code = errno;
+        ::rmdir(aside.constData());
+        return false;
+    }
+    if (::rename(from.constData(), to.constData()) != 0) {
+        *code = errno;
+        ::rename(oldPlace.constData(), to.constData());
+        ::rmdir(aside.constData());
+        return false;
+    }
+    *oldAt = aside;
+    return true;
+}
+
+} // namespace
+
+void PackageStore::setFaultHookForTesting(FaultHook hook)
+{
+    g_faultHook = std::move(hook);
+}
+
+bool PackageStore::write(const QString& destination, const FileWrapper& wrapper, QString* error)
+{
+    const QFileInfo target(destination);
+    const QString baseNameText = target.fileName();
+    if (baseNameText.isEmpty()) {
+        setError(error, tr("\"%1\" is not a file name.").arg(destination));
+        return false;
+    }
+    const QByteArray parent = QFile::encodeName(target.absolutePath());
+    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
+    const QByteArray baseName = QFile::encodeName(baseNameText);
+
+    QByteArray sibling;
+    QByteArray written; // what the swap puts in place
+    if (wrapper.isDirectory()) {
+        sibling = makeSibling(parent, baseName, ".saving");
+        if (sibling.isEmpty()) {
+            setError(error, tr("Cannot write \"%1\": %2").arg(destination, systemError(errno)));
+            return false;
+        }
+        // mkdtemp makes the folder private; a package gets the usual mode.
+        ::chmod(sibling.constData(), 0777 & ~currentUmask());
+        const int dirFd = ::open(sibling.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0) {
+            setError(error, tr("Cannot write \"%1\": %2").arg(destination, systemError(errno)));
+            removeTree(sibling);
+            return false;
+        }
+        int count = 0;
+        bool ok = true;
+        for (const auto& [name, bytes] : wrapper.files()) {
+            const QString shown = destination + QLatin1Char('/') + name;
+            if (!isPlainName(name)) {
+                setError(error, tr("Cannot write \"%1\": not a plain file name.").arg(shown));
+                ok = false;
+                break;
+            }
+            if (!writeFileAt(dirFd, name, bytes, error, shown)) {
+                ok = false;
+                break;
+            }
+            ++count;
+            if (g_faultHook && !g_faultHook(count)) {
+                setError(error, tr("Cannot write \"%1\": %2").arg(shown, systemError(EIO)));
+                ok = false;
+                break;
+            }
+        }
+        if (ok && ::fsync(dirFd) != 0) {
+            setError(error, tr("Cannot write \"%1\": %2").arg(destination, systemError(errno)));
+            ok = false;
+        }
+        ::close(dirFd);
+        if (!ok) {
+            removeTree(sibling);
+            return false;
+        }
+        written = sibling;
+    } else {
+        sibling = makeSibling(parent, baseName, ".saving");
+        if (sibling.isEmpty()) {
+            setError(error, tr("Cannot write \"%1\": %2").arg(destination, systemError(errno)));
+            return false;
+        }
+        const int dirFd = ::open(sibling.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        bool ok = dirFd >= 0 &&
+            writeFileAt(dirFd, QFile::decodeName(baseName), wrapper.contents(), error, destination);
+        if (dirFd >= 0)
+            ::close(dirFd);
+        if (!ok) {
+            if (dirFd < 0)
+                setError(error,
+                         tr("Cannot write \"%1\": %2").arg(destination, systemError(errno)));
+            removeTree(sibling);
+            return false;
+        }
+        written = sibling + '/' + baseName;
+    }
+
+    QByteArray oldAt;
+    int code = 0;
+    if (!swapIn(written, to, parent, baseName, &oldAt, &code)) {
+        setError(error, tr("Cannot replace \"%1\": %2").arg(destination, systemError(code)));
+        removeTree(sibling);
+        return false;
+    }
+    syncPath(parent);
+    if (!oldAt.isEmpty())
+        removeTree(oldAt);
+    if (!wrapper.isDirectory())
+        removeTree(sibling);
+    return true;
+}
+
+QByteArray PackageStore::readFile(const QString& package, const QString& name, qint64 maxBytes,
+                                  QString* error)
+{
+    const QString path = package + QLatin1Char('/') + name;
+    if (!isPlainName(name)) {
+        setError(error, tr("\"%1\" is not a file of the package \"%2\".").arg(name, package));
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, tr("Cannot read \"%1\": %2").arg(path, file.errorString()));
+        return {};
+    }
+    if (file.size() > maxBytes) {
+        setError(error, tr("Cannot read \"%1\": the file is larger than %2 bytes.")
+                            .arg(path)
+                            .arg(maxBytes));
+        return {};
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, tr("Cannot read \"%1\": %2").arg(path, file.errorString()));
+        return {};
+    }
+    return bytes;
+}
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+// Writes documents so that a failed or interrupted save never replaces a good
+// one, and reads the files of a package.
+//
+// A package is written whole into a new sibling folder of the destination
+// (same folder, so same file system); every file and the folder are flushed
+// to the disk; then the new folder takes the destination's place in one step
+// (an exchange of the two names, so that at every moment the destination
+// names a complete package). The previous package is removed only after the
+// exchange succeeded. On file systems without the exchange the old package is
+// renamed aside, the new one renamed in (the old one is put back when that
+// fails), and the old one removed. Any failure removes the sibling folder and
+// leaves the destination as it was.
+//
+// Two writers saving the same destination at once each write their own
+// sibling; the later exchange wins with its whole package.
+
+#include "platform/document/FileWrapper.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+class PackageStore
+{
+public:
+    // Writes the wrapper (a directory package or a regular file) at the
+    // destination. On failure *error says what failed and why, naming the
+    // file.
+    static bool write(const QString& destination, const FileWrapper& wrapper, QString* error);
+
+    // Reads one file of a package. The name must be a plain file name of the
+    // package (no separator, not "." or ".."). Files larger than maxBytes
+    // are refused. On failure the result is empty and *error says why.
+    static QByteArray readFile(const QString& package, const QString& name, qint64 maxBytes,
+                               QString* error);
+
+    // Tests only: called after each file of a package was written, with the
+    // number of files written so far; answering false makes the save fail
+    // there as a disk error would.
+    using FaultHook = std::function<bool(int filesWritten)>;
+    static void setFaultHookForTesting(FaultHook hook);
+};
+
+} // namespace platform
