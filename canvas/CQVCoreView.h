@@ -179,6 +179,9 @@ public:
     // ---- Tool and operation state -------------------------------------------
     bool isBindToolMode(toolMode mode) const { return m_bindToolMode && m_toolMode == mode; }
     bool isSmartSelectionMode() const { return m_selection.size() > 1; }
+    // True in modes 2 and 7. The modes stay set after a release (until the
+    // next press sets another), so this stays true after a move: read it
+    // only while a gesture runs.
     bool isMoving() const { return m_operMode == 2 || m_operMode == 7; }
     operModeType getOperMode() const { return m_operMode; }
     void setOperMode(operModeType mode) { m_operMode = mode; }
@@ -236,6 +239,40 @@ public:
     // The cursor rectangles of the type: of the selection's box with several
     // selected, else of the object.
     int getCursorRectsByType(cursorType type, SRect* rects, CQVComponent& object);
+
+    // ---- Mouse operations (page points, the event's modifier bits) ------------
+    // The canvas calls MouseLDown once per press, MouseMove for each drag
+    // event and MouseUp once; the results are bit sets of the values below,
+    // and the invalidation list holds the objects to repaint and to record
+    // undo steps for. Without a document every operation returns 0.
+    static constexpr int kResultChanged = 0x1;       // moved or resized, or such a step ended
+    static constexpr int kResultCreated = 0x2;       // an object or guideline was created
+    static constexpr int kResultSelection = 0x4;     // the selection changed
+    static constexpr int kResultText = 0x20;         // the press landed in a named text's text
+    static constexpr int kResultAxes = 0x40;         // the snap axes may have changed
+    static constexpr int kResultGuideline = 0x10000; // an existing guideline was moved
+
+    // Arms an operation for the tool: picks a handle, a guideline or an
+    // object, selects, or prepares a creation. Callers ignore the result.
+    int MouseLDown(double x, double y, int modifiers);
+    // One drag step of the armed operation.
+    int MouseMove(double x, double y, int modifiers);
+    // Ends the operation. Always has kResultAxes; the tool falls back to
+    // select unless it is bound.
+    int MouseUp(double x, double y, int modifiers);
+    // Before a context menu: picks a guideline or an object and selects
+    // it; 4 when the selection changed, else 0.
+    int MouseRDown(double x, double y, int modifiers);
+    // Moves the operated guideline or the selection by one step, snapping
+    // first (not with Command, not for a guideline). 64 when a correction
+    // was applied; the corrections go to the outputs only when snapping ran.
+    int MoveSelected(double dx, double dy, int modifiers, double* snapDx, double* snapDy);
+    // One handle step of the operated object, or of the whole selection
+    // with several selected, with the constraint keys and snapping. 64 when
+    // a correction was applied, 0 otherwise; a refused step (a size the
+    // objects cannot take, a group box without width or height, an object
+    // without responding objects) changes nothing and returns 0.
+    int MoveOperObjectDot(double dx, double dy, int modifiers, double* outDx, double* outDy);
 
     // ---- Snapping ---------------------------------------------------------------
     // The page as a snap participant: its edges and fold lines.
@@ -306,6 +343,14 @@ private:
     ComponentList liveSelection() const;
     CQVLayoutGuideline* liveOperGuideline() const;
     void postSelectionChanged(unsigned style) const;
+    // Appends the selection to the invalidation list as it stands.
+    void pushSelectionToInval();
+    // The drag steps of MouseMove.
+    int createByFirstDrag(int modifiers, int& flags);
+    int firstResizeStep(double x, double y, int modifiers);
+    int resizeStep(double x, double y, int modifiers, double* sx, double* sy);
+    int circleStep(double x, double y);
+    int rubberBandStep(int modifiers);
     // Appends a participant's values to one table when they fit with
     // `reserved` values (and one owner, when any) left over.
     static void appendSnapValues(SnapTable& table, CQVSnapObject* participant,

@@ -28,6 +28,10 @@ public:
     // while the foreground is edited. Only a true answer shows it.
     virtual QVariant showForegroundObjects() const = 0;
 
+    // Marks the whole canvas (the window's document view) for repainting:
+    // a rubber band or a picked guideline is drawn by the canvas itself.
+    virtual void canvasNeedsDisplay() = 0;
+
     // Repaints the canvas where the object is drawn.
     virtual void invalidateObject(const CQVComponent* object) = 0;
 

@@ -143,6 +143,7 @@ public:
     void setShowLayoutElements(bool show) override { showLayoutElements = show; }
     QVariant showForegroundObjects() const override { return showForeground; }
     void invalidateObject(const CQVComponent* object) override { invalidated.push_back(object); }
+    void canvasNeedsDisplay() override { ++canvasRepaints; }
     QVariant notificationObject() const override
     {
         return platform::Notification::objectRef(this);
@@ -156,6 +157,7 @@ public:
     std::vector<const CQVComponent*> invalidated;
     QStringList events;
     int selectionNotices = 0;
+    int canvasRepaints = 0;
 
 private:
     platform::ObserverToken mSelectionToken;
