@@ -9,7 +9,9 @@
 #include "app/environment/ui/ImageSearchNotice.h"
 #include "app/shell/ui/CCDocumentController.h"
 #include "barcodes/CQVBarCode.h"
+#include "drawing/CDDArchiveTextCoder.h"
 #include "drawing/CDDPictureArchiveCoder.h"
+#include "model/CQVComponentFactory.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "objects/PageObjectKinds.h"
 #include "platform/defaults/UserDefaults.h"
@@ -91,4 +93,14 @@ void installApplicationServices(CCDocumentController& documentController)
                                                                                : QPageSize::A4;
         return QPageSize(id).size(QPageSize::Point);
     });
+
+#ifndef NDEBUG
+    // Every registration the layers rely on is in place.
+    Q_ASSERT(CDDArchiveTextCoder::installed());
+    Q_ASSERT(CDDArchivePictureCoder::installed());
+    Q_ASSERT(CQVComponentFactory::hasMaker(CQVComponentFactory::classPicture));
+    Q_ASSERT(CQVComponentFactory::hasMaker(CQVComponentFactory::classTextExt));
+    Q_ASSERT(CQVComponentFactory::hasMaker(CQVComponentFactory::classBarCode));
+    Q_ASSERT(platform::kvc::ApplicationContext::shared()->delegate() == &documentController);
+#endif
 }
