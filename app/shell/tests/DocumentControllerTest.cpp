@@ -1,0 +1,214 @@
+// The document controller: launch with and without files, the close prompt,
+// opening a package once, Open Recent, and the command chain from the front
+// window to the application.
+
+#include "app/document/CDocument.h"
+#include "app/environment/CAEnvironment.h"
+#include "app/shell/CommandLineOptions.h"
+#include "app/shell/ui/CCDocumentController.h"
+#include "mainwindow/ui/CCMainWindowController.h"
+#include "mainwindow/ui/MainWindowKeys.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/kvc/ApplicationContext.h"
+#include "platform/kvc/KeyValueCoding.h"
+#include "platform/ui/ActionRouter.h"
+#include "platform/ui/FrontWindowTracker.h"
+#include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class DocumentControllerTest : public plenwick::test::DocumentWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        DocumentWindowFixture::SetUp();
+        controller = std::make_unique<CCDocumentController>();
+        controller->setAlertPresenter([this](const QString& title, const QString& text) {
+            alerts << title + QLatin1Char(' ') + text;
+        });
+        platform::kvc::ApplicationContext::shared()->setDelegate(controller.get());
+        platform::ActionRouter::shared()->setApplicationResponder(controller.get());
+    }
+    void TearDown() override
+    {
+        platform::ActionRouter::shared()->setApplicationResponder(nullptr);
+        controller.reset();
+        QCoreApplication::processEvents();
+        DocumentWindowFixture::TearDown();
+    }
+
+    // A saved package made by the fixture's own document.
+    QString makePackage(const QString& name)
+    {
+        CDocument* document = openDocument(false);
+        const QString path = plenwick::test::tempPath(name);
+        QString error;
+        EXPECT_TRUE(document->saveAs(path, CAEnvironment::productDocumentType(), &error))
+            << error.toStdString();
+        return path;
+    }
+
+    static CCMainWindowController* windowOf(CDocument* document)
+    {
+        return DocumentWindowFixture::windowOf(document);
+    }
+
+    // Presses the button of the next modal message box.
+    static void answerNextPrompt(const QString& buttonText)
+    {
+        QTimer::singleShot(50, [buttonText] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text().remove(QLatin1Char('&')) == buttonText) {
+                    button->click();
+                    return;
+                }
+            }
+        });
+    }
+
+    std::unique_ptr<CCDocumentController> controller;
+    QStringList alerts;
+};
+
+} // namespace
+
+TEST_F(DocumentControllerTest, LaunchOpensAnUntitledDesignWhenNoFileOpens)
+{
+    CommandLineOptions options;
+    options.files << plenwick::test::tempPath(QStringLiteral("missing.bcard"));
+    controller->applicationDidFinishLaunching(options);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("missing.bcard"))) << alerts[0].toStdString();
+    ASSERT_EQ(controller->documents().size(), 1u);
+    CDocument* untitled = controller->documents()[0].get();
+    EXPECT_TRUE(untitled->filePath().isEmpty());
+    CCMainWindowController* window = windowOf(untitled);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowTitle().startsWith(untitled->displayName()));
+}
+
+TEST_F(DocumentControllerTest, FilesOpenOnceAndBadOnesAreReportedWhileTheOthersOpen)
+{
+    const QString package = makePackage(QStringLiteral("card.bcard"));
+    const QString text = plenwick::test::tempPath(QStringLiteral("notes.txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no card");
+    file.close();
+
+    CommandLineOptions options;
+    options.files << text << package + QStringLiteral("/doc.thread");
+    controller->applicationDidFinishLaunching(options);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("notes.txt")));
+    ASSERT_EQ(controller->documents().size(), 1u) << "no untitled document besides the file";
+    CDocument* opened = controller->documents()[0].get();
+    EXPECT_EQ(QFileInfo(opened->filePath()).canonicalFilePath(), QFileInfo(package).canonicalFilePath());
+
+    // Opening it again brings the same document.
+    QString error;
+    EXPECT_EQ(controller->openDocumentWithContentsOfPath(package, &error), opened);
+    EXPECT_EQ(controller->documents().size(), 1u);
+    EXPECT_EQ(controller->recentDocuments().value(0), QFileInfo(package).absoluteFilePath());
+}
+
+TEST_F(DocumentControllerTest, ClosingAnEditedDocumentAsksFirst)
+{
+    const QString package = makePackage(QStringLiteral("edited.bcard"));
+    QString error;
+    CDocument* document = controller->openDocumentWithContentsOfPath(package, &error);
+    ASSERT_NE(document, nullptr) << error.toStdString();
+    CDocument* second = controller->newDocument();
+    CCMainWindowController* window = windowOf(document);
+    document->markModified();
+    ASSERT_TRUE(document->isDocumentEdited());
+
+    answerNextPrompt(QStringLiteral("Cancel"));
+    window->close();
+    EXPECT_EQ(controller->documents().size(), 2u) << "Cancel keeps the document";
+    EXPECT_TRUE(window->isVisible());
+
+    const QDateTime before = QFileInfo(package + QStringLiteral("/doc.thread")).lastModified();
+    QTest::qWait(1100);
+    answerNextPrompt(QStringLiteral("Save"));
+    window->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(controller->documents().size(), 1u) << "Save closes after saving";
+    EXPECT_GT(QFileInfo(package + QStringLiteral("/doc.thread")).lastModified(), before);
+
+    second->markModified();
+    answerNextPrompt(QStringLiteral("Don't Save"));
+    windowOf(second)->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller->documents().empty()) << "Don't Save closes without saving";
+}
+
+TEST_F(DocumentControllerTest, OpenRecentKeepsTenNewestFirstAndListsExistingOnes)
+{
+    QStringList made;
+    for (int i = 0; i < 12; ++i) {
+        const QString path = plenwick::test::tempPath(QStringLiteral("r%1.bcard").arg(i));
+        if (i < 11)
+            QDir().mkpath(path);
+        controller->noteRecentDocument(path);
+        made << path;
+    }
+    controller->noteRecentDocument(made[5]);
+    const QStringList recent = controller->recentDocuments();
+    ASSERT_EQ(recent.size(), CCDocumentController::kMaximumRecentDocuments);
+    EXPECT_EQ(recent[0], made[5]);
+    EXPECT_EQ(recent[1], made[11]);
+    EXPECT_EQ(recent.count(made[5]), 1);
+
+    QMenu menu;
+    controller->attachOpenRecentMenu(&menu);
+    emit menu.aboutToShow();
+    QStringList titles;
+    for (QAction* item : menu.actions()) {
+        if (!item->isSeparator())
+            titles << item->text();
+    }
+    EXPECT_FALSE(titles.contains(QStringLiteral("r11"))) << "a path that is gone is not listed";
+    EXPECT_TRUE(titles.contains(QStringLiteral("r5")));
+    menu.actions().last()->trigger();
+    EXPECT_TRUE(controller->recentDocuments().isEmpty());
+
+    EXPECT_EQ(CCDocumentController::packagePathForSelection(made[3] + QStringLiteral("/doc.thread")),
+              QFileInfo(made[3]).absoluteFilePath());
+}
+
+TEST_F(DocumentControllerTest, CommandsRunFromTheFrontWindowToTheApplication)
+{
+    CDocument* document = controller->newDocument();
+    CCMainWindowController* window = windowOf(document);
+    ASSERT_TRUE(activate(window));
+    platform::ActionRouter* router = platform::ActionRouter::shared();
+    EXPECT_EQ(router->targetForCommand("zoomIn:"), window);
+    EXPECT_EQ(router->targetForCommand("saveDocument:"), document);
+    EXPECT_EQ(router->targetForCommand("newDocument:"), controller.get());
+    EXPECT_EQ(router->targetForCommand("cut:"), nullptr) << "commands of later parts stay disabled";
+    EXPECT_TRUE(router->validate("zoomIn:"));
+
+    // The bindings reach the front window through the document controller.
+    const QVariant front = platform::kvc::ApplicationContext::shared()->valueForKeyPath(
+        QStringLiteral("delegate.mainWCController.content"));
+    EXPECT_EQ(platform::kvc::KeyValueCoding::objectOf(front), static_cast<QObject*>(window->keys()));
+
+    EXPECT_TRUE(router->perform("newDocument:"));
+    EXPECT_EQ(controller->documents().size(), 2u);
+}

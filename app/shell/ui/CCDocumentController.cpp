@@ -1,0 +1,614 @@
+#include "app/shell/ui/CCDocumentController.h"
+
+#include "app/document/CDocument.h"
+#include "app/environment/CAEnvironment.h"
+#include "app/environment/CCEnvironment.h"
+#include "app/shell/CommandLineOptions.h"
+#include "app/shell/ui/FloatingPanels.h"
+#include "foundation/ui/CCLaunchScriptController.h"
+#include "mainwindow/ui/CCMainWindowController.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/kvc/KeyValueCoding.h"
+#include "platform/kvc/ObjectController.h"
+#include "platform/kvc/PropertyTable.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/ActionRouter.h"
+#include "platform/ui/FontManager.h"
+#include "platform/ui/FrontWindowTracker.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+QString cc(const char* key)
+{
+    return platform::localized(QStringLiteral("cc"), QString::fromUtf8(key));
+}
+
+std::vector<std::function<void()>>& quitHooks()
+{
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+bool isPackagePath(const QString& path)
+{
+    return path.endsWith(QLatin1Char('.') + CCDocumentController::packageExtension(),
+                         Qt::CaseInsensitive);
+}
+
+// The file dialog's model seen through this proxy shows packages as leaves:
+// they have no children to unfold, so they read as files.
+class PackageProxyModel : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    bool hasChildren(const QModelIndex& parent) const override
+    {
+        if (isPackage(parent))
+            return false;
+        return QSortFilterProxyModel::hasChildren(parent);
+    }
+
+private:
+    bool isPackage(const QModelIndex& index) const
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        return files && index.isValid() && isPackagePath(files->filePath(mapToSource(index)));
+    }
+};
+
+// Save / Open / Close of one document, asked after its window in the chain.
+class DocumentResponder : public platform::IResponder
+{
+public:
+    DocumentResponder(CCDocumentController& controller, CDocument& document)
+        : m_controller(controller), m_document(document)
+    {}
+
+    bool respondsToCommand(const QByteArray& command) const override
+    {
+        return command == "saveDocument:" || command == "saveDocumentAs:" ||
+               command == "performClose:" || command == "revertDocumentToSaved:";
+    }
+    bool validateCommand(const QByteArray& command, QAction*) override
+    {
+        return m_document.validateMenuItem(QString::fromLatin1(command.chopped(1)));
+    }
+    void performCommand(const QByteArray& command, QObject*) override
+    {
+        if (command == "saveDocument:") {
+            m_controller.saveDocument(&m_document);
+        } else if (command == "saveDocumentAs:") {
+            m_controller.saveDocumentAs(&m_document);
+        } else if (command == "performClose:") {
+            if (auto* window = dynamic_cast<CCMainWindowController*>(m_document.windowController()))
+                window->close();
+        } else if (command == "revertDocumentToSaved:") {
+            QString error;
+            if (!m_document.revert(&error))
+                m_controller.presentError(cc("The document could not be reverted."), error);
+        }
+    }
+
+private:
+    CCDocumentController& m_controller;
+    CDocument& m_document;
+};
+
+} // namespace
+
+CCDocumentController::CCDocumentController(QObject* parent) : PropertyHost(parent)
+{
+    m_commands.add("newDocument:", [this](QObject*) { newDocument(); });
+    m_commands.add("openDocument:", [this](QObject*) { openDocument(); });
+    m_commands.add("terminate:", [this](QObject*) { terminate(); });
+    m_commands.add("orderFrontFontPanel:", [this](QObject* sender) { orderFrontFontPanel(sender); });
+
+    // A window closed by the user closes its document once it may.
+    CCMainWindowController::setCloseHandler([this](CCMainWindowController& window) {
+        CDocument* document = documentOfWindow(&window);
+        if (!document)
+            return true;
+        if (!m_terminating && !canCloseDocument(document))
+            return false;
+        closeDocument(document);
+        return true;
+    });
+}
+
+CCDocumentController::~CCDocumentController()
+{
+    CCMainWindowController::setCloseHandler({});
+    m_documentResponders.clear();
+    m_documents.clear();
+}
+
+const platform::kvc::PropertyTable& CCDocumentController::propertyTable() const
+{
+    static const platform::kvc::PropertyTable table = [] {
+        platform::kvc::PropertyTable t;
+        t.add(QStringLiteral("mainWCController"),
+              [](const platform::kvc::PropertyHost&) {
+                  return platform::kvc::KeyValueCoding::fromObject(
+                      platform::FrontWindowTracker::shared()->mainWCController());
+              },
+              // Fixed for the controller's life: writes are ignored.
+              [](platform::kvc::PropertyHost&, const QVariant&) {});
+        return t;
+    }();
+    return table;
+}
+
+void CCDocumentController::presentError(const QString& title, const QString& text) const
+{
+    if (m_alert) {
+        m_alert(title, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, frontWindow());
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+}
+
+QWidget* CCDocumentController::frontWindow() const
+{
+    return platform::FrontWindowTracker::shared()->frontWindow();
+}
+
+// ---- Launch -------------------------------------------------------------------------------------
+
+void CCDocumentController::applicationDidFinishLaunching(const CommandLineOptions& options)
+{
+    openFiles(options.files);
+    if (options.newDocument || (m_documents.empty() && applicationShouldOpenUntitledFile()))
+        newDocument();
+    platform::Document::setAutosaveDelay(double(CCEnvironment::autosavingDelay()));
+}
+
+bool CCDocumentController::applicationShouldOpenUntitledFile()
+{
+    // The assistant and the welcome window register themselves here once
+    // they exist; until then every request opens an untitled document.
+    return true;
+}
+
+void CCDocumentController::addQuitHook(std::function<void()> hook)
+{
+    if (hook)
+        quitHooks().push_back(std::move(hook));
+}
+
+void CCDocumentController::applicationWillTerminate()
+{
+    FloatingPanels::storeVisibility();
+    for (const auto& hook : quitHooks())
+        hook();
+    platform::UserDefaults::standardUserDefaults().synchronize();
+}
+
+// ---- Documents ---------------------------------------------------------------------------------------
+
+CDocument* CCDocumentController::addDocument(std::unique_ptr<CDocument> document)
+{
+    CDocument* raw = document.get();
+    m_documents.push_back(std::move(document));
+    raw->makeWindowControllers();
+    auto responder = std::make_unique<DocumentResponder>(*this, *raw);
+    platform::ActionRouter::shared()->setResponder(raw, responder.get());
+    m_documentResponders[raw] = std::move(responder);
+    // An autosave that fails is told, not swallowed.
+    connect(raw, &platform::Document::didAutosaveFail, this, [this](const QString& error) {
+        presentError(cc("The document could not be autosaved."), error);
+    });
+    showWindowOf(raw);
+    return raw;
+}
+
+void CCDocumentController::showWindowOf(CDocument* document)
+{
+    auto* window = dynamic_cast<CCMainWindowController*>(document->windowController());
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    static bool firstWindow = true;
+    if (firstWindow) {
+        firstWindow = false;
+        // The panels shown at the last quit come back with the first window.
+        QTimer::singleShot(0, [] { FloatingPanels::restoreVisibility(); });
+    }
+}
+
+CDocument* CCDocumentController::newDocument()
+{
+    return addDocument(std::make_unique<CDocument>());
+}
+
+QString CCDocumentController::packagePathForSelection(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.fileName() == QLatin1String("doc.thread") && isPackagePath(info.absolutePath()))
+        return info.absolutePath();
+    return info.absoluteFilePath();
+}
+
+CDocument* CCDocumentController::openDocumentWithContentsOfPath(const QString& path,
+                                                                QString* error)
+{
+    const QString package = packagePathForSelection(path);
+    const QFileInfo info(package);
+    for (const auto& document : m_documents) {
+        if (!document->filePath().isEmpty() &&
+            QFileInfo(document->filePath()).canonicalFilePath() == info.canonicalFilePath()) {
+            showWindowOf(document.get());
+            return document.get();
+        }
+    }
+    if (!info.exists()) {
+        if (error)
+            *error = tr("The file does not exist.");
+        return nullptr;
+    }
+    if (!info.isDir() || !QFileInfo::exists(package + QStringLiteral("/doc.thread"))) {
+        if (error)
+            *error = tr("It is no Plenwick card package (a folder \"*.bcard\" with a \"doc.thread\").");
+        return nullptr;
+    }
+    auto document = std::make_unique<CDocument>();
+    QString reason;
+    if (!document->readFromPath(package, CAEnvironment::productDocumentType(), &reason)) {
+        if (error)
+            *error = reason.isEmpty() ? tr("The document could not be read.") : reason;
+        return nullptr;
+    }
+    noteRecentDocument(package);
+    CDocument* opened = addDocument(std::move(document));
+    if (opened->readReport().isPartial()) {
+        presentError(tr("Parts of \"%1\" could not be read.").arg(info.fileName()),
+                     opened->readReport().failures.join(QLatin1Char('\n')));
+    }
+    return opened;
+}
+
+void CCDocumentController::openDocument()
+{
+    auto* dialog = new QFileDialog(frontWindow(), cc("Open"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setProxyModel(new PackageProxyModel(dialog));
+    dialog->setNameFilters({tr("Plenwick cards (*.%1 doc.thread)").arg(packageExtension())});
+    if (const QStringList recent = recentDocuments(); !recent.isEmpty())
+        dialog->setDirectory(QFileInfo(recent.first()).absolutePath());
+    // Entering a package (double-click or Open on it) opens it instead.
+    connect(dialog, &QFileDialog::directoryEntered, dialog, [this, dialog](const QString& folder) {
+        if (!isPackagePath(folder))
+            return;
+        dialog->hide();
+        dialog->deleteLater();
+        openFiles({folder});
+    });
+    connect(dialog, &QFileDialog::filesSelected, this,
+            [this](const QStringList& files) { openFiles(files); });
+    dialog->open();
+}
+
+bool CCDocumentController::saveDocument(CDocument* document)
+{
+    if (!document)
+        return false;
+    if (document->filePath().isEmpty())
+        return saveDocumentAs(document);
+    QString error;
+    if (!document->save(&error)) {
+        presentError(tr("The document \"%1\" could not be saved.").arg(document->displayName()),
+                     error);
+        return false;
+    }
+    return true;
+}
+
+bool CCDocumentController::saveDocumentAs(CDocument* document)
+{
+    if (!document)
+        return false;
+    QWidget* parent = dynamic_cast<CCMainWindowController*>(document->windowController());
+    QFileDialog dialog(parent, cc("Save As"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setProxyModel(new PackageProxyModel(&dialog));
+    dialog.setNameFilter(tr("Plenwick cards (*.%1)").arg(packageExtension()));
+    dialog.setDefaultSuffix(packageExtension());
+    dialog.selectFile(document->displayName() + QLatin1Char('.') + packageExtension());
+    dialog.setWindowModality(Qt::WindowModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    QString path = dialog.selectedFiles().first();
+    if (!isPackagePath(path))
+        path += QLatin1Char('.') + packageExtension();
+    QString error;
+    if (!document->saveAs(path, CAEnvironment::productDocumentType(), &error)) {
+        presentError(tr("The document \"%1\" could not be saved.").arg(document->displayName()),
+                     error);
+        return false;
+    }
+    noteRecentDocument(path);
+    return true;
+}
+
+bool CCDocumentController::canCloseDocument(CDocument* document)
+{
+    if (!document || !document->isDocumentEdited())
+        return true;
+    auto* window = dynamic_cast<CCMainWindowController*>(document->windowController());
+    if (window) {
+        window->show();
+        window->raise();
+    }
+    QMessageBox box(window);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(tr("Do you want to save the changes made to the document \"%1\"?")
+                    .arg(document->displayName()));
+    box.setInformativeText(tr("Your changes will be lost if you don't save them."));
+    QPushButton* save = box.addButton(cc("Save"), QMessageBox::AcceptRole);
+    QPushButton* dontSave = box.addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(save);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+    if (box.clickedButton() == save)
+        return saveDocument(document);
+    return box.clickedButton() == dontSave;
+}
+
+void CCDocumentController::closeDocument(CDocument* document)
+{
+    for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
+        if (it->get() != document)
+            continue;
+        std::unique_ptr<CDocument> closing = std::move(*it);
+        m_documents.erase(it);
+        platform::ActionRouter::shared()->setResponder(document, nullptr);
+        m_documentResponders.erase(document);
+        if (auto* window = dynamic_cast<CCMainWindowController*>(closing->windowController()))
+            window->hide();
+        // The window is deleted with its document, after its close event.
+        closing.release()->deleteLater();
+        break;
+    }
+    if (m_documents.empty() && !m_terminating) {
+        // No document window is left: the application ends.
+        QTimer::singleShot(0, this, [this] {
+            if (m_documents.empty())
+                terminate();
+        });
+    }
+}
+
+bool CCDocumentController::terminate()
+{
+    for (const auto& document : m_documents) {
+        if (!canCloseDocument(document.get()))
+            return false;
+    }
+    m_terminating = true;
+    applicationWillTerminate();
+    while (!m_documents.empty())
+        closeDocument(m_documents.back().get());
+    QCoreApplication::quit();
+    return true;
+}
+
+CDocument* CCDocumentController::documentOfWindow(const QWidget* window) const
+{
+    for (const auto& document : m_documents) {
+        const auto* controller = dynamic_cast<const CCMainWindowController*>(document->windowController());
+        if (controller && controller == window)
+            return document.get();
+    }
+    return nullptr;
+}
+
+CDocument* CCDocumentController::frontDocument() const
+{
+    return documentOfWindow(frontWindow());
+}
+
+// ---- Open Recent ------------------------------------------------------------------------------------
+
+QStringList CCDocumentController::recentDocuments() const
+{
+    const QVariant stored =
+        platform::UserDefaults::standardUserDefaults().objectForKey(recentDocumentsKey());
+    QStringList paths;
+    for (const QVariant& entry : stored.toList()) {
+        if (entry.typeId() == QMetaType::QString && !entry.toString().isEmpty())
+            paths << entry.toString();
+    }
+    return paths;
+}
+
+void CCDocumentController::noteRecentDocument(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList paths = recentDocuments();
+    paths.removeAll(absolute);
+    paths.prepend(absolute);
+    while (paths.size() > kMaximumRecentDocuments)
+        paths.removeLast();
+    QVariantList list;
+    for (const QString& p : paths)
+        list << p;
+    platform::UserDefaults::standardUserDefaults().setObject(list, recentDocumentsKey());
+}
+
+void CCDocumentController::clearRecentDocuments()
+{
+    platform::UserDefaults::standardUserDefaults().removeObjectForKey(recentDocumentsKey());
+}
+
+void CCDocumentController::attachOpenRecentMenu(QMenu* menu)
+{
+    if (!menu)
+        return;
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        for (const QString& path : recentDocuments()) {
+            if (!QFileInfo::exists(path))
+                continue;
+            QAction* item = menu->addAction(QFileInfo(path).completeBaseName());
+            item->setToolTip(path);
+            connect(item, &QAction::triggered, this, [this, path] { openFiles({path}); });
+        }
+        menu->addSeparator();
+        QAction* clear = menu->addAction(tr("Clear Menu"));
+        clear->setEnabled(!recentDocuments().isEmpty());
+        connect(clear, &QAction::triggered, this, [this] { clearRecentDocuments(); });
+    });
+    menu->setEnabled(true);
+}
+
+// ---- Self test -----------------------------------------------------------------------------------------
+
+int CCDocumentController::runSelfTestScript(const QString& scriptPath)
+{
+    QFile file(scriptPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "plenwick: cannot read the self-test script %s\n",
+                     qPrintable(scriptPath));
+        return 1;
+    }
+    setAlertPresenter([](const QString& title, const QString& text) {
+        std::fprintf(stderr, "plenwick: %s %s\n", qPrintable(title), qPrintable(text));
+    });
+    QTextStream in(&file);
+    CDocument* current = nullptr;
+    int line = 0;
+    while (!in.atEnd()) {
+        const QString text = in.readLine().trimmed();
+        ++line;
+        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
+            continue;
+        const QString verb = text.section(QLatin1Char(' '), 0, 0);
+        const QString argument = text.section(QLatin1Char(' '), 1).trimmed();
+        QString error;
+        bool ok = true;
+        if (verb == QLatin1String("open")) {
+            current = openDocumentWithContentsOfPath(argument, &error);
+            ok = current != nullptr;
+        } else if (verb == QLatin1String("new")) {
+            current = newDocument();
+        } else if (verb == QLatin1String("save-as")) {
+            ok = current && current->saveAs(argument, CAEnvironment::productDocumentType(), &error);
+        } else if (verb == QLatin1String("close")) {
+            if (current)
+                closeDocument(current);
+            current = nullptr;
+        } else if (verb == QLatin1String("quit")) {
+            break;
+        } else {
+            ok = false;
+            error = QStringLiteral("unknown step");
+        }
+        QCoreApplication::processEvents();
+        if (!ok) {
+            std::fprintf(stderr, "plenwick: self-test line %d (%s) failed: %s\n", line,
+                         qPrintable(text), qPrintable(error));
+            return 1;
+        }
+    }
+    m_terminating = true;
+    applicationWillTerminate();
+    while (!m_documents.empty())
+        closeDocument(m_documents.back().get());
+    QCoreApplication::processEvents();
+    return 0;
+}
+
+// ---- Commands -------------------------------------------------------------------------------------------
+
+bool CCDocumentController::respondsToCommand(const QByteArray& command) const
+{
+    return m_commands.contains(command);
+}
+
+bool CCDocumentController::validateCommand(const QByteArray& command, QAction* item)
+{
+    return m_commands.validate(command, item);
+}
+
+void CCDocumentController::performCommand(const QByteArray& command, QObject* sender)
+{
+    m_commands.perform(command, sender);
+}
+
+QObject* CCDocumentController::nextResponder() const
+{
+    return m_next;
+}
+
+void CCDocumentController::orderFrontFontPanel(QObject*)
+{
+    platform::FontManager::sharedFontManager()->toggleFontPanel();
+}
+
+// ---- Scripting -------------------------------------------------------------------------------------------
+
+void CCDocumentController::openAssistantWithParameters(const QVariantMap&)
+{
+    // Without the new-document assistant a new design starts untitled.
+    newDocument();
+}
+
+void CCDocumentController::openBlankDocument()
+{
+    newDocument();
+}
+
+void CCDocumentController::openFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        QString error;
+        if (!openDocumentWithContentsOfPath(path, &error))
+            reportUnopenablePath(path, error);
+    }
+}
+
+void CCDocumentController::reportUnopenablePath(const QString& path, const QString& reason)
+{
+    presentError(tr("The document \"%1\" could not be opened.").arg(QFileInfo(path).fileName()),
+                 reason);
+}
+
+bool CCDocumentController::isProgressLaunching() const
+{
+    return CCLaunchScriptController::sharedLaunchScriptController()->isProgressLaunching();
+}
+
+void CCDocumentController::setProgressCount(unsigned count)
+{
+    CCLaunchScriptController::sharedLaunchScriptController()->setProgressCount(count);
+}
+
+void CCDocumentController::setProgressIndex(unsigned index)
+{
+    CCLaunchScriptController::sharedLaunchScriptController()->setProgressIndex(index);
+}

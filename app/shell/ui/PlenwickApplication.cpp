@@ -1,0 +1,106 @@
+#include "app/shell/ui/PlenwickApplication.h"
+
+#include "app/document/CCDocument.h"
+#include "app/document/CDocument.h"
+#include "app/environment/AppFoundationEnvironment.h"
+#include "app/environment/ApplicationBundle.h"
+#include "app/environment/CAEnvironment.h"
+#include "app/environment/CCEnvironment.h"
+#include "app/environment/ui/ImageSearchNotice.h"
+#include "app/shell/ui/CCDocumentController.h"
+#include "barcodes/CQVBarCode.h"
+#include "drawing/CDDArchiveTextCoder.h"
+#include "drawing/CDDPictureArchiveCoder.h"
+#include "model/CQVComponentFactory.h"
+#include "mainwindow/ui/CCMainWindowController.h"
+#include "objects/PageObjectKinds.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/kvc/ApplicationContext.h"
+#include "platform/kvc/KeyValueCoding.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/ActionRouter.h"
+#include "text/CDDTextArchiveCoder.h"
+#include "text/ui/CCFieldEditor.h"
+#include "text/ui/CCTextView.h"
+
+#include <QLocale>
+#include <QPageSize>
+#include <QPrinterInfo>
+#include <cstdlib>
+#include <exception>
+
+PlenwickApplication::PlenwickApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool PlenwickApplication::crashWhenException()
+{
+    const QVariant user =
+        platform::UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("QVCrashWhenException"));
+    if (user.isValid())
+        return platform::kvc::KeyValueCoding::boolValue(user);
+    const QVariant info = ApplicationBundle::objectForInfoKey(QStringLiteral("QVCrashWhenException"));
+    return info.isValid() && platform::kvc::KeyValueCoding::boolValue(info);
+}
+
+bool PlenwickApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& exception) {
+        qCritical("Exception while handling an event: %s", exception.what());
+    } catch (...) {
+        qCritical("Unknown exception while handling an event");
+    }
+    if (crashWhenException())
+        std::abort();
+    return false;
+}
+
+void installApplicationServices(CCDocumentController& documentController)
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+
+    AppFoundationEnvironment::install();
+    platform::StringTable::setFolder(ApplicationBundle::resourcesPath() + QStringLiteral("/strings"));
+    ImageSearchNotice::install();
+    CDDTextArchiveCoder::install();
+    CDDPictureArchiveCoder::install();
+    registerPageObjectKinds();
+    registerBarcodeKind();
+    CCTextView::registerAsTextBlockEditor();
+    CCFieldEditor::sharedEditor();
+    CCMainWindowController::registerWindowController();
+    platform::kvc::ApplicationContext::shared()->setDelegate(&documentController);
+    platform::ActionRouter::shared()->setApplicationResponder(&documentController);
+
+    CCDocument::installAutosavingDelayHandler();
+    CCEnvironment::setValidateDocumentsViewHandler([&documentController] {
+        for (const auto& document : documentController.documents()) {
+            if (auto* window = dynamic_cast<CCMainWindowController*>(document->windowController()))
+                window->canvasNeedsDisplay();
+        }
+    });
+    // The paper of the default printer; without one, the locale's paper.
+    CAEnvironment::setPrintInfoPaperSizeProvider([]() -> QSizeF {
+        const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+        const QPageSize size = printer.isNull() ? QPageSize() : printer.defaultPageSize();
+        if (size.isValid())
+            return size.size(QPageSize::Point);
+        const QPageSize::PageSizeId id =
+            QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                               : QPageSize::A4;
+        return QPageSize(id).size(QPageSize::Point);
+    });
+
+#ifndef NDEBUG
+    // Every registration the layers rely on is in place.
+    Q_ASSERT(CDDArchiveTextCoder::installed());
+    Q_ASSERT(CDDArchivePictureCoder::installed());
+    Q_ASSERT(CQVComponentFactory::hasMaker(CQVComponentFactory::classPicture));
+    Q_ASSERT(CQVComponentFactory::hasMaker(CQVComponentFactory::classTextExt));
+    Q_ASSERT(CQVComponentFactory::hasMaker(CQVComponentFactory::classBarCode));
+    Q_ASSERT(platform::kvc::ApplicationContext::shared()->delegate() == &documentController);
+#endif
+}

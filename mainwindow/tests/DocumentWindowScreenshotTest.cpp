@@ -1,0 +1,106 @@
+// A new document window on a real X display: the white card centred on the
+// desk, at fit page with its 20-point margin and at 100 %. These run only
+// under the xcb platform (the screenshot ctest entry starts them under a
+// virtual X server); offscreen they are skipped. With
+// PLENWICK_SCREENSHOT_DIR set, the grabs are saved there as PNG files.
+
+#include "app/document/CDocument.h"
+#include "canvas/CQVCoreView.h"
+#include "canvas/ui/CDocView.h"
+#include "mainwindow/ui/CCMainWindowController.h"
+#include "tests/support/DocumentWindowFixture.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+
+namespace {
+
+bool onScreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+QImage grab(CCMainWindowController* window, const char* name)
+{
+    QTest::qWait(300);
+    QImage image = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) +
+                   QLatin1String(".png"));
+    return image;
+}
+
+bool isWhite(QRgb pixel)
+{
+    return qRed(pixel) > 250 && qGreen(pixel) > 250 && qBlue(pixel) > 250;
+}
+
+class Screenshot : public plenwick::test::DocumentWindowFixture
+{
+protected:
+    // The card's rectangle in window pixels.
+    static QRectF cardInWindow(CCMainWindowController* window)
+    {
+        CDocView* canvas = window->documentView();
+        const ViewTransform t = canvas->viewTransform();
+        const QSizeF card(window->qvView()->getDocumentSizeX() * t.scale,
+                          window->qvView()->getDocumentSizeY() * t.scale);
+        return QRectF(QPointF(canvas->mapTo(window, t.origin.toPoint())), card);
+    }
+
+    // White just inside each corner, not white just outside (the desk).
+    static void expectCardCorners(const QImage& image, const QRectF& card)
+    {
+        const QPoint inside[] = {card.topLeft().toPoint() + QPoint(2, 2),
+                                 QPoint(int(card.right()) - 3, int(card.top()) + 2),
+                                 QPoint(int(card.left()) + 2, int(card.bottom()) - 3),
+                                 QPoint(int(card.right()) - 3, int(card.bottom()) - 3)};
+        for (const QPoint& p : inside)
+            EXPECT_TRUE(isWhite(image.pixel(p))) << p.x() << "," << p.y();
+        const QPoint outside[] = {card.topLeft().toPoint() - QPoint(3, 3),
+                                  QPoint(int(card.right()) + 3, int(card.top()) - 3),
+                                  QPoint(int(card.left()) - 3, int(card.bottom()) + 3)};
+        for (const QPoint& p : outside)
+            EXPECT_FALSE(isWhite(image.pixel(p))) << p.x() << "," << p.y();
+    }
+};
+
+} // namespace
+
+TEST_F(Screenshot, NewWindowShowsTheWhiteCardCentred)
+{
+    if (!onScreen())
+        GTEST_SKIP() << "needs an X display";
+    CCMainWindowController* window = windowOf(openDocument());
+    ASSERT_NE(window, nullptr);
+    window->resize(760, 520);
+    QTest::qWait(200);
+    const QWidget* viewport = window->scrollView()->viewport();
+    const QRectF area(QPointF(viewport->mapTo(window, QPoint(0, 0))), QSizeF(viewport->size()));
+
+    // Fit page: centred, 20 points of desk on the tighter side.
+    EXPECT_EQ(window->fitSizeMode(), 0);
+    QRectF card = cardInWindow(window);
+    QImage image = grab(window, "window-fit-page");
+    ASSERT_FALSE(image.isNull());
+    expectCardCorners(image, card);
+    EXPECT_NEAR(card.center().x(), area.center().x(), 1.5);
+    EXPECT_NEAR(card.center().y(), area.center().y(), 1.5);
+    EXPECT_NEAR(std::min(card.left() - area.left(), card.top() - area.top()), 20, 1.5);
+
+    // 100 %: the card of the model at the display factor, still centred.
+    window->setZoomByValue(100);
+    QTest::qWait(100);
+    card = cardInWindow(window);
+    const double factor = window->displayModeFactor();
+    EXPECT_NEAR(card.width(), window->qvView()->getDocumentSizeX() * factor, 1.0);
+    EXPECT_NEAR(card.height(), window->qvView()->getDocumentSizeY() * factor, 1.0);
+    image = grab(window, "window-100");
+    expectCardCorners(image, card);
+    EXPECT_NEAR(card.center().x(), area.center().x(), 1.5);
+    EXPECT_NEAR(card.center().y(), area.center().y(), 1.5);
+}

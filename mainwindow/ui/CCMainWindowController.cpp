@@ -1,0 +1,1179 @@
+#include "mainwindow/ui/CCMainWindowController.h"
+
+#include "app/document/CCDocument.h"
+#include "app/document/WindowControllerRegistry.h"
+#include "app/environment/CCEnvironment.h"
+#include "canvas/CQVCoreView.h"
+#include "canvas/ui/CDocView.h"
+#include "drawing/ModelNotifications.h"
+#include "foundation/IArrayController.h"
+#include "mainwindow/ToolPaletteMath.h"
+#include "mainwindow/ZoomMath.h"
+#include "mainwindow/ui/MainWindowKeys.h"
+#include "model/CQVComponent.h"
+#include "model/CQVCoreDoc.h"
+#include "model/QVComponentGeometry.h"
+#include "objects/CQVTextExt.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/kvc/BindingMarker.h"
+#include "platform/kvc/KeyValueCoding.h"
+#include "platform/notifications/Notification.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/strings/StringTable.h"
+#include "platform/text/LayoutManager.h"
+#include "platform/ui/ActionRouter.h"
+#include "platform/ui/FontManager.h"
+#include "platform/ui/FrameAutosave.h"
+#include "platform/ui/FrontWindowTracker.h"
+#include "platform/undo/UndoManager.h"
+#include "text/CCLayoutManager.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+CCMainWindowController::WrapperLookup& wrapperLookup()
+{
+    static CCMainWindowController::WrapperLookup lookup;
+    return lookup;
+}
+
+CCMainWindowController::CloseHandler& closeHandler()
+{
+    static CCMainWindowController::CloseHandler handler;
+    return handler;
+}
+
+QVariantList wrappersOf(const std::vector<CQVComponent*>& objects)
+{
+    if (!wrapperLookup() || objects.empty())
+        return {};
+    return wrapperLookup()(objects);
+}
+
+QString cc(const char* key)
+{
+    return platform::localized(QStringLiteral("cc"), QString::fromUtf8(key));
+}
+
+// The grey of the desk around the card, as the canvas paints it.
+const QColor kDeskColour(0x80, 0x80, 0x80);
+
+struct ToolCell
+{
+    int value;
+    const char* title;
+    const char* icon;
+    const char* command;
+};
+
+const ToolCell kToolCells[] = {
+    {0, "Select", "edit-select", "selectMode:"},
+    {1, "Text", "draw-text", "textMode:"},
+    {2, "Rectangle", "draw-rectangle", "fieldMode:"},
+    {3, "Line", "draw-line", "separatorMode:"},
+};
+
+struct ZoomItem
+{
+    const char* title;
+    int tag;
+};
+
+const ZoomItem kZoomItems[] = {
+    {"25%", 0},  {"50%", 0},  {"75%", 0},        {"100%", 0},        {"150%", 0},
+    {"200%", 0}, {"400%", 0}, {"Fit Width", 1}, {"Fit Height", 2}, {"Fit Page", 3},
+};
+
+int fitModeOfTag(int tag)
+{
+    return tag == 1 ? ZoomFitWidth : tag == 2 ? ZoomFitHeight : ZoomFitPage;
+}
+
+} // namespace
+
+// ---- Registration ---------------------------------------------------------------------
+
+void CCMainWindowController::registerWindowController()
+{
+    WindowControllerRegistry::registerFactory(
+        registeredClassName(), [](CCDocument& document) -> std::unique_ptr<IDocumentWindowController> {
+            return std::make_unique<CCMainWindowController>(document);
+        });
+}
+
+void CCMainWindowController::setWrapperLookup(WrapperLookup lookup)
+{
+    wrapperLookup() = std::move(lookup);
+}
+
+void CCMainWindowController::setCloseHandler(CloseHandler handler)
+{
+    closeHandler() = std::move(handler);
+}
+
+CCMainWindowController::WindowDecorator& CCMainWindowController::windowDecorator()
+{
+    static WindowDecorator decorator;
+    return decorator;
+}
+
+void CCMainWindowController::setWindowDecorator(WindowDecorator decorator)
+{
+    windowDecorator() = std::move(decorator);
+}
+
+// ---- Creation -------------------------------------------------------------------------------
+
+CCMainWindowController::CCMainWindowController(CCDocument& document, QWidget* parent)
+    : QMainWindow(parent), m_document(&document)
+{
+    setObjectName(QStringLiteral("DocumentWindow"));
+    m_keys = new MainWindowKeys(this);
+    m_arrContr = new IArrayController(this);
+    m_arrContr2 = new IArrayController(this);
+
+    // The canvas in its scroll view: the canvas always covers the visible
+    // area (the margins grow with the window), so the desk is its own.
+    m_scrollView = new QScrollArea(this);
+    m_scrollView->setObjectName(QStringLiteral("CanvasScrollView"));
+    m_scrollView->setFrameShape(QFrame::NoFrame);
+    m_scrollView->setWidgetResizable(false);
+    m_scrollView->setAlignment(Qt::AlignCenter);
+    QPalette desk = m_scrollView->viewport()->palette();
+    desk.setColor(QPalette::Window, kDeskColour);
+    m_scrollView->viewport()->setPalette(desk);
+    m_scrollView->viewport()->setAutoFillBackground(true);
+    m_docView = new CDocView;
+    m_docView->setObjectName(QStringLiteral("DocView"));
+    m_docView->setWindowController(this);
+    m_docView->setFocusPolicy(Qt::StrongFocus);
+    m_scrollView->setWidget(m_docView);
+    m_scrollView->viewport()->installEventFilter(this);
+    setCentralWidget(m_scrollView);
+
+    buildToolbar();
+    buildZoomPopUp();
+
+    // The commands this window takes; the rest stay with later parts of
+    // the window, the document or the application.
+    const auto hasView = [this](QAction*) { return m_qvView != nullptr; };
+    m_commands.add("zoomIn:", [this](QObject*) { zoomIn(); }, hasView);
+    m_commands.add("zoomOut:", [this](QObject*) { zoomOut(); }, hasView);
+    m_commands.add("setZoom100:", [this](QObject*) { setZoom100(); }, hasView);
+    m_commands.add("selectAll:", [this](QObject*) { selectAllFromMenu(); }, [this](QAction*) {
+        return m_qvView && !m_qvView->GetCurrentComponents().empty();
+    });
+    m_commands.add("showLayoutElements:",
+                   [this](QObject*) { setShowLayoutElements(!isShowLayoutElements()); }, hasView);
+    m_commands.add("undo:", [this](QObject*) {
+        if (platform::UndoManager* undo = undoManager(); undo && undo->canUndo())
+            undo->undo();
+    }, [this](QAction*) { return undoManager() && undoManager()->canUndo(); });
+    m_commands.add("redo:", [this](QObject*) {
+        if (platform::UndoManager* undo = undoManager(); undo && undo->canRedo())
+            undo->redo();
+    }, [this](QAction*) { return undoManager() && undoManager()->canRedo(); });
+    m_commands.add("performMiniaturize:", [this](QObject*) { showMinimized(); });
+    for (const ToolCell& cell : kToolCells) {
+        const int value = cell.value;
+        m_commands.add(cell.command, [this, value](QObject*) { setToolMode(value); }, hasView);
+    }
+    m_commands.add("bindSelectedToolMode:", [this](QObject*) { bindSelectedToolMode(); }, hasView);
+
+    // The window's title follows the document's name and edited state.
+    connect(m_document, &platform::Document::editedChanged, this,
+            [this](bool) { updateEditedState(); });
+    connect(m_document, &platform::Document::didSave, this,
+            [this] { synchronizeWindowTitleWithDocumentName(); });
+    synchronizeWindowTitleWithDocumentName();
+
+    windowDidLoad();
+}
+
+CCMainWindowController::~CCMainWindowController()
+{
+    m_tokens.clear();
+    if (ITextEditingWindow::mainWindow() == this)
+        ITextEditingWindow::setMainWindow(nullptr);
+    if (auto* tracker = platform::FrontWindowTracker::shared())
+        tracker->removeDocumentWindow(this);
+    if (m_document && m_document->qvDocument())
+        m_document->qvDocument()->setObserver(nullptr);
+    m_docView->setWindowController(nullptr);
+    setqvView(nullptr);
+}
+
+void CCMainWindowController::buildToolbar()
+{
+    m_toolbar = new QToolBar(tr("Toolbar"), this);
+    m_toolbar->setObjectName(QStringLiteral("Main Window Toolbar Identifier"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbar->setIconSize(QSize(20, 20));
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    // The tool palette: one cell per tool, the current one checked; a
+    // double click makes the tool stay after one use.
+    m_otlMatrix = new QActionGroup(this);
+    m_otlMatrix->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const ToolCell& cell : kToolCells) {
+        auto* action = new QAction(QIcon::fromTheme(QString::fromLatin1(cell.icon)),
+                                   cc(cell.title), m_otlMatrix);
+        action->setCheckable(true);
+        action->setData(cell.value);
+        action->setProperty("bindLook", false);
+        const int value = cell.value;
+        connect(action, &QAction::triggered, this, [this, value] { setToolMode(value); });
+        m_toolbar->addAction(action);
+        if (QWidget* button = m_toolbar->widgetForAction(action))
+            button->installEventFilter(this);
+        m_toolCells.append(action);
+    }
+    m_toolCells.first()->setChecked(true);
+
+    m_toolbar->addSeparator();
+    auto* zoomOutAction = m_toolbar->addAction(QIcon::fromTheme(QStringLiteral("zoom-out")),
+                                               cc("Zoom Out"), this, [this] { zoomOut(); });
+    zoomOutAction->setObjectName(QStringLiteral("zoomOutButton"));
+    auto* zoomInAction = m_toolbar->addAction(QIcon::fromTheme(QStringLiteral("zoom-in")),
+                                              cc("Zoom In"), this, [this] { zoomIn(); });
+    zoomInAction->setObjectName(QStringLiteral("zoomInButton"));
+
+    // The media palette follows the catalog pane of the side panel.
+    auto* media = new QActionGroup(this);
+    media->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const char* const panes[][2] = {{"contacts", "Contacts"}, {"picture", "Pictures"},
+                                    {"clipart", "Clip Art"}};
+    for (const auto& pane : panes) {
+        auto* action = new QAction(cc(pane[1]), media);
+        action->setCheckable(true);
+        action->setData(QString::fromLatin1(pane[0]));
+        m_mediaCells.append(action);
+    }
+    connect(m_mediaCells[0], &QAction::triggered, this, [this] { contactsCollection(); });
+    connect(m_mediaCells[1], &QAction::triggered, this, [this] { pictureCollection(); });
+    connect(m_mediaCells[2], &QAction::triggered, this, [this] { clipartCollection(); });
+
+    // "window.toolbar.visible" follows the toolbar.
+    connect(m_toolbar, &QToolBar::visibilityChanged, this, [this] {
+        m_keys->willChangeValueForKey(QStringLiteral("window"));
+        m_keys->didChangeValueForKey(QStringLiteral("window"));
+    });
+}
+
+void CCMainWindowController::buildZoomPopUp()
+{
+    m_zoomPopUp = new QComboBox(this);
+    m_zoomPopUp->setObjectName(QStringLiteral("zoomPopUp"));
+    m_zoomPopUp->setEditable(true);
+    m_zoomPopUp->setInsertPolicy(QComboBox::NoInsert);
+    m_zoomPopUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (const ZoomItem& item : kZoomItems) {
+        const QString title =
+            item.tag == 0 ? QString::fromLatin1(item.title) : cc(item.title);
+        m_zoomPopUp->addItem(title, item.tag);
+    }
+    connect(m_zoomPopUp, &QComboBox::activated, this, [this](int index) {
+        const int tag = m_zoomPopUp->itemData(index).toInt();
+        const bool checked = tag != 0 && m_fitSizeMode == fitModeOfTag(tag);
+        setZoomFromItem(tag, m_zoomPopUp->itemText(index), checked);
+        refreshZoomPopUp();
+    });
+    // A typed zoom value: a number is clamped, anything else is ignored.
+    connect(m_zoomPopUp->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (const auto value = ZoomMath::zoomValueForTitle(m_zoomPopUp->lineEdit()->text()))
+            setZoomByValue(*value);
+        refreshZoomPopUp();
+    });
+
+    m_statusText = new QLabel(this);
+    statusBar()->addWidget(m_statusText, 1);
+    statusBar()->addPermanentWidget(m_zoomPopUp);
+    statusBar()->setSizeGripEnabled(true);
+}
+
+void CCMainWindowController::windowDidLoad()
+{
+    observeNotifications();
+
+    // The window's frame, kept across runs under "Document".
+    resize(900, 640);
+    platform::FrameAutosave::attach(this, QStringLiteral("Document"));
+
+    // Stored panel states are read before anything writes them.
+    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+    const QVariant previewVisible = defaults.objectForKey(QStringLiteral("PagesPreviewPanelVisible"));
+    m_bPagesPreviewPanelVisible = !previewVisible.isValid() ||
+                                  platform::kvc::KeyValueCoding::boolValue(previewVisible);
+
+    // This window takes part in the front-window bookkeeping.
+    auto* tracker = platform::FrontWindowTracker::shared();
+    connect(tracker, &platform::FrontWindowTracker::frontChanged, this, [this](QObject* front) {
+        if (front == m_keys)
+            ITextEditingWindow::setMainWindow(this);
+        else if (ITextEditingWindow::mainWindow() == this)
+            ITextEditingWindow::setMainWindow(nullptr);
+        platform::ActionRouter::shared()->setNeedsValidation();
+    });
+    tracker->addDocumentWindow(this, m_keys);
+    platform::ActionRouter::shared()->setResponder(this, this);
+
+    if (windowDecorator())
+        windowDecorator()(*this);
+
+    updateMediaMatrix();
+    m_fitSizeMode = ZoomFitNone;
+    setFitSizeMode(ZoomFitPage);
+    m_loaded = true;
+}
+
+void CCMainWindowController::observeNotifications()
+{
+    auto& centre = platform::NotificationCenter::defaultCenter();
+    const QVariant me = notificationObject();
+    m_tokens.push_back(centre.addObserver(kQVSelectionOfObjectsChanged, me,
+                                          [this](const platform::Notification&) {
+                                              handlerQVSelectionOfObjectsChanged();
+                                          }));
+    m_tokens.push_back(centre.addObserver(kQVDocViewBoundsMayBeChanged, me,
+                                          [this](const platform::Notification&) {
+                                              setupGeometryForDisplayCurrentPage();
+                                          }));
+    m_tokens.push_back(centre.addObserver(kQVMaybeChangeTextWrapping, me,
+                                          [this](const platform::Notification&) {
+                                              handlerQVMaybeChangeTextWrapping();
+                                          }));
+    // Spelling goes on object by object once the spelling commands exist;
+    // until then a step asks for nothing.
+    m_tokens.push_back(centre.addObserver(kQVNextStepForCheckSpelling, me,
+                                          [](const platform::Notification&) {}));
+}
+
+// ---- Editing controller and model ------------------------------------------------------------
+
+void CCMainWindowController::setqvView(std::unique_ptr<CQVCoreView> view)
+{
+    m_qvView = std::move(view);
+    if (!m_qvView)
+        return;
+    if (CQVCoreDoc* doc = qvDocument())
+        doc->setObserver(this);
+    updateToolModeMatrix();
+    setupGeometryForDisplayCurrentPage();
+    handlerQVSelectionOfObjectsChanged();
+}
+
+CQVCoreDoc* CCMainWindowController::qvDocument() const
+{
+    return m_document ? m_document->qvDocument() : nullptr;
+}
+
+platform::UndoManager* CCMainWindowController::undoManager() const
+{
+    return m_document ? m_document->undoManager() : nullptr;
+}
+
+QVariant CCMainWindowController::notificationObject() const
+{
+    // One pointer for every interface of the window: the controller itself.
+    return platform::Notification::objectRef(static_cast<const CCMainWindowController*>(this));
+}
+
+QObject* CCMainWindowController::toolbarObject() const
+{
+    return m_toolbar;
+}
+
+// ---- Title --------------------------------------------------------------------------------------
+
+QString CCMainWindowController::windowTitleForDocumentDisplayName(const QString& displayName) const
+{
+    if (CCEnvironment::saveAsTemplate())
+        return cc("[Template Maker Mode] %@").replace(QStringLiteral("%@"), displayName);
+    return displayName;
+}
+
+void CCMainWindowController::synchronizeWindowTitleWithDocumentName()
+{
+    const QString name = m_document ? m_document->displayName() : QString();
+    setWindowTitle(windowTitleForDocumentDisplayName(name) + QStringLiteral("[*]"));
+    if (m_document && !m_document->filePath().isEmpty())
+        setWindowFilePath(m_document->filePath());
+    updateEditedState();
+}
+
+void CCMainWindowController::updateEditedState()
+{
+    setWindowModified(m_document && m_document->isDocumentEdited());
+}
+
+void CCMainWindowController::toggleTemplateMakerMode()
+{
+    CCEnvironment::setSaveAsTemplate(!CCEnvironment::saveAsTemplate());
+    for (QWidget* window : platform::FrontWindowTracker::shared()->documentWindows()) {
+        if (auto* controller = qobject_cast<CCMainWindowController*>(window))
+            controller->synchronizeWindowTitleWithDocumentName();
+    }
+}
+
+void CCMainWindowController::keyReleaseEvent(QKeyEvent* event)
+{
+    // Shift+Ctrl+Alt with a function key (Ctrl+Alt+F-keys alone switch
+    // consoles on Linux, so the Meta key joins them), or Shift+Ctrl+Alt+T
+    // where the desktop does not deliver that chord.
+    const Qt::KeyboardModifiers chord = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    const bool functionKey = event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F35;
+    if ((event->modifiers() & chord) == chord && !event->isAutoRepeat() &&
+        ((functionKey && (event->modifiers() & Qt::MetaModifier)) || event->key() == Qt::Key_T))
+        toggleTemplateMakerMode();
+    QMainWindow::keyReleaseEvent(event);
+}
+
+// ---- Window events ---------------------------------------------------------------------------------
+
+void CCMainWindowController::closeEvent(QCloseEvent* event)
+{
+    if (closeHandler() && !closeHandler()(*this)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void CCMainWindowController::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        m_keys->willChangeValueForKey(QStringLiteral("fullScreenMode"));
+        m_keys->didChangeValueForKey(QStringLiteral("fullScreenMode"));
+    }
+    QMainWindow::changeEvent(event);
+}
+
+bool CCMainWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scrollView->viewport() && event->type() == QEvent::Resize) {
+        // A resized window refits in a fit mode and keeps the margins.
+        QTimer::singleShot(0, this, [this] { setupGeometryForDisplayCurrentPage(); });
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        if (auto* button = qobject_cast<QToolButton*>(watched);
+            button && m_toolCells.contains(button->defaultAction())) {
+            bindSelectedToolMode();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool CCMainWindowController::fullScreenMode() const
+{
+    return isFullScreen();
+}
+
+void CCMainWindowController::setFullScreenMode(bool on)
+{
+    if (on == fullScreenMode())
+        return;
+    if (on)
+        showFullScreen();
+    else
+        showNormal();
+}
+
+// ---- Selection -------------------------------------------------------------------------------------
+
+void CCMainWindowController::handlerQVSelectionOfObjectsChanged()
+{
+    if (!m_qvView)
+        return;
+    const std::vector<CQVComponent*> selection = m_qvView->selection();
+    const QVariantList superComps = wrappersOf(selection);
+
+    m_keys->willChangeValueForKey(QStringLiteral("selectedComponentsController"));
+    const QVariantList responding =
+        wrappersOf(GetRespondingComponentsFromComponents(selection, qvSituationMembers));
+    m_arrContr->setContent(responding);
+    m_arrContr->setSelectedObjects(responding);
+    m_arrContr->setSuperComps(superComps);
+    m_keys->didChangeValueForKey(QStringLiteral("selectedComponentsController"));
+
+    m_keys->willChangeValueForKey(QStringLiteral("selectedComponents2Controller"));
+    const QVariantList whole =
+        wrappersOf(GetRespondingComponentsFromComponents(selection, qvSituationItself));
+    m_arrContr2->setContent(whole);
+    m_arrContr2->setSelectedObjects(whole);
+    m_arrContr2->setSuperComps(superComps);
+    m_keys->didChangeValueForKey(QStringLiteral("selectedComponents2Controller"));
+
+    m_statusText->setText(selection.empty() ? QString()
+                                            : tr("%n object(s) selected", nullptr,
+                                                 int(selection.size())));
+    platform::ActionRouter::shared()->setNeedsValidation();
+}
+
+ICanvasWindow::ComponentList CCMainWindowController::selectedComponents() const
+{
+    if (!m_qvView)
+        return {};
+    return GetRespondingComponentsFromComponents(m_qvView->selection(), qvSituationMembers);
+}
+
+ICanvasWindow::ComponentList CCMainWindowController::selectedComponents2() const
+{
+    return m_qvView ? m_qvView->selection() : ComponentList{};
+}
+
+void CCMainWindowController::selectAll()
+{
+    if (!m_qvView)
+        return;
+    m_qvView->selectAll();
+    for (CQVComponent* object : m_qvView->selection())
+        invalidateObject(object);
+}
+
+void CCMainWindowController::selectAllFromMenu()
+{
+    selectAll();
+    if (m_qvView && !m_qvView->selection().empty())
+        m_docView->selectionChanged();
+}
+
+void CCMainWindowController::deselectAll()
+{
+    if (!m_qvView)
+        return;
+    const std::vector<CQVComponent*> selection = m_qvView->selection();
+    for (CQVComponent* object : selection)
+        invalidateObject(object);
+    m_qvView->deselectAll();
+}
+
+void CCMainWindowController::select(CQVComponent* object)
+{
+    if (!m_qvView || !object)
+        return;
+    m_qvView->select(object);
+    invalidateObject(object);
+}
+
+void CCMainWindowController::deselect(CQVComponent* object)
+{
+    if (!m_qvView || !object)
+        return;
+    m_qvView->deselect(object);
+    invalidateObject(object);
+}
+
+void CCMainWindowController::selectOnly(CQVComponent* object)
+{
+    if (!m_qvView)
+        return;
+    m_qvView->selectOnly(object);
+    invalidateObject(object);
+}
+
+bool CCMainWindowController::isSelected(const CQVComponent* object) const
+{
+    return m_qvView && m_qvView->isSelected(object);
+}
+
+void CCMainWindowController::setSelectedPages(const QSet<int>& pages)
+{
+    m_selectedPages = pages;
+}
+
+void CCMainWindowController::invalidateObject(const CQVComponent* object)
+{
+    if (object)
+        m_docView->invalidateObject(object);
+}
+
+void CCMainWindowController::selectionChanged()
+{
+    m_docView->selectionChanged();
+}
+
+void CCMainWindowController::endAnyEditing()
+{
+    if (!m_qvView)
+        return;
+    for (CQVComponent* object : m_qvView->GetCurrentComponents()) {
+        if (object && object->isEditing()) {
+            object->endEditText();
+            invalidateObject(object);
+        }
+    }
+    contentOfPageChangesNotify();
+}
+
+void CCMainWindowController::setSelectedFont(const QFont& font, bool multiple)
+{
+    platform::FontManager::sharedFontManager()->setSelectedFont(font, multiple);
+}
+
+void CCMainWindowController::setSelectedAttributes(const platform::text::TextAttributes&, bool)
+{
+    // The font panel of this platform shows no text attributes.
+}
+
+void CCMainWindowController::handlerQVMaybeChangeTextWrapping()
+{
+    if (!m_qvView)
+        return;
+    for (CQVComponent* object : m_qvView->GetCurrentComponents()) {
+        auto* frame = dynamic_cast<CQVTextExt*>(object);
+        if (!frame || !frame->layoutManager())
+            continue;
+        CCLayoutManager* manager = frame->layoutManager();
+        const auto containers = manager->textContainers();
+        for (platform::text::TextContainer* container : containers)
+            manager->textContainerChangedGeometry(container);
+    }
+}
+
+// ---- Editing primitives of later parts ---------------------------------------------------------
+
+void CCMainWindowController::insertObject(CQVComponent* object)
+{
+    if (!object)
+        return;
+    if (!m_qvView || !qvDocument()) {
+        // Nothing can hold it: the object would be lost anyway.
+        delete object;
+        return;
+    }
+    addObjectAt(object, m_qvView->currentSideIndex(), m_qvView->getEditBackground(),
+                m_qvView->getEditMasterPage());
+    if (platform::UndoManager* undo = undoManager())
+        undo->setActionNameOnlyIfEmpty(cc("Create"));
+    selectOnly(object);
+    canvasNeedsDisplay();
+    m_docView->selectionChanged();
+    postDocViewBoundsMayBeChanged(notificationObject(), 3);
+}
+
+void CCMainWindowController::addObjectAt(CQVComponent* object, int side, bool isBack,
+                                         bool isMaster)
+{
+    CQVCoreDoc* doc = qvDocument();
+    if (!doc)
+        return;
+    doc->AddObject(object, side, isBack, isMaster, 0, nullptr);
+    if (platform::UndoManager* undo = undoManager())
+        undo->registerUndo([this, object, side, isBack, isMaster] {
+            deleteObject(object, side, isBack, isMaster);
+        });
+    invalidateObject(object);
+}
+
+void CCMainWindowController::deleteObject(CQVComponent* object, int side, bool isBack,
+                                          bool isMaster)
+{
+    CQVCoreDoc* doc = qvDocument();
+    if (!doc || !object)
+        return;
+    if (isSelected(object))
+        deselect(object);
+    invalidateObject(object);
+    // The document parks the object, so the inverse can bring it back.
+    if (!doc->DeleteObject(object, side, isBack, isMaster, 0))
+        return;
+    if (platform::UndoManager* undo = undoManager())
+        undo->registerUndo([this, object, side, isBack, isMaster] {
+            addObjectAt(object, side, isBack, isMaster);
+            canvasNeedsDisplay();
+        });
+    canvasNeedsDisplay();
+    postDocViewBoundsMayBeChanged(notificationObject(), 3);
+}
+
+void CCMainWindowController::moveSelectedByDx(double, double) {}
+bool CCMainWindowController::turnSelectedOn(double)
+{
+    return false;
+}
+bool CCMainWindowController::turnOn(double, const ComponentList&, const QPointF&)
+{
+    return false;
+}
+void CCMainWindowController::deleteLayoutGuideline(CQVLayoutGuideline*, int, bool, int) {}
+void CCMainWindowController::setLayoutGuideline(CQVLayoutGuideline*, double) {}
+
+QSizeF CCMainWindowController::prepareShapeSize(int) const
+{
+    return QSizeF(72, 72);
+}
+
+void CCMainWindowController::setGeometry(const QVariant& x, const QVariant& y, const QVariant& w,
+                                         const QVariant& h, bool fixAspectRatio,
+                                         const ComponentList& objects, bool withUndo)
+{
+    if (!m_document)
+        return;
+    const auto value = [](const QVariant& v) -> std::optional<double> {
+        if (!v.isValid() || v.isNull())
+            return std::nullopt;
+        return v.toDouble();
+    };
+    m_document->setX(value(x), value(y), value(w), value(h), fixAspectRatio, objects, withUndo);
+}
+
+bool CCMainWindowController::componentLaysOnSide(const CQVComponent* object, int* side,
+                                                 bool* isBack, bool* isMaster) const
+{
+    return m_document && m_document->component(object, side, isBack, isMaster);
+}
+
+QVariant CCMainWindowController::valueForKey(const QString& key) const
+{
+    return m_keys->valueForKey(key);
+}
+
+void CCMainWindowController::setValueForKey(const QString& key, const QVariant& value)
+{
+    m_keys->setValueForKey(value, key);
+}
+
+QPainterPath CCMainWindowController::documentSurfacePathForRect(const QRectF& rect,
+                                                                const CQVCoreDoc* model,
+                                                                double innerBleed) const
+{
+    QPainterPath path;
+    const QRectF r = rect.adjusted(innerBleed, innerBleed, -innerBleed, -innerBleed);
+    if (model && model->isEllipse())
+        path.addEllipse(r);
+    else if (model && model->getCornerRadius() > 0)
+        path.addRoundedRect(r, model->getCornerRadius(), model->getCornerRadius());
+    else
+        path.addRect(r);
+    return path;
+}
+
+// ---- Zoom and fit -------------------------------------------------------------------------------------
+
+double CCMainWindowController::displayModeFactor() const
+{
+    return m_docView->displayModeFactor();
+}
+
+double CCMainWindowController::zoomPercent() const
+{
+    return ZoomMath::zoomForViewScale(m_docView->viewScale(), displayModeFactor());
+}
+
+void CCMainWindowController::zoomIn()
+{
+    setZoomByValue(ZoomMath::zoomValueBoundaryTo(m_docView->convertToPoint(1) * 100, true,
+                                                 displayModeFactor()));
+}
+
+void CCMainWindowController::zoomOut()
+{
+    setZoomByValue(ZoomMath::zoomValueBoundaryTo(m_docView->convertToPoint(1) * 100, false,
+                                                 displayModeFactor()));
+}
+
+void CCMainWindowController::setZoom(double percent)
+{
+    setZoomByValue(percent);
+}
+
+void CCMainWindowController::setZoomFromItem(int tag, const QString& title, bool itemChecked)
+{
+    if (tag != 0) {
+        zoomFit(tag, itemChecked);
+        return;
+    }
+    if (const auto value = ZoomMath::zoomValueForTitle(title))
+        setZoomByValue(*value);
+}
+
+void CCMainWindowController::zoomFit(int tag, bool itemChecked)
+{
+    setFitSizeMode(ZoomMath::fitModeForItem(tag, itemChecked));
+}
+
+void CCMainWindowController::setZoomByValue(double percent)
+{
+    if (!std::isfinite(percent))
+        return;
+    setFitSizeMode(ZoomFitNone);
+    const QPointF centre = visibleCentre();
+    const double scale = ZoomMath::viewScaleForZoom(percent, displayModeFactor());
+    m_docView->setViewScale(scale);
+    if (m_qvView)
+        m_qvView->setScale(scale);
+    postDocViewBoundsMayBeChanged(notificationObject(), 3);
+    scrollToCentre(centre);
+    refreshZoomPopUp();
+    emit zoomChanged();
+}
+
+void CCMainWindowController::setFitSizeMode(int mode)
+{
+    if (mode == m_fitSizeMode)
+        return;
+    m_keys->willChangeValueForKey(QStringLiteral("fitSizeMode"));
+    m_fitSizeMode = mode;
+    m_keys->didChangeValueForKey(QStringLiteral("fitSizeMode"));
+    postDocViewBoundsMayBeChanged(notificationObject(), 3);
+    if (mode != ZoomFitNone) {
+        const QPointF centre = m_qvView ? QPointF(m_qvView->getDocumentSizeX() / 2,
+                                                  m_qvView->getDocumentSizeY() / 2)
+                                        : QPointF();
+        scrollToCentre(centre);
+    }
+    refreshZoomPopUp();
+    emit zoomChanged();
+}
+
+QPointF CCMainWindowController::visibleCentre() const
+{
+    const QWidget* viewport = m_scrollView->viewport();
+    const QPoint centre = m_docView->mapFrom(viewport, viewport->rect().center());
+    return m_docView->viewTransform().toPage(QPointF(centre));
+}
+
+void CCMainWindowController::scrollToCentre(const QPointF& pageCentre)
+{
+    const QPointF widget = m_docView->viewTransform().toWidget(pageCentre);
+    const QWidget* viewport = m_scrollView->viewport();
+    m_scrollView->horizontalScrollBar()->setValue(qRound(widget.x() - viewport->width() / 2.0));
+    m_scrollView->verticalScrollBar()->setValue(qRound(widget.y() - viewport->height() / 2.0));
+}
+
+void CCMainWindowController::setupGeometryForDisplayCurrentPage()
+{
+    if (!m_qvView || !qvDocument() || m_layingOut)
+        return;
+    m_layingOut = true;
+    // A revert may have replaced the model: it reports to this window again.
+    qvDocument()->setObserver(this);
+
+    const QPointF centre = visibleCentre();
+    const QSize content = m_scrollView->viewport()->size();
+    const QSizeF page(m_qvView->getDocumentSizeX(), m_qvView->getDocumentSizeY());
+    double scale = m_docView->viewScale();
+    if (m_fitSizeMode != ZoomFitNone)
+        scale = ZoomMath::fitScale(m_fitSizeMode, QSizeF(content), page, scale);
+    const CanvasGeometry geometry =
+        ZoomMath::canvasGeometry(QSizeF(content), page, m_qvView->GetObjectsBound(), scale);
+
+    m_docView->setViewScale(geometry.scale);
+    m_qvView->setScale(geometry.scale);
+    // The frame never overshoots the visible area by a rounding pixel.
+    const auto pixels = [](double size, int available) {
+        const int rounded = int(std::lround(size));
+        return rounded > available && size - available < 1.0 ? available : rounded;
+    };
+    m_docView->setFixedSize(pixels(geometry.frameSize.width(), content.width()),
+                            pixels(geometry.frameSize.height(), content.height()));
+    if (m_fitSizeMode == ZoomFitNone)
+        scrollToCentre(centre);
+    else
+        scrollToCentre(QPointF(page.width() / 2, page.height() / 2));
+    m_docView->setNeedsDisplay(true);
+    m_docView->update();
+    m_layingOut = false;
+    refreshZoomPopUp();
+}
+
+void CCMainWindowController::refreshZoomPopUp()
+{
+    if (!m_zoomPopUp || m_zoomPopUp->lineEdit()->hasFocus())
+        return;
+    const QString text = QString::number(qRound(zoomPercent())) + QLatin1Char('%');
+    if (m_zoomPopUp->currentText() != text)
+        m_zoomPopUp->setEditText(text);
+}
+
+// ---- Sides and layers ----------------------------------------------------------------------------------
+
+int CCMainWindowController::currentSide() const
+{
+    return m_qvView ? int(m_qvView->getPage()) : 0;
+}
+
+void CCMainWindowController::setCurrentSide(int side)
+{
+    CQVCoreDoc* doc = qvDocument();
+    if (!m_qvView || !doc || side < 0 || side >= doc->getSidesCount(false) ||
+        side == currentSide())
+        return;
+    endAnyEditing();
+    deselectAll();
+    m_keys->willChangeValueForKey(QStringLiteral("currentSide"));
+    m_qvView->setPage(unsigned(side));
+    m_keys->didChangeValueForKey(QStringLiteral("currentSide"));
+    postDocViewBoundsMayBeChanged(notificationObject(), 3);
+}
+
+bool CCMainWindowController::editBackgroundMode() const
+{
+    return m_qvView && m_qvView->getEditBackground();
+}
+
+void CCMainWindowController::setEditBackgroundMode(bool background)
+{
+    if (!m_qvView || background == editBackgroundMode())
+        return;
+    endAnyEditing();
+    deselectAll();
+    m_keys->willChangeValueForKey(QStringLiteral("editBackgroundMode"));
+    m_qvView->setEditBackground(background);
+    m_keys->didChangeValueForKey(QStringLiteral("editBackgroundMode"));
+    canvasNeedsDisplay();
+}
+
+bool CCMainWindowController::editMasterPageMode() const
+{
+    return m_qvView && m_qvView->getEditMasterPage();
+}
+
+void CCMainWindowController::setEditMasterPageMode(bool)
+{
+    // Master pages are edited once the page commands exist.
+}
+
+QVariant CCMainWindowController::showForegroundObjects() const
+{
+    if (!editBackgroundMode())
+        return platform::kvc::BindingMarker::notApplicable();
+    const QVariant stored = platform::UserDefaults::standardUserDefaults().objectForKey(
+        QStringLiteral("QVShowForegroundObjects"));
+    return QVariant(!stored.isValid() || platform::kvc::KeyValueCoding::boolValue(stored));
+}
+
+void CCMainWindowController::setShowForegroundObjects(bool show)
+{
+    m_keys->willChangeValueForKey(QStringLiteral("showForegroundObjects"));
+    platform::UserDefaults::standardUserDefaults().setObject(QVariant(show),
+                                                             QStringLiteral("QVShowForegroundObjects"));
+    m_keys->didChangeValueForKey(QStringLiteral("showForegroundObjects"));
+    canvasNeedsDisplay();
+}
+
+// ---- ICoreViewOwner and IDocumentObserver ------------------------------------------------------------
+
+bool CCMainWindowController::isShowLayoutElements() const
+{
+    return m_document && m_document->isShowLayoutElements();
+}
+
+void CCMainWindowController::setShowLayoutElements(bool show)
+{
+    if (!m_document)
+        return;
+    m_document->setShowLayoutElements(show);
+    postDocViewBoundsMayBeChanged(notificationObject(), 3);
+    canvasNeedsDisplay();
+}
+
+void CCMainWindowController::canvasNeedsDisplay()
+{
+    m_docView->setNeedsDisplay(true);
+}
+
+void CCMainWindowController::willChangeValueForKey(const QString& key)
+{
+    m_keys->willChangeValueForKey(key);
+}
+
+void CCMainWindowController::didChangeValueForKey(const QString& key)
+{
+    m_keys->didChangeValueForKey(key);
+}
+
+void CCMainWindowController::willChangeValueForKey(const CQVCoreDoc*, const QString& key)
+{
+    m_keys->willChangeValueForKey(key);
+}
+
+void CCMainWindowController::didChangeValueForKey(const CQVCoreDoc*, const QString& key)
+{
+    m_keys->didChangeValueForKey(key);
+}
+
+QVariant CCMainWindowController::notificationObject(const CQVCoreDoc*)
+{
+    return std::as_const(*this).notificationObject();
+}
+
+// ---- ITextEditingWindow ----------------------------------------------------------------------------
+
+ICanvasView* CCMainWindowController::docView()
+{
+    return m_docView;
+}
+
+std::vector<ITextComponent*> CCMainWindowController::currentComponents()
+{
+    std::vector<ITextComponent*> result;
+    if (!m_qvView)
+        return result;
+    for (CQVComponent* object : m_qvView->GetCurrentComponents()) {
+        if (auto* text = dynamic_cast<ITextComponent*>(object))
+            result.push_back(text);
+    }
+    return result;
+}
+
+ITextComponent* CCMainWindowController::firstSelectedComponent()
+{
+    if (!m_qvView || m_qvView->selection().empty())
+        return nullptr;
+    return dynamic_cast<ITextComponent*>(m_qvView->selection().front());
+}
+
+// ---- Commands ---------------------------------------------------------------------------------------------
+
+bool CCMainWindowController::respondsToCommand(const QByteArray& command) const
+{
+    return m_commands.contains(command);
+}
+
+bool CCMainWindowController::validateCommand(const QByteArray& command, QAction* item)
+{
+    return m_commands.validate(command, item);
+}
+
+void CCMainWindowController::performCommand(const QByteArray& command, QObject* sender)
+{
+    m_commands.perform(command, sender);
+}
+
+QObject* CCMainWindowController::nextResponder() const
+{
+    return m_document;
+}
+
+// ---- Tool modes ----------------------------------------------------------------------------------------------
+
+void CCMainWindowController::setToolMode(int mode)
+{
+    if (!m_qvView)
+        return;
+    m_qvView->setToolMode(toolMode(mode));
+    m_qvView->setBindToolMode(false);
+    m_qvView->setCropMode(false);
+    // The cursor follows the tool.
+    m_docView->setNeedsDisplay(true);
+    updateToolModeMatrix();
+    emit toolModeChanged();
+}
+
+void CCMainWindowController::selectMode() { setToolMode(toolModeSelect); }
+void CCMainWindowController::textMode() { setToolMode(toolModeTextField); }
+void CCMainWindowController::fieldMode() { setToolMode(toolModeRectangle); }
+void CCMainWindowController::separatorMode() { setToolMode(toolModeLine); }
+void CCMainWindowController::textExtMode() { setToolMode(toolModeTextFrame); }
+void CCMainWindowController::textExtNextMode() { setToolMode(toolModeLinkNext); }
+void CCMainWindowController::textExtPrevMode() { setToolMode(toolModeLinkPrevious); }
+void CCMainWindowController::guidelineHMode() { setToolMode(toolModeHorizontalGuideline); }
+void CCMainWindowController::guidelineVMode() { setToolMode(toolModeVerticalGuideline); }
+void CCMainWindowController::rotateMode() { setToolMode(toolModeRotate); }
+void CCMainWindowController::verticalTextExtMode() { setToolMode(toolModeVerticalTextFrame); }
+
+void CCMainWindowController::bindSelectedToolMode()
+{
+    if (!m_qvView)
+        return;
+    m_qvView->setBindToolMode(true);
+    if (m_qvView->getToolMode() != toolModeSelect) {
+        const int shown = ToolPaletteMath::paletteValueForMode(m_qvView->getToolMode());
+        for (QAction* cell : m_toolCells) {
+            if (cell->data().toInt() == shown) {
+                cell->setProperty("bindLook", true);
+                QFont font = cell->font();
+                font.setBold(true);
+                font.setUnderline(true);
+                cell->setFont(font);
+            }
+        }
+    }
+    emit toolModeChanged();
+}
+
+void CCMainWindowController::updateToolModeMatrix()
+{
+    if (!m_qvView)
+        return;
+    const int shown = ToolPaletteMath::paletteValueForMode(m_qvView->getToolMode());
+    for (QAction* cell : m_toolCells) {
+        cell->setChecked(cell->data().toInt() == shown);
+        cell->setProperty("bindLook", false);
+        QFont font = cell->font();
+        font.setBold(false);
+        font.setUnderline(false);
+        cell->setFont(font);
+    }
+}
+
+int CCMainWindowController::shownToolPaletteValue() const
+{
+    for (QAction* cell : m_toolCells) {
+        if (cell->isChecked())
+            return cell->data().toInt();
+    }
+    return -1;
+}
+
+bool CCMainWindowController::toolCellHasBindLook(int value) const
+{
+    for (QAction* cell : m_toolCells) {
+        if (cell->data().toInt() == value)
+            return cell->property("bindLook").toBool();
+    }
+    return false;
+}
+
+QList<QAction*> CCMainWindowController::toolPaletteCells() const
+{
+    return m_toolCells;
+}
+
+QList<QAction*> CCMainWindowController::mediaPaletteCells() const
+{
+    return m_mediaCells;
+}
+
+void CCMainWindowController::setCatalogTabView(QTabWidget* tabs, QWidget* leftSplit)
+{
+    m_catalogTabView = tabs;
+    m_viewLeftSplit = leftSplit;
+    if (tabs)
+        connect(tabs, &QTabWidget::currentChanged, this, [this] { updateMediaMatrix(); });
+    updateMediaMatrix();
+}
+
+void CCMainWindowController::updateMediaMatrix()
+{
+    for (QAction* cell : m_mediaCells)
+        cell->setChecked(false);
+    const bool collapsed = !m_viewLeftSplit || m_viewLeftSplit->isHidden() ||
+                           m_viewLeftSplit->width() == 0 || !m_catalogTabView;
+    QByteArray pane;
+    if (!collapsed && m_catalogTabView->currentWidget())
+        pane = m_catalogTabView->currentWidget()->objectName().toLatin1();
+    const int column = ToolPaletteMath::mediaColumnForPane(pane.constData(), collapsed);
+    if (column >= 0 && column < m_mediaCells.size())
+        m_mediaCells[column]->setChecked(true);
+}

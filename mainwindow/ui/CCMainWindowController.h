@@ -1,0 +1,344 @@
+#pragma once
+
+// The controller of one document window, and the window itself: the canvas
+// showing the current page of the document's model, the tool palette, the
+// zoom pop-up, and the two selection controllers through which every binding
+// under "delegate.mainWCController" reaches the selected page objects.
+//
+// The document makes the controller through the window controller registry
+// ("CMainWindowController"), gives it its editing controller (setqvView) and
+// owns it; the window is never deleted on close: closing asks the close
+// handler (the document controller), which closes the document and with it
+// the window.
+//
+// Every notification meant for this window carries notificationObject() —
+// the objectRef of this controller — and the controller observes the four
+// model notifications for that object only, so a change in a background
+// document never reaches the window in front.
+//
+// The key-value face of the controller (what bindings read and write) is
+// keys(): the front-window tracker holds it as the content of
+// "mainWCController".
+//
+// Commands of the menu bar that later parts of the window take (pictures,
+// arrangement, pages, clipboard …) are not answered here, so the command
+// router keeps their items disabled; their key-value counterparts answer the
+// not-applicable marker.
+//
+// Main thread only.
+
+#include "app/document/IDocumentWindowController.h"
+#include "canvas/ICoreViewOwner.h"
+#include "canvas/ui/ICanvasWindow.h"
+#include "model/IDocumentObserver.h"
+#include "platform/notifications/ObserverToken.h"
+#include "platform/ui/CommandTable.h"
+#include "platform/ui/IResponder.h"
+#include "text/ui/ITextEditingWindow.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CCDocument;
+class CDocView;
+class IArrayController;
+class MainWindowKeys;
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QTabWidget;
+class QToolBar;
+
+class CCMainWindowController : public QMainWindow,
+                               public IDocumentWindowController,
+                               public ICanvasWindow,
+                               public ICoreViewOwner,
+                               public IDocumentObserver,
+                               public ITextEditingWindow,
+                               public platform::IResponder
+{
+    Q_OBJECT
+    // The toolbar, for the binding "window.toolbar.visible".
+    Q_PROPERTY(QObject* toolbar READ toolbarObject CONSTANT)
+
+public:
+    explicit CCMainWindowController(CCDocument& document, QWidget* parent = nullptr);
+    ~CCMainWindowController() override;
+
+    // The class name under which the product document looks the controller up.
+    static QString registeredClassName() { return QStringLiteral("CMainWindowController"); }
+    // Registers the factory of this class in the window controller registry.
+    static void registerWindowController();
+
+    // The wrappers of page objects (the key-value faces the selection
+    // controllers hold), in the order given; objects without a wrapper are
+    // left out. The wrapper library registers it at start-up; without one
+    // the selection controllers stay empty.
+    using WrapperLookup = std::function<QVariantList(const std::vector<CQVComponent*>& objects)>;
+    static void setWrapperLookup(WrapperLookup lookup);
+
+    // Asked when the user closes the window; answering true lets the window
+    // hide (the handler may have closed the document already). Without a
+    // handler the window just hides.
+    using CloseHandler = std::function<bool(CCMainWindowController& window)>;
+    static void setCloseHandler(CloseHandler handler);
+
+    // Called on every new window once it is built: the shell installs the
+    // menu bar there.
+    using WindowDecorator = std::function<void(CCMainWindowController& window)>;
+    static void setWindowDecorator(WindowDecorator decorator);
+
+    CCDocument* document() const { return m_document; }
+    MainWindowKeys* keys() const { return m_keys; }
+    // The canvas (docView() answers it to the text editors).
+    CDocView* documentView() const { return m_docView; }
+    QScrollArea* scrollView() const { return m_scrollView; }
+    QToolBar* toolbar() const { return m_toolbar; }
+    QObject* toolbarObject() const;
+    QComboBox* zoomPopUp() const { return m_zoomPopUp; }
+    IArrayController* selectedComponentsController() const { return m_arrContr; }
+    IArrayController* selectedComponents2Controller() const { return m_arrContr2; }
+    // The tool palette's cells (tool values 0–3 as their data) and the media
+    // palette's ("contacts", "picture", "clipart").
+    QList<QAction*> toolPaletteCells() const;
+    QList<QAction*> mediaPaletteCells() const;
+
+    // The catalog tabs of the side panel and the side panel itself; without
+    // them the side panel counts as collapsed.
+    void setCatalogTabView(QTabWidget* tabs, QWidget* leftSplit);
+
+    // ---- Editing controller and model --------------------------------------------
+    CQVCoreView* qvView() const override { return m_qvView.get(); }
+    void setqvView(std::unique_ptr<CQVCoreView> view) override;
+    CQVCoreDoc* qvDocument() const override;
+    platform::UndoManager* undoManager() const override;
+    QVariant notificationObject() const override;
+
+    // ---- Window title ------------------------------------------------------------------
+    // The document's display name, prefixed "[Template Maker Mode] " while
+    // templates are made.
+    QString windowTitleForDocumentDisplayName(const QString& displayName) const;
+    void synchronizeWindowTitleWithDocumentName();
+    // Flips the template-maker mode and retitles every document window.
+    static void toggleTemplateMakerMode();
+
+    // ---- Selection (Part of the tool actions) ----------------------------------------
+    void selectAll();
+    void selectAllFromMenu();
+    void deselectAll() override;
+    void select(CQVComponent* object);
+    void deselect(CQVComponent* object);
+    void selectOnly(CQVComponent* object) override;
+    bool isSelected(const CQVComponent* object) const;
+    // Fills both selection controllers from the editing controller's selection.
+    void handlerQVSelectionOfObjectsChanged();
+
+    // ---- Zoom and fit ----------------------------------------------------------------------
+    int fitSizeMode() const { return m_fitSizeMode; }
+    void setFitSizeMode(int mode);
+    // The zoom pop-up's item with the tag and title was chosen.
+    void setZoomFromItem(int tag, const QString& title, bool itemChecked);
+    void zoomFit(int tag, bool itemChecked);
+    void setZoom100() { setZoomByValue(100); }
+    // What the user sees: view scale × 100 / display factor.
+    double zoomPercent() const;
+    double displayModeFactor() const;
+    void setupGeometryForDisplayCurrentPage();
+
+    // ---- Tool palette ----------------------------------------------------------------------
+    void updateToolModeMatrix();
+    void updateMediaMatrix();
+    // The palette value shown and whether the shown cell has the sticky look.
+    int shownToolPaletteValue() const;
+    bool toolCellHasBindLook(int value) const;
+
+    // ---- Front and full screen -------------------------------------------------------
+    bool fullScreenMode() const;
+    void setFullScreenMode(bool on);
+    QVariant showForegroundObjects() const override;
+    void setShowForegroundObjects(bool show);
+
+    // ---- IDocumentWindowController ----------------------------------------------------------
+    ICoreViewOwner* coreViewOwner() override { return this; }
+    void setEditBackgroundMode(bool background) override;
+    void setSelectedPages(const QSet<int>& pages) override;
+    void invalidateObject(const CQVComponent* object) override;
+    void selectionChanged() override;
+    QSet<int> selectedPages() const { return m_selectedPages; }
+
+    // ---- ICoreViewOwner ------------------------------------------------------------------
+    bool isShowLayoutElements() const override;
+    void setShowLayoutElements(bool show) override;
+    void canvasNeedsDisplay() override;
+    void willChangeValueForKey(const QString& key) override;
+    void didChangeValueForKey(const QString& key) override;
+
+    // ---- IDocumentObserver ----------------------------------------------------------------
+    void willChangeValueForKey(const CQVCoreDoc* document, const QString& key) override;
+    void didChangeValueForKey(const CQVCoreDoc* document, const QString& key) override;
+    QVariant notificationObject(const CQVCoreDoc* document) override;
+
+    // ---- ITextEditingWindow ---------------------------------------------------------------
+    ICanvasView* docView() override;
+    std::vector<ITextComponent*> currentComponents() override;
+    ITextComponent* firstSelectedComponent() override;
+    platform::UndoManager* undoManager() override { return std::as_const(*this).undoManager(); }
+    QVariant notificationObject() override { return std::as_const(*this).notificationObject(); }
+
+    // ---- IResponder -----------------------------------------------------------------------
+    bool respondsToCommand(const QByteArray& command) const override;
+    bool validateCommand(const QByteArray& command, QAction* item) override;
+    void performCommand(const QByteArray& command, QObject* sender) override;
+    QObject* nextResponder() const override;
+
+    // ---- ICanvasWindow ----------------------------------------------------------------------
+    void contentOfPageChangesNotify() override {}
+    using QWidget::setGeometry;
+    ComponentList selectedComponents() const override;
+    ComponentList selectedComponents2() const override;
+    void endAnyEditing() override;
+    void setSelectedFont(const QFont& font, bool multiple) override;
+    void setSelectedAttributes(const platform::text::TextAttributes& attributes,
+                               bool multiple) override;
+    void insertObject(CQVComponent* object) override;
+    void deleteObject(CQVComponent* object, int side, bool isBack, bool isMaster) override;
+    void moveSelectedByDx(double dx, double dy) override;
+    bool turnSelectedOn(double angle) override;
+    bool turnOn(double angle, const ComponentList& objects, const QPointF& around) override;
+    void deleteLayoutGuideline(CQVLayoutGuideline* guideline, int side, bool isMaster,
+                               int masterSide) override;
+    void setLayoutGuideline(CQVLayoutGuideline* guideline, double origin) override;
+    QSizeF prepareShapeSize(int componentType) const override;
+    void setGeometry(const QVariant& x, const QVariant& y, const QVariant& w, const QVariant& h,
+                     bool fixAspectRatio, const ComponentList& objects, bool withUndo) override;
+    bool componentLaysOnSide(const CQVComponent* object, int* side, bool* isBack,
+                             bool* isMaster) const override;
+    void selectMode() override;
+    void textMode() override;
+    void fieldMode() override;
+    void separatorMode() override;
+    void textExtMode() override;
+    void textExtNextMode() override;
+    void textExtPrevMode() override;
+    void guidelineHMode() override;
+    void guidelineVMode() override;
+    void rotateMode() override;
+    void verticalTextExtMode() override;
+    void bindSelectedToolMode() override;
+    void contactsCollection() override {}
+    void pictureCollection() override {}
+    void clipartCollection() override {}
+    void hideInternet() override {}
+    void zoomIn() override;
+    void zoomOut() override;
+    void setZoom(double percent) override;
+    void zoomFitWidth() override { setFitSizeMode(1); }
+    void zoomFitHeight() override { setFitSizeMode(2); }
+    void zoomFitPage() override { setFitSizeMode(0); }
+    void setZoomByValue(double percent) override;
+    int currentSide() const override;
+    void setCurrentSide(int side) override;
+    bool editBackgroundMode() const override;
+    bool editMasterPageMode() const override;
+    void setEditMasterPageMode(bool master) override;
+    void setOpenImageEditorDialog() override {}
+    void setOpenSmartFieldEditor() override {}
+    void setOpenDataFileForFileField() override {}
+    void openBarcodeProperties() override {}
+    void editLiveLinks() override {}
+    bool makeNewObjectsWithData(const QByteArray&, const QPointF&, const QSizeF&) override
+    {
+        return false;
+    }
+    bool makeNewImageFromPasteboard(const QMimeData*, const QPointF&, CQVComponent*,
+                                    CQVComponent*, bool) override
+    {
+        return false;
+    }
+    bool makeNewTextFromPasteboard(const QMimeData*, const QPointF&) override { return false; }
+    bool makeNewImageFromContentsOfFile(const QString&, const QPointF&) override { return false; }
+    bool makeNewImageFromURL(const QUrl&, const QPointF&) override { return false; }
+    void changePerson(const QVariant&) override {}
+    void cut() override {}
+    void copy() override {}
+    void paste() override {}
+    void duplicate() override {}
+    void deleteSelection() override {}
+    void selectedStepFront() override {}
+    void selectedOrderFront() override {}
+    void selectedStepBack() override {}
+    void selectedOrderBack() override {}
+    void sendToOtherLayer() override {}
+    void convertTextToImage() override {}
+    void deleteLayoutGuideline() override {}
+    void changeCategory(int) override {}
+    void handlerQVMaybeChangeTextWrapping() override;
+    QVariant valueForKey(const QString& key) const override;
+    void setValueForKey(const QString& key, const QVariant& value) override;
+    QPainterPath documentSurfacePathForRect(const QRectF& rect, const CQVCoreDoc* model,
+                                            double innerBleed) const override;
+    QByteArray documentDataForComponents(const ComponentList*) const override { return {}; }
+    QByteArray PDFDataForComponents(const ComponentList&, const CQVCoreDoc*, double, bool,
+                                    int) const override
+    {
+        return {};
+    }
+    QByteArray TIFFDataForComponents(const ComponentList&, const CQVCoreDoc*, double, bool, int,
+                                     bool, int) const override
+    {
+        return {};
+    }
+
+signals:
+    // The fit mode, zoom or tool mode changed (the toolbar and tests follow).
+    void zoomChanged();
+    void toolModeChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void windowDidLoad();
+    void buildToolbar();
+    void buildZoomPopUp();
+    void setToolMode(int mode);
+    void addObjectAt(CQVComponent* object, int side, bool isBack, bool isMaster);
+    void observeNotifications();
+    void refreshZoomPopUp();
+    void scrollToCentre(const QPointF& pageCentre);
+    QPointF visibleCentre() const;
+    void updateEditedState();
+    static WindowDecorator& windowDecorator();
+
+    CCDocument* m_document;
+    std::unique_ptr<CQVCoreView> m_qvView;
+    MainWindowKeys* m_keys = nullptr;
+    IArrayController* m_arrContr = nullptr;
+    IArrayController* m_arrContr2 = nullptr;
+    CDocView* m_docView = nullptr;
+    QScrollArea* m_scrollView = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QComboBox* m_zoomPopUp = nullptr;
+    QLabel* m_statusText = nullptr;
+    QActionGroup* m_otlMatrix = nullptr;
+    QList<QAction*> m_toolCells;
+    QList<QAction*> m_mediaCells;
+    QPointer<QTabWidget> m_catalogTabView;
+    QPointer<QWidget> m_viewLeftSplit;
+    QSet<int> m_selectedPages{0};
+    int m_fitSizeMode = 0;
+    bool m_loaded = false;
+    bool m_layingOut = false;
+    bool m_bPagesPreviewPanelVisible = true;
+    platform::CommandTable m_commands;
+    std::vector<platform::ObserverToken> m_tokens;
+};
