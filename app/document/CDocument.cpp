@@ -43,8 +43,13 @@ CDocument::CDocument()
             qvDocument()->SetPersonName(CDDString(m_Person->firstName()),
                                         CDDString(m_Person->lastName()));
     }
-    if (g_layoutService)
+    if (g_layoutService) {
         g_layoutService->applyDefaultLayout(*this);
+    } else if (CQVCoreDoc::qvSide* page = qvDocument()->getPage(0, false)) {
+        // Without the layouts a new design still gets the card the default
+        // layout would give it: the page as wide as the card, not turned.
+        page->setPageOrientation(1);
+    }
 }
 
 CDocument::~CDocument()

@@ -422,3 +422,10 @@ TEST_F(PackageTest, ARootThatCannotBeStoredIsNotWritten)
     EXPECT_EQ(QDir(path(QString())).entryList(QStringList{".stays*"}, QDir::AllEntries | QDir::Hidden),
               QStringList());
 }
+
+TEST_F(PackageTest, ANewDesignWithoutLayoutsIsALandscapeCard)
+{
+    CDocument doc;
+    EXPECT_DOUBLE_EQ(doc.qvDocument()->getDocumentSizeX(0, false), 252.0);
+    EXPECT_DOUBLE_EQ(doc.qvDocument()->getDocumentSizeY(0, false), 144.0);
+}

@@ -11,6 +11,8 @@
 #include "barcodes/CQVBarCode.h"
 #include "drawing/CDDArchiveTextCoder.h"
 #include "drawing/CDDPictureArchiveCoder.h"
+#include "inspector/CComponent.h"
+#include "inspector/ComponentWrapperHooks.h"
 #include "model/CQVComponentFactory.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "objects/PageObjectKinds.h"
@@ -72,6 +74,21 @@ void installApplicationServices(CCDocumentController& documentController)
     CCTextView::registerAsTextBlockEditor();
     CCFieldEditor::sharedEditor();
     CCMainWindowController::registerWindowController();
+    // Page objects are edited through their wrappers: one per object, kept
+    // while its document is open.
+    ComponentWrapperHooks::install();
+    CComponent::setDocumentLister([&documentController] {
+        std::vector<CCDocument*> open;
+        for (const auto& document : documentController.documents())
+            open.push_back(document.get());
+        return open;
+    });
+    CCMainWindowController::setWrapperLookup([](const std::vector<CQVComponent*>& objects) {
+        QVariantList wrappers;
+        for (CComponent* wrapper : cComponentsFromQVComps(objects))
+            wrappers << platform::kvc::KeyValueCoding::fromObject(wrapper);
+        return wrappers;
+    });
     platform::kvc::ApplicationContext::shared()->setDelegate(&documentController);
     platform::ActionRouter::shared()->setApplicationResponder(&documentController);
 
