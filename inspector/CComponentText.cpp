@@ -238,7 +238,8 @@ void CComponent::setTextFontSize(const QVariant& value)
         return refused("textFontSize", value);
     if (textIsBeingEdited()) {
         // The font panel's font: the typed font at the new size.
-        QFont font = editorTypingAttributes()->font();
+        const std::optional<TextAttributes> typing = editorTypingAttributes();
+        QFont font = typing ? typing->font() : m_comp->GetFont(nullptr);
         font.setPointSizeF(*size);
         if (IComponentWindow* window = windowController())
             window->sendActionWithArgument(QStringLiteral("modifyFontViaPanel:"), QVariant(font));
