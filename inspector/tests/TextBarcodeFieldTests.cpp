@@ -237,6 +237,20 @@ TEST_F(CardProperties, LinkingFramesUndoesToBothChains)
     EXPECT_EQ(second->textStorage()->string(), key("Second"));
 }
 
+TEST_F(CardProperties, HyphenationOffUndoesBackOn)
+{
+    auto* frame = place(new CQVTextExt(0, 0, 100, 40));
+    frame->SetString(CDDString(QStringLiteral("Hyphenation of long words")));
+    CComponent* w = CComponent::componentWithQVComponent(frame);
+    set(w, "textHyphenation", true);
+    set(w, "textHyphenation", false);
+    EXPECT_FALSE(frame->IsHyphenation());
+    EXPECT_EQ(doc.undoManager()->undoActionName(), key("Hyphenation"));
+    undo();
+    EXPECT_TRUE(frame->IsHyphenation());
+    EXPECT_EQ(frame->textStorage()->string(), key("Hyphenation of long words"));
+}
+
 // ---- Barcodes -------------------------------------------------------------------------------
 
 TEST_F(CardProperties, SymbologyChangeKeepsSettingsAndUndoesWithTheFrame)
