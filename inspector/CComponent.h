@@ -35,7 +35,15 @@
 #include <vector>
 
 class CCDocument;
+class CCTextExtContainer;
+class CQVApertureTitleField;
+class CQVBarCode;
 class CQVComponent;
+class CQVCounterField;
+class CQVFileField;
+class CQVPhotosTitleField;
+class CQViPhotoTitleField;
+class QVOpenFileDataOptions;
 class CQVCoreDoc;
 class ComponentClass;
 class IComponentWindow;
@@ -43,6 +51,11 @@ class IComponentWindow;
 namespace platform {
 class Image;
 class UndoManager;
+namespace text {
+class TextAttributes;
+class TextStorage;
+class TextRange;
+} // namespace text
 } // namespace platform
 
 class CComponent : public platform::kvc::PropertyHost, public ISubcomponentsEditing
@@ -230,6 +243,179 @@ public:
     // inverse is registered; the calling command names the step.
     void setForCQVPictureImage(const platform::Image& image, bool saveRatio);
 
+
+    // ---- Text ---------------------------------------------------------------------------
+    // While the object's text is being typed in (its in-place editor is open),
+    // the alignment, colour and size keys answer the editor's typing
+    // attributes and their setters send the commands to the editor through
+    // the window, so the text system changes only the selection and keeps
+    // its own undo.
+    bool textIsBeingEdited() const;
+    QVariant canChangeTextStyle() const;
+    QVariant textAlignment() const;
+    void setTextAlignment(const QVariant& value);
+    QVariant vAlignment() const;
+    void setVAlignment(const QVariant& value);
+    QVariant textColor() const;
+    void setTextColor(const QVariant& value);
+    QVariant textFont() const;
+    void setTextFont(const QVariant& value);
+    QVariant textFontSize() const;
+    void setTextFontSize(const QVariant& value);
+    QVariant textIncreseFontSize() const;
+    void setTextIncreseFontSize(const QVariant& ignored);
+    QVariant textDecreseFontSize() const;
+    void setTextDecreseFontSize(const QVariant& ignored);
+    QVariant textBetweenCharecter() const;
+    void setTextBetweenCharecter(const QVariant& value);
+    QVariant textBetweenLine() const;
+    void setTextBetweenLine(const QVariant& value);
+    QVariant textBeforeParagraph() const;
+    void setTextBeforeParagraph(const QVariant& value);
+    QVariant textAfterParagraph() const;
+    void setTextAfterParagraph(const QVariant& value);
+    QVariant textInsetMargin() const;
+    void setTextInsetMargin(const QVariant& value);
+    QVariant textListType() const;
+    void setTextListType(const QVariant& value);
+    QVariant textStyleAction() const; // textBold, textItalic, textOutline, textUnderline
+    void setTextBold(const QVariant& ignored);
+    void setTextItalic(const QVariant& ignored);
+    void setTextOutline(const QVariant& ignored);
+    void setTextUnderline(const QVariant& ignored);
+    void setTextTightenKerning(const QVariant& ignored);
+    void setTextLoosenKerning(const QVariant& ignored);
+    void setTextBaseline(const QVariant& value);
+    void setTextChangeBaseline(const QVariant& step);
+    QVariant textHyphenation() const;
+    void setTextHyphenation(const QVariant& value);
+    QVariant textHasWrap() const;
+    void setTextHasWrap(const QVariant& value);
+    QVariant textWrapType() const;
+    void setTextWrapType(const QVariant& value);
+    QVariant textWrapInset() const;
+    void setTextWrapInset(const QVariant& value);
+    QVariant canSetTextCapitalization() const;
+    QVariant textCapitalization() const;
+    void setTextCapitalization(const QVariant& value);
+    QVariant compCapitalization() const;
+    void setCompCapitalization(const QVariant& value);
+    QVariant textUppercase() const;
+    void setTextUppercase(const QVariant& value);
+    QVariant textLowercase() const;
+    void setTextLowercase(const QVariant& value);
+    QVariant textCapitalize() const;
+    void setTextCapitalize(const QVariant& value);
+
+    // Changes the size of all text by the step, as one undo step.
+    void changeFontSize(double step);
+    // Makes a text change the caller has already made undoable.
+    void setTextAttributedString(const platform::text::TextStorage& newText,
+                                 const platform::text::TextStorage& oldText);
+    // Edits of the chain storage of a linked text frame; other objects
+    // ignore them.
+    void insertAttributedString(const platform::text::TextStorage& text, int index);
+    void deleteCharactersInRange(const platform::text::TextRange& range);
+    // Unlinks the frame at the index from the chain of the storage, and
+    // links a frame into a chain; each registers the other as its inverse.
+    void removeTextContainerAtIndex(int index, platform::text::TextStorage* storage);
+    void insertTextContainer(CCTextExtContainer* container, platform::text::TextStorage* storage,
+                             int index);
+
+    // ---- Barcodes -----------------------------------------------------------------------
+    CQVBarCode* isBarcode() const;
+    QVariant barcodeType() const;
+    void setBarcodeType(const QVariant& value);
+    QVariant barcodeInputType() const;
+    void setBarcodeInputType(const QVariant& value);
+    QVariant isBarcodeFromFile() const;
+    QVariant isBarcodeFromFileSavedInOldVersion() const;
+    QVariant barcodeDataArrayOptions() const;
+    void setBarcodeDataArrayOptions(const QVariant& value);
+    QVariant barcodeDataArrayFileName() const;
+    QVariant barcodeDataArrayFileColumn() const;
+    QVariant barcodeData() const;
+    void setBarcodeData(const QVariant& value);
+    // Sets the value and answers whether it was taken; a value the
+    // symbology or its text encoding refuses leaves the barcode as it was
+    // and gives the reason.
+    bool changeBarcodeData(const QVariant& value, QString* refusal);
+    // Why the barcode could not hold the text (empty when it can): cheap
+    // enough for every keystroke.
+    QString barcodeDataRefusal(const QVariant& value) const;
+    QVariant barcodeDataArray() const;
+    void setBarcodeDataArray(const QVariant& value);
+    QVariant barcodeDataArrayQty() const;
+    // Null unless the barcode reads from a file; else one map per value the
+    // symbology cannot take ("strN" its 1-based row, "error" the reason), or
+    // null when all are fine.
+    QVariant validateBarcodeDataArray(const QStringList& values) const;
+    QVariant barcodeHaveChecksum() const;
+    void setBarcodeHaveChecksum(const QVariant& value);
+    QVariant barcodeCanChangeHaveChecksum() const;
+    QVariant barcodeHaveBearerBar() const;
+    void setBarcodeHaveBearerBar(const QVariant& value);
+    QVariant barcodeCanChangeHaveBearerBar() const;
+    QVariant barcodeHaveHumanReadableText() const;
+    void setBarcodeHaveHumanReadableText(const QVariant& value);
+    QVariant barcodeCanChangeHaveHumanReadableText() const;
+    QVariant barcodeConstrainStandard() const;
+    void setBarcodeConstrainStandard(const QVariant& value);
+    QVariant barcodeScale() const;
+    void setBarcodeScale(const QVariant& value);
+    QVariant barcodeCounterStart() const;
+    void setBarcodeCounterStart(const QVariant& value);
+    QVariant barcodeCounterIncrement() const;
+    void setBarcodeCounterIncrement(const QVariant& value);
+    QVariant barcodeCounterQtyDigits() const;
+    void setBarcodeCounterQtyDigits(const QVariant& value);
+    QVariant barcodeCanChangeQtyDigits() const;
+    // The merge person's contact information for a barcode: a barcode that
+    // is not Code 128 can take it when the document has some.
+    QVariant canIncludePersonalInfo() const;
+    QVariant includePersonalInfo() const;
+    void setIncludePersonalInfo(const QVariant& ignored);
+    // The contact information of the document's merge person as text, none
+    // when it has none; the product document registers it at start-up.
+    using PersonInformationSource = std::function<std::optional<QString>(const CCDocument*)>;
+    static void setPersonInformationSource(PersonInformationSource source);
+
+    // ---- Per-card fields ----------------------------------------------------------------
+    CQVCounterField* isCounter() const;
+    CQVFileField* fileField() const;
+    bool isFileField() const;
+    CQVPhotosTitleField* isPhotosTitle() const;
+    CQViPhotoTitleField* isiPhotoTitle() const;
+    CQVApertureTitleField* isApertureTitle() const;
+    QVariant counterStart() const;
+    void setCounterStart(const QVariant& value);
+    QVariant counterIncrement() const;
+    void setCounterIncrement(const QVariant& value);
+    QVariant counterQtyDigits() const;
+    void setCounterQtyDigits(const QVariant& value);
+    QVariant fileFieldOptions() const;
+    void setFileFieldOptions(const QVariant& value);
+    QVariant fileFieldFilename() const;
+    QVariant fileFieldColumn() const;
+    QVariant fileFieldDataArray() const;
+    void setFileFieldDataArray(const QVariant& value);
+    QVariant fileFieldDataArrayQty() const;
+    QVariant photosTitleDataArray() const;
+    void setPhotosTitleDataArray(const QVariant& value);
+    QVariant iPhotoTitleDataArray() const;
+    void setIPhotoTitleDataArray(const QVariant& value);
+    QVariant apertureTitleDataArray() const;
+    void setApertureTitleDataArray(const QVariant& value);
+    // The title table of the inspector: the first title list that applies
+    // (Photos, iPhoto, Aperture); no rows for other objects.
+    int numberOfTitleRows() const;
+    QVariant titleAtRow(int row) const;
+    // The records of a data file for a per-card list. None, with the reason,
+    // when the file cannot be read (so that no empty list replaces a good
+    // one); an empty file gives an empty list.
+    static std::optional<QStringList> readDataList(const QVOpenFileDataOptions& options,
+                                                   QString* message);
+
     // Tile size shown for a stored tile scale, and back.
     static double tileFromScale(double scale);
     static double scaleFromTile(double tile);
@@ -237,6 +423,9 @@ public:
 protected:
     const platform::kvc::PropertyTable& propertyTable() const override;
     static void addBaseKeys(platform::kvc::PropertyTable& table);
+    static void addTextKeys(platform::kvc::PropertyTable& table);
+    static void addBarcodeKeys(platform::kvc::PropertyTable& table);
+    static void addFieldKeys(platform::kvc::PropertyTable& table);
 
     // ---- The undoable setter and its forms ----------------------------------------------
     struct Step
@@ -277,6 +466,13 @@ protected:
     static bool fixAspectRatioSetting();
 
 private:
+    std::optional<platform::text::TextAttributes> editorTypingAttributes() const;
+    void styleToggle(const char* actionName, const std::function<void()>& toggle);
+    void kerning(bool tighten);
+    void barcodeFlag(const char* key, const char* actionName, const QVariant& value,
+                     const std::function<void(bool)>& modelCall);
+    void titleList(const char* key, const char* actionName, const QVariant& value);
+
     // Looks for the document of the page object among the open documents.
     void findDocument();
 

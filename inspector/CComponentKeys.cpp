@@ -183,6 +183,10 @@ void CComponent::addBaseKeys(PropertyTable& t)
     check("imageTile", bounded(1.0, kUnbounded));
     check("imageMergedSourceType", number());
 
+    addTextKeys(t);
+    addBarcodeKeys(t);
+    addFieldKeys(t);
+
     // Dependent keys: a change of the triggers also announces the key.
     const auto depends = [&t](const char* dependent, std::initializer_list<const char*> triggers) {
         QStringList list;
@@ -236,6 +240,9 @@ void CComponent::addBaseKeys(PropertyTable& t)
         depends(key, {"compCapitalization"});
     depends("textWrapType", {"textHasWrap"});
     depends("textWrapInset", {"textHasWrap"});
+    // The barcode properties sheet enables its controls by these.
+    for (const char* key : {"barcodeData", "canIncludePersonalInfo"})
+        depends(key, {"barcodeType"});
 }
 
 const PropertyTable& CComponent::propertyTable() const

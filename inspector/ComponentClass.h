@@ -24,6 +24,19 @@ public:
     // Sources of merged pictures: 0 "Contacts", 4 "Photos" (only where the
     // photo library is offered), 1 "iPhoto", 3 "Aperture", 2 "Image List".
     virtual const ChoiceList& imageMergedSourceTypes() const;
+    // 0 "Align Left", 1 "Center", 2 "Align Right", 4 "Justify".
+    virtual const ChoiceList& textAlignments() const;
+    // 0, 1, 2 with empty labels (the pop-up shows pictures).
+    virtual const ChoiceList& textVAlignments() const;
+    // 0 "none", 3 "Bullet (.)", 4 "Hyphen Bullet ( ⁃ )", 1 "Numeric (1, 2, 3, …)",
+    // 2 "Alpha (A, B, C, …)".
+    virtual const ChoiceList& textListTypes() const;
+    // 0, 1, 2, 4 with empty labels (the pop-up shows pictures).
+    virtual const ChoiceList& textWrapTypes() const;
+    // Every symbology, by the symbologies' own names; the product narrows it.
+    virtual const ChoiceList& barcodeTypes() const;
+    // 0 "Value", 1 "File", 2 "Counter".
+    virtual const ChoiceList& barcodeInputTypes() const;
 
     // Whether the Photos source is offered; on by default. Set before the
     // list is first read.

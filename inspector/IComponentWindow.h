@@ -32,6 +32,15 @@ public:
     // A command sent up the responder chain without a target
     // ("openIPhotoImagePathesSelect:" and the like).
     virtual void sendAction(const QString& action) = 0;
+    // A command with its argument for the text view being typed in
+    // ("changeColor:" with a QColor, "modifyFontViaPanel:" with the QFont
+    // to apply, "modifyFont:" with the tag 3 for a size up or 4 for a size
+    // down). Windows without such a view ignore it.
+    virtual void sendActionWithArgument(const QString& action, const QVariant& argument)
+    {
+        Q_UNUSED(action);
+        Q_UNUSED(argument);
+    }
     // Posts "QVDocViewBoundsMayBeChanged" for the window at once.
     virtual void postDocViewBoundsMayBeChanged() = 0;
     // The object of the window's notifications (see IModelObserver).
