@@ -9,6 +9,9 @@
 #include "app/environment/ui/ImageSearchNotice.h"
 #include "app/shell/ui/CCDocumentController.h"
 #include "barcodes/CQVBarCode.h"
+#include "barcodes/ui/CBarcodeProperties.h"
+#include "inspector/ComponentClass.h"
+#include "platform/kvc/ArrayController.h"
 #include "drawing/CDDArchiveTextCoder.h"
 #include "drawing/CDDPictureArchiveCoder.h"
 #include "inspector/CComponent.h"
@@ -82,6 +85,11 @@ void installApplicationServices(CCDocumentController& documentController)
         for (const auto& document : documentController.documents())
             open.push_back(document.get());
         return open;
+    });
+    // The barcode sheet offers the symbologies the wrappers know.
+    CBarcodeProperties::setBarcodeTypesProvider([] {
+        static platform::kvc::ArrayController types(CComponent::compClass().barcodeTypes());
+        return &types;
     });
     CCMainWindowController::setWrapperLookup([](const std::vector<CQVComponent*>& objects) {
         QVariantList wrappers;
