@@ -250,6 +250,72 @@ TEST(CanvasMouse, TextFrameSpansFromTheClickAndKeepsOtherWindowsNotices)
     EXPECT_EQ(foreignNotices, 1) << "another window's queued notice survives";
 }
 
+TEST(CanvasMouse, PressOnTheNextPortLinksTheNextFrameMade)
+{
+    InputWindow w;
+    auto* first = new CQVTextExt(20, 20, 60, 30);
+    w.doc.AddObject(first, 0, false, false, 0, nullptr);
+    w.view->selectOnly(first);
+    // The port lies two tolerances right of the middle of the right edge.
+    const QPoint port = w.pagePixel(20 + 60 + 9, 35);
+    w.press(port);
+    w.move(port + QPoint(5, 5));
+    w.release(port + QPoint(5, 5));
+    w.settle();
+    EXPECT_EQ(w.view->getToolMode(), toolModeLinkNext);
+    EXPECT_TRUE(w.fake.inserted.empty()) << "the rest of the click is swallowed";
+    EXPECT_EQ(first->GetNSBoundRect(), QRectF(20, 20, 60, 30)) << "the port press moved nothing";
+
+    w.press(w.pagePixel(100, 60));
+    w.move(w.pagePixel(150, 90));
+    w.release(w.pagePixel(150, 90));
+    w.settle();
+    ASSERT_EQ(w.fake.inserted.size(), 1u);
+    ASSERT_EQ(w.fake.links.size(), 1u);
+    EXPECT_EQ(w.fake.links[0].frame, w.fake.inserted.front());
+    EXPECT_EQ(w.fake.links[0].source, first);
+    EXPECT_EQ(w.fake.links[0].index, 1) << "after the source";
+    EXPECT_EQ(first->nextTextExt(), w.fake.inserted.front());
+    EXPECT_EQ(w.view->getToolMode(), toolModeSelect);
+
+    // Without a source the link tool makes an unlinked frame.
+    w.fake.textExtPrevMode();
+    w.drag({w.pagePixel(100, 5), w.pagePixel(120, 15)});
+    EXPECT_EQ(w.fake.inserted.size(), 2u);
+    EXPECT_EQ(w.fake.links.size(), 1u);
+}
+
+TEST(CanvasMouse, NamedTextOffersTheCategoryMenu)
+{
+    InputWindow w;
+    w.view->setToolMode(toolModeTextField);
+    w.press(w.pagePixel(30, 40));
+    ASSERT_EQ(w.fake.inserted.size(), 1u);
+    EXPECT_EQ(w.view->getOperObject(), w.fake.inserted.front());
+    EXPECT_NEAR(w.fake.inserted.front()->GetOriginX(), 30, 1e-9);
+    QMenu* menu = CCDocView::categoryMenu();
+    ASSERT_EQ(menu, CCDocView::categoryMenu()) << "made once";
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 24);
+    const int order[] = {1, 17, 18, 19, 24, 2, 4, 20, 5, 6, 7, 8, 9, 28, 10, 11,
+                         -1, 41, 27, 40, 25, 26, -1, 12};
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i]->isSeparator(), order[i] < 0);
+        if (order[i] >= 0)
+            EXPECT_EQ(items[i]->data().toInt(), order[i]);
+    }
+    EXPECT_EQ(items[0]->text(), "Full Name");
+    EXPECT_EQ(items[23]->text(), "Custom");
+    EXPECT_EQ(w.view->getToolMode(), toolModeTextField) << "the tool stays while the menu is up";
+    items[2]->trigger();
+    menu->hide();
+    w.release(w.pagePixel(30, 40));
+    EXPECT_EQ(w.fake.categories, std::vector<int>{18});
+    EXPECT_EQ(w.view->getToolMode(), toolModeSelect);
+    w.fake.inserted.front()->endEditText();
+}
+
 // ---- Guidelines -----------------------------------------------------------------------------
 
 TEST(CanvasMouse, NewGuidelineDraggedOffVanishesWithoutUndo)

@@ -8,6 +8,8 @@
 
 #include "canvas/tests/DocViewTestSupport.h"
 #include "model/CQVLayoutGuideline.h"
+#include "objects/CQVTextExt.h"
+#include "text/CCLayoutManager.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -117,6 +119,25 @@ public:
     void rotateMode() override { setMode(toolModeRotate, "rotateMode"); }
     void textExtNextMode() override { setMode(toolModeLinkNext, "textExtNextMode"); }
     void textExtPrevMode() override { setMode(toolModeLinkPrevious, "textExtPrevMode"); }
+
+    // Links as the window's wrappers would, without undo.
+    bool linkTextFrame(CQVComponent* frame, CQVComponent* source, int index) override
+    {
+        links.push_back({frame, source, index});
+        auto* f = dynamic_cast<CQVTextExt*>(frame);
+        auto* s = dynamic_cast<CQVTextExt*>(source);
+        if (!f || !s)
+            return false;
+        s->layoutManager()->insertTextContainer(f->textBlock().textContainer(), index);
+        return true;
+    }
+    struct Link
+    {
+        CQVComponent* frame;
+        CQVComponent* source;
+        int index;
+    };
+    std::vector<Link> links;
 
     void zoomIn() override { calls << "zoomIn"; }
     void zoomOut() override { calls << "zoomOut"; }

@@ -249,6 +249,7 @@ protected:
         Guideline, // the canvas's guideline drag
         Tracked,   // rotate and text-frame tools (mouseDragged, mouseUp)
         Loop,      // the product's select, move, resize and create loop
+        Swallowed, // a press on a frame's link port: the rest of the click goes
     };
     Gesture gesture() const { return m_gesture; }
     void setGesture(Gesture gesture) { m_gesture = gesture; }
@@ -295,6 +296,8 @@ private:
     {
         double x, y, w, h, angle;
     };
+    // The frame a new frame of the link tools is linked to.
+    CQVComponent* m_linkSource = nullptr;
     std::vector<CQVComponent*> m_rotateObjects;
     std::vector<Geometry> m_rotateStart;
     // Cursors.

@@ -111,6 +111,8 @@ void CCDocView::mouseMoveEvent(QMouseEvent* event)
     case Gesture::None:
         mouseDragged(event);
         break;
+    case Gesture::Swallowed:
+        break;
     }
 }
 
@@ -132,6 +134,8 @@ void CCDocView::mouseReleaseEvent(QMouseEvent* event)
     case Gesture::Tracked:
     case Gesture::None:
         mouseUp(event);
+        break;
+    case Gesture::Swallowed:
         break;
     }
 }
@@ -184,6 +188,22 @@ void CCDocView::mouseDown(QMouseEvent* event, int clickCount)
             setNeedsDisplay(true);
         }
         return;
+    }
+
+    // A press on a frame's link port chooses the link tool with that frame
+    // as the source of the next frame made.
+    if (qv->getToolMode() == toolModeSelect) {
+        int dot = 0;
+        auto* frame = dynamic_cast<CQVTextExt*>(qv->PickDot(p.x(), p.y(), &dot));
+        if (frame && (dot == CQVTextExt::kLinkToNextPort || dot == CQVTextExt::kLinkToPreviousPort)) {
+            if (dot == CQVTextExt::kLinkToNextPort)
+                m_window->textExtNextMode();
+            else
+                m_window->textExtPrevMode();
+            m_linkSource = frame;
+            m_gesture = Gesture::Swallowed;
+            return;
+        }
     }
 
     if (isGuideLineState()) {
@@ -249,6 +269,15 @@ void CCDocView::createTextFrame(const QPointF& p, int mode)
     if (mode == toolModeVerticalTextFrame)
         frame->SetVerticalForms(true);
     m_window->insertObject(frame);
+    CQVCoreView* qv = controller();
+    auto* source = dynamic_cast<CQVTextExt*>(m_linkSource);
+    if (source && qv && qv->documentHolds(m_linkSource) &&
+        (mode == toolModeLinkNext || mode == toolModeLinkPrevious)) {
+        frame->copyInheritedAttributes(source);
+        m_window->linkTextFrame(frame, source,
+                                source->textExtIndex() + (mode == toolModeLinkNext ? 1 : 0));
+    }
+    m_linkSource = nullptr;
     // Only this window's pending bounds notices go: others belong to other
     // documents.
     platform::NotificationQueue::defaultQueue().dequeueNotificationsMatching(
