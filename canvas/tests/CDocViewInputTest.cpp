@@ -302,8 +302,9 @@ TEST(CanvasMouse, NamedTextOffersTheCategoryMenu)
     for (int i = 0; i < 24; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(items[i]->isSeparator(), order[i] < 0);
-        if (order[i] >= 0)
+        if (order[i] >= 0) {
             EXPECT_EQ(items[i]->data().toInt(), order[i]);
+        }
     }
     EXPECT_EQ(items[0]->text(), "Full Name");
     EXPECT_EQ(items[23]->text(), "Custom");
