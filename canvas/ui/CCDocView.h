@@ -17,6 +17,7 @@
 //
 // Main thread only.
 
+#include "canvas/ui/CanvasInput.h"
 #include "canvas/ui/ViewTransform.h"
 #include "platform/notifications/ObserverToken.h"
 #include "text/ui/ICanvasView.h"
@@ -26,17 +27,23 @@
 #include <QVariant>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class CQVComponent;
 class CQVCoreDoc;
 class CQVCoreView;
 class ICanvasWindow;
 class ISmartFieldEditor;
+class QAction;
+class QKeyEvent;
+class QMenu;
 class QMouseEvent;
 class QScreen;
+class QTimer;
 
 namespace platform {
 class Notification;
+class RulerView;
 }
 
 // The notification the canvas posts after every selection change, with the
@@ -150,12 +157,118 @@ public:
     void setupRulerView() override {}
     void endEditingFromEditor(int textMovement) override;
 
+    // ---- Mouse (CCDocViewMouse.cpp) ------------------------------------------------
+    // Qt hands press, move and release separately: each gesture is a state
+    // machine that the press arms and the moves and the release drive.
+    // True with a guideline tool, or while the pointer rests on a
+    // guideline's cursor zone.
+    bool isGuideLineState() const;
+    // The press of a gesture with its click count (2 for a double click).
+    virtual void mouseDown(QMouseEvent* event, int clickCount);
+    // Drag and release of the gestures that the canvas tracks itself: the
+    // rotate and text-frame tools.
+    void mouseDragged(QMouseEvent* event);
+    void mouseUp(QMouseEvent* event);
+    // The click count of the press that started the current gesture.
+    int clickCount() const { return m_clickCount; }
+    // The menu of text categories that a new named text offers; made once.
+    static QMenu* categoryMenu();
+
+    // ---- Cursors ----------------------------------------------------------------------
+    struct CursorZone
+    {
+        QRectF rect; // page points
+        int type = 7;
+    };
+    // The cursor zones of the controller's state over the visible part of
+    // the page, in the order they are added (later zones win): the tool
+    // cursor, the guidelines' zones (select tool, layout elements shown)
+    // and the handle zones of the selected objects.
+    static std::vector<CursorZone> cursorZonesFor(CQVCoreView& controller, const QRectF& visible,
+                                                  bool showLayoutElements);
+    // Rebuilds the zones now (they are otherwise rebuilt on the next pointer
+    // move after a repaint request).
+    void resetCursorRects();
+    const std::vector<CursorZone>& cursorZones() const { return m_cursorZones; }
+    // The cursor type that the pointer shows now (7 before any move).
+    int currentCursorType() const { return m_currentCursorType; }
+    void setCurrentCursorType(int type);
+    // The type of the last zone that holds the page point.
+    int cursorTypeAt(const QPointF& page) const;
+
+    // ---- Rulers -------------------------------------------------------------------------
+    // The rulers of the scroll view; the canvas watches presses on them to
+    // drag new guidelines out (either may be null).
+    void setRulerViews(platform::RulerView* horizontal, platform::RulerView* vertical);
+    // A left press on a ruler: the guideline tool of the ruler's direction,
+    // then the press starts the guideline drag.
+    void rulerViewHandleMouseDown(platform::RulerView* ruler, QMouseEvent* event);
+    void beginEchoingMoveToRulers(const QRectF& rect);
+    void continueEchoingMoveToRulers(const QRectF& rect);
+    void stopEchoingMoveToRulers();
+    // The six echoed line locations (−1: none) in ruler coordinates.
+    const canvasinput::EchoLines& echoLines() const { return m_echoLines; }
+    QRectF horizontalRulerLineRect() const { return m_horizontalRulerLineRect; }
+    QRectF verticalRulerLineRect() const { return m_verticalRulerLineRect; }
+    // The ruler's tab menu: the item's data hold "NSRulerView", "NSRulerMarker"
+    // and "QVAddNewMarker"; its tag (the action's "tag" property, else its
+    // index in the menu) gives the tab type.
+    void changeRulerFromMenu(QAction* item);
+    bool validateMenuItem(QAction* item) const;
+
+    // ---- Keys (CCDocViewKeys.cpp) --------------------------------------------------------
+    void moveLeft();
+    void moveRight();
+    void moveUp();
+    void moveDown();
+    void moveLeftAndModifySelection();
+    void moveRightAndModifySelection();
+    void moveUpAndModifySelection();
+    void moveDownAndModifySelection();
+    void deleteForward();
+    void deleteBackward();
+    // Runs the command of the binding table; false for KeyCommand::None.
+    bool performKeyCommand(canvasinput::KeyCommand command);
+    // A pinch by the magnification (0 is no change).
+    void magnifyWithEvent(double magnification);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Which gesture the press armed: moves and the release go to it.
+    enum class Gesture
+    {
+        None,
+        Guideline, // the canvas's guideline drag
+        Tracked,   // rotate and text-frame tools (mouseDragged, mouseUp)
+        Loop,      // the product's select, move, resize and create loop
+        Swallowed, // a press on a frame's link port: the rest of the click goes
+    };
+    Gesture gesture() const { return m_gesture; }
+    void setGesture(Gesture gesture) { m_gesture = gesture; }
+    // The loop's steps; the product's canvas runs them.
+    virtual void loopDragged(QMouseEvent* event) { (void)event; }
+    virtual void loopUp(QMouseEvent* event) { (void)event; }
+    CQVCoreView* controllerForInput() const { return controller(); }
 
 private:
     CQVCoreView* controller() const;
     CQVCoreDoc* model() const;
+    // The guideline drag's move and release.
+    void guidelineDragged(QMouseEvent* event);
+    void guidelineUp(QMouseEvent* event);
+    QRectF visiblePageRect() const;
+    // Rotation: one undo step from the start to the end geometry.
+    void registerRotationUndo();
+    void createTextFrame(const QPointF& p, int mode);
+    void createNamedText(const QPointF& p, const QPoint& global);
     // The card surface path for the page (W × H), drawing the disc or media
     // outline behind it first.
     QPainterPath cardSurface(QPainter& painter, CQVCoreDoc& doc, double w, double h,
@@ -172,6 +285,31 @@ private:
     std::unique_ptr<QMouseEvent> m_previousMouseEvent;
     QVariant m_mouseDragCache;
     platform::ObserverToken m_imageLoadedToken;
+
+    // Gestures.
+    Gesture m_gesture = Gesture::None;
+    int m_clickCount = 0;
+    int m_guidelineFlags = 0;
+    double m_guidelineStart = 0.0;
+    QPointF m_lastDragPoint;
+    struct Geometry
+    {
+        double x, y, w, h, angle;
+    };
+    // The frame a new frame of the link tools is linked to.
+    CQVComponent* m_linkSource = nullptr;
+    std::vector<CQVComponent*> m_rotateObjects;
+    std::vector<Geometry> m_rotateStart;
+    // Cursors.
+    std::vector<CursorZone> m_cursorZones;
+    int m_cursorZonesBuilt = -1;
+    int m_currentCursorType = 7;
+    // Rulers.
+    platform::RulerView* m_horizontalRuler = nullptr;
+    platform::RulerView* m_verticalRuler = nullptr;
+    QRectF m_horizontalRulerLineRect;
+    QRectF m_verticalRulerLineRect;
+    canvasinput::EchoLines m_echoLines;
 
     // The blurred card shadow, kept while the card and the scale stay.
     QImage m_shadowImage;

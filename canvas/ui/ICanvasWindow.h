@@ -207,6 +207,17 @@ public:
     virtual void deleteLayoutGuideline() = 0;
     // Gives the selected named text the text category.
     virtual void changeCategory(int category) = 0;
+    // Links a new text frame into the chain of `source`: the frame's text
+    // container leaves its own text storage and enters the source's at
+    // `index`, through the frames' wrappers, undoably. False (and nothing
+    // changed) where the window cannot link.
+    virtual bool linkTextFrame(CQVComponent* frame, CQVComponent* source, int index)
+    {
+        (void)frame;
+        (void)source;
+        (void)index;
+        return false;
+    }
     // Re-flows the linked text frames of the current side around moved
     // objects.
     virtual void handlerQVMaybeChangeTextWrapping() = 0;
