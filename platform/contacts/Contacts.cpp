@@ -39,8 +39,12 @@ void Contacts::watch()
     m_watcher.addPath(m_folder);
     const QFileInfoList files = QDir(m_folder).entryInfoList({QStringLiteral("*.vcf"), QStringLiteral("*.VCF")},
                                                               QDir::Files | QDir::Readable, QDir::Name);
+    QStringList paths;
     for (const QFileInfo& file : files)
-        m_watcher.addPath(file.absoluteFilePath());
+        if (paths.size() < kMaxWatchedFiles)
+            paths.append(file.absoluteFilePath());
+    if (!paths.isEmpty())
+        m_watcher.addPaths(paths);
 }
 
 void Contacts::reload()

@@ -22,6 +22,9 @@ public:
     // How long a change of the folder waits before the store reloads, so that
     // a program writing many files causes one reload.
     static constexpr int kReloadDelayMs = 300;
+    // Files watched one by one at most; a larger folder is watched as a
+    // folder only, so that it does not use up the user's file watches.
+    static constexpr int kMaxWatchedFiles = 4096;
 
     // Reads the folder, creating it when it does not exist.
     explicit Contacts(const QString& folder, QObject* parent = nullptr);
