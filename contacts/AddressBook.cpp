@@ -1,0 +1,36 @@
+#include "contacts/AddressBook.h"
+
+#include "app/environment/CCEnvironment.h"
+#include "contacts/PersonExtensions.h"
+#include "platform/defaults/UserDefaults.h"
+
+#include <QDir>
+
+namespace contacts {
+
+QString contactsFolderPath()
+{
+    const QString configured =
+        platform::UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("QVContactsFolder"));
+    if (!configured.isEmpty())
+        return QDir::cleanPath(configured);
+    return QDir(CCEnvironment::appLocalPath()).filePath(QStringLiteral("Contacts"));
+}
+
+platform::Contacts& sharedContacts()
+{
+    registerOurTypes();
+    static platform::Contacts* store = new platform::Contacts(contactsFolderPath());
+    return *store;
+}
+
+std::optional<platform::Person> myCard(const platform::Contacts& store)
+{
+    const QString uid =
+        platform::UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("QVMyCardUID"));
+    if (uid.isEmpty())
+        return std::nullopt;
+    return store.personForUid(uid);
+}
+
+} // namespace contacts
