@@ -4,6 +4,7 @@
 #include "foundation/MeasurementUnits.h"
 #include "platform/notifications/NotificationCenter.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPaintEvent>
 
@@ -45,10 +46,14 @@ void CCUnitsView::paintEvent(QPaintEvent* event)
     const QString text = unitText();
     if (text.isEmpty())
         return;
+    const int x = textX(FoundationEnvironment::shared().measurementUnits());
+    // Size 8 in device-independent pixels, smaller where a font draws the
+    // name wider than the corner.
     QFont small = font();
-    small.setPointSizeF(8);
+    small.setPixelSize(8);
+    while (small.pixelSize() > 6 && QFontMetrics(small).horizontalAdvance(text) > w - x - 1)
+        small.setPixelSize(small.pixelSize() - 1);
     painter.setFont(small);
     painter.setPen(palette().color(QPalette::ButtonText));
-    const int x = textX(FoundationEnvironment::shared().measurementUnits());
     painter.drawText(QRect(x, h / 2, w - x, h - h / 2), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
