@@ -7,13 +7,13 @@
 // Each picture is written at its size and at twice its size ("@2x").
 
 #include <QDir>
-#include <cmath>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
 #include <QTextStream>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -261,8 +261,10 @@ int main(int argc, char** argv)
     icon("import_address", contacts, false);
     icon("import_picture", picture, false);
     icon("clipart", clipart, false);
-    icon("zoom_in", [](QPainter& p) { magnifier(p, true); }, false);
-    icon("zoom_out", [](QPainter& p) { magnifier(p, false); }, false);
+    icon(
+        "zoom_in", [](QPainter& p) { magnifier(p, true); }, false);
+    icon(
+        "zoom_out", [](QPainter& p) { magnifier(p, false); }, false);
 
     // The side pop-up: a face with a small arrow at the right.
     ok &= save(folder, QStringLiteral("toggle_background"), 64, 15,

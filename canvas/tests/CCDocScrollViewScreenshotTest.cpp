@@ -38,9 +38,9 @@ TEST(Screenshot, ScrollViewShowsTheCanvasWithItsControlsAndThePalettes)
     auto* media = new CCMediaMode;
     auto* tools = new CCToolMode;
     auto* zoom = new CCZoomMode;
-    for (CCModeMatrix* palette : {static_cast<CCModeMatrix*>(media),
-                                  static_cast<CCModeMatrix*>(tools),
-                                  static_cast<CCModeMatrix*>(zoom)}) {
+    for (CCModeMatrix* palette :
+         {static_cast<CCModeMatrix*>(media), static_cast<CCModeMatrix*>(tools),
+          static_cast<CCModeMatrix*>(zoom)}) {
         palette->setWindowController(&d.window);
         bar->addWidget(palette);
     }
@@ -73,19 +73,19 @@ TEST(Screenshot, ScrollViewShowsTheCanvasWithItsControlsAndThePalettes)
     QTest::qWait(200);
     scroll->zoomChanged();
     QTest::qWait(50);
-    QImage image = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    QImage image =
+        window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(image.isNull());
-    if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())
-    {
+    if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty()) {
         const QString folder = QString::fromLocal8Bit(dir);
         image.save(folder + QStringLiteral("/scroll-view.png"));
         // The small controls, enlarged: the scroller row's two ends and the
         // ruler corner.
         const int h = image.height();
         const auto zoomed = [&](const QRect& r, const char* name) {
-            image.copy(r).scaled(r.size() * 4).save(folder + QLatin1Char('/') +
-                                                    QLatin1String(name) + QStringLiteral(".png"));
+            image.copy(r)
+                .scaled(r.size() * 4)
+                .save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
         };
         zoomed(QRect(0, h - 24, 160, 24), "scroll-view-row-left");
         zoomed(QRect(image.width() - 160, h - 24, 160, 24), "scroll-view-row-right");
@@ -98,7 +98,8 @@ TEST(Screenshot, ScrollViewShowsTheCanvasWithItsControlsAndThePalettes)
     EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
     // The selected box is on screen in its colour, inside the viewport.
-    const QPoint centre = canvas->mapTo(&window, canvas->viewTransform().toWidget(QPointF(85, 54)).toPoint());
+    const QPoint centre =
+        canvas->mapTo(&window, canvas->viewTransform().toWidget(QPointF(85, 54)).toPoint());
     const QRect area(scroll->viewport()->mapTo(&window, QPoint()), scroll->viewport()->size());
     if (area.contains(centre)) {
         const QColor c = image.pixelColor(centre * window.devicePixelRatio());

@@ -2,9 +2,10 @@
 // side pop-up and the layer button, the layout of the scroller row and of
 // the notice panel, the units corner, and the notice's link.
 
+#include "canvas/ui/CCDocScrollView.h"
+
 #include "canvas/tests/PaletteTestSupport.h"
 #include "canvas/ui/BackgoundForegroundButton.h"
-#include "canvas/ui/CCDocScrollView.h"
 #include "canvas/ui/CCInternetView.h"
 #include "canvas/ui/CCUnitsView.h"
 #include "canvas/ui/CCVerticalSplitHandler.h"
@@ -156,7 +157,7 @@ TEST(ScrollView, LayerButtonSwitchesOnlyFromTheInactiveTab)
         bool toggles;
     };
     const Case cases[] = {
-        {2.0, true, false},  {3.0, true, true},   {16.9, true, true},   {17.0, true, false},
+        {2.0, true, false},  {3.0, true, true},    {16.9, true, true},   {17.0, true, false},
         {30.0, true, false}, {10.0, false, false}, {17.0, false, false}, {17.1, false, true},
         {36.9, false, true}, {37.0, false, false}, {43.0, false, false}, {1.0, false, false},
     };
@@ -274,8 +275,8 @@ TEST(ScrollView, CanvasScrollsWhenLargerAndIsCentredWhenSmaller)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.scroll));
     const QSize vp = f.scroll.contentSize();
     f.canvas->resize(vp.width() / 2, vp.height() / 2);
-    EXPECT_EQ(f.canvas->pos(), QPoint((vp.width() - vp.width() / 2) / 2,
-                                      (vp.height() - vp.height() / 2) / 2));
+    EXPECT_EQ(f.canvas->pos(),
+              QPoint((vp.width() - vp.width() / 2) / 2, (vp.height() - vp.height() / 2) / 2));
     EXPECT_EQ(f.scroll.horizontalScrollBar()->maximum(), 0);
 
     f.canvas->resize(vp.width() + 300, vp.height() + 100);
@@ -321,9 +322,9 @@ TEST(InternetNotice, AddressIsEscapedAndOnlyWebAddressesAreLinks)
 {
     const QString address = QStringLiteral("https://example.org/?a=<b>");
     const QString escaped = QStringLiteral("https://example.org/?a=&lt;b&gt;");
-    EXPECT_EQ(CCInternetView::htmlForAddress(address),
-              QStringLiteral("<a href=\"") + escaped + QStringLiteral("\">") + escaped +
-                  QStringLiteral("</a>"));
+    EXPECT_EQ(CCInternetView::htmlForAddress(address), QStringLiteral("<a href=\"") + escaped +
+                                                           QStringLiteral("\">") + escaped +
+                                                           QStringLiteral("</a>"));
     const QString unsafe[] = {
         QStringLiteral("javascript:alert(1)"),
         QStringLiteral("file:///etc/passwd"),

@@ -159,7 +159,8 @@ TEST(ToolPalette, TextOnlyMenuAndToolTipsComeFromTheirTables)
                            platform::localized(QStringLiteral("cc"), QStringLiteral("Line"))}));
     menu->actions().at(1)->trigger();
     menu->actions().at(2)->trigger();
-    EXPECT_EQ(d.window.calls, (QStringList{QStringLiteral("textMode"), QStringLiteral("fieldMode")}));
+    EXPECT_EQ(d.window.calls,
+              (QStringList{QStringLiteral("textMode"), QStringLiteral("fieldMode")}));
     EXPECT_EQ(palette.cellAt(1)->toolTip(),
               platform::localized(QStringLiteral("pw"),
                                   QStringLiteral("Text Field Tool: Create fields with address or "

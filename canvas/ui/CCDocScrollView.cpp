@@ -41,12 +41,9 @@ const QString kPagesChanges = QStringLiteral("Pages Changes");
 } // namespace
 
 CCDocScrollView::CCDocScrollView(QWidget* parent)
-    : QAbstractScrollArea(parent),
-      _firstSecond(new FirstSecondSideButton),
-      _editBack(new BackgoundForegroundButton),
-      _unitsView(new CCUnitsView(this)),
-      _splitHandler(new CCVerticalSplitHandler),
-      _zoomPopUpButton(new QToolButton),
+    : QAbstractScrollArea(parent), _firstSecond(new FirstSecondSideButton),
+      _editBack(new BackgoundForegroundButton), _unitsView(new CCUnitsView(this)),
+      _splitHandler(new CCVerticalSplitHandler), _zoomPopUpButton(new QToolButton),
       m_horizontalRuler(new CCRulerView(CCRulerView::Orientation::Horizontal, this)),
       m_verticalRuler(new CCRulerView(CCRulerView::Orientation::Vertical, this))
 {
@@ -58,8 +55,9 @@ CCDocScrollView::CCDocScrollView(QWidget* parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Window);
 
-    _firstSecond->setToolTip(localized(
-        QStringLiteral("cc"), QStringLiteral("Click to choose the front or back side of the card")));
+    _firstSecond->setToolTip(
+        localized(QStringLiteral("cc"),
+                  QStringLiteral("Click to choose the front or back side of the card")));
     buildZoomPopUp();
     _editBack->setToolTip(localized(
         QStringLiteral("cc"), QStringLiteral("Switch between Foreground and Background layers")));
@@ -82,10 +80,8 @@ CCDocScrollView::CCDocScrollView(QWidget* parent)
 
     auto& center = platform::NotificationCenter::defaultCenter();
     for (const QString& name : {kCurrentPageChanges, kCurrentMasterPageChanges, kPagesChanges})
-        m_tokens.push_back(center.addObserver(name, QVariant(),
-                                              [this](const platform::Notification&) {
-                                                  syncWithWindow();
-                                              }));
+        m_tokens.push_back(center.addObserver(
+            name, QVariant(), [this](const platform::Notification&) { syncWithWindow(); }));
     // The window answers this one by laying the canvas out again: the zoom
     // is read once it has.
     m_tokens.push_back(center.addObserver(kQVDocViewBoundsMayBeChanged, QVariant(),
@@ -149,10 +145,10 @@ void CCDocScrollView::buildZoomPopUp()
     for (const Fit& fit : kFits) {
         // Bound to the front window's fit mode: it shows whether the mode is
         // on, and choosing it turns the mode on, or off when it is on.
-        QAction* item = MenuItem(localized(QStringLiteral("cc"), QString::fromLatin1(fit.title)),
-                                 platform::kvc::ApplicationContext::shared(),
-                                 mainWCKey(QString::fromLatin1(fit.key)), QString(), 0, true, {},
-                                 m_zoomMenu);
+        QAction* item =
+            MenuItem(localized(QStringLiteral("cc"), QString::fromLatin1(fit.title)),
+                     platform::kvc::ApplicationContext::shared(),
+                     mainWCKey(QString::fromLatin1(fit.key)), QString(), 0, true, {}, m_zoomMenu);
         item->setProperty("tag", fit.tag);
         m_zoomMenu->addAction(item);
     }
@@ -291,8 +287,8 @@ void CCDocScrollView::scrollRectToVisible(const QRect& rect)
 
 QString CCDocScrollView::zoomTitle(double scale, double displayModeFactor)
 {
-    const double z = displayModeFactor > 0.0 && std::isfinite(scale) ? scale / displayModeFactor
-                                                                     : 0.0;
+    const double z =
+        displayModeFactor > 0.0 && std::isfinite(scale) ? scale / displayModeFactor : 0.0;
     const double percent = std::clamp(z * 100.0, 0.0, 1.0e6);
     return QString::asprintf("%d%%", int(std::lround(percent)));
 }
@@ -300,9 +296,9 @@ QString CCDocScrollView::zoomTitle(double scale, double displayModeFactor)
 void CCDocScrollView::zoomChanged()
 {
     m_zoomChangePending = false;
-    const QString title = m_docView ? zoomTitle(m_docView->convertToPoint(1.0),
-                                                m_docView->displayModeFactor())
-                                    : zoomTitle(0.0, 1.0);
+    const QString title =
+        m_docView ? zoomTitle(m_docView->convertToPoint(1.0), m_docView->displayModeFactor())
+                  : zoomTitle(0.0, 1.0);
     if (_zoomPopUpButton->text() != title)
         _zoomPopUpButton->setText(title);
 }

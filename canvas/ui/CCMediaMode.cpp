@@ -13,11 +13,13 @@ CCMediaMode::CCMediaMode(QWidget* parent) : CCModeMatrix(Mode::Highlight, parent
             localized(QStringLiteral("pw"), QStringLiteral("Show Address Book contacts.")),
             &ICanvasWindow::contactsCollection);
     addCell(QStringLiteral("import_picture"), 1,
-            localized(QStringLiteral("cc"),
-                      QStringLiteral("Show pictures from Photos, iPhoto, Aperture or a custom folder.")),
+            localized(
+                QStringLiteral("cc"),
+                QStringLiteral("Show pictures from Photos, iPhoto, Aperture or a custom folder.")),
             &ICanvasWindow::pictureCollection);
     addCell(QStringLiteral("clipart"), 2,
-            localized(QStringLiteral("cc"), QStringLiteral("Show clipart collections and Smart Shapes.")),
+            localized(QStringLiteral("cc"),
+                      QStringLiteral("Show clipart collections and Smart Shapes.")),
             &ICanvasWindow::clipartCollection);
 }
 

@@ -9,8 +9,8 @@
 namespace {
 
 const char* const kBackgrounds[12] = {
-    "left_normal", "left_mouse", "left_s2b", "left_s2b_mouse",
-    "mid_normal",  "mid_mouse",  "mid_s2b",  "mid_s2b_mouse",
+    "left_normal",  "left_mouse",  "left_s2b",  "left_s2b_mouse",
+    "mid_normal",   "mid_mouse",   "mid_s2b",   "mid_s2b_mouse",
     "right_normal", "right_mouse", "right_s2b", "right_s2b_mouse",
 };
 
@@ -132,8 +132,8 @@ void CCModeCell::paintEvent(QPaintEvent*)
         return;
     // Centred by the size of the cell's own picture, whichever is drawn,
     // truncated towards zero.
-    const QSizeF own = m_image.isNull() ? foreground.deviceIndependentSize()
-                                        : m_image.deviceIndependentSize();
+    const QSizeF own =
+        m_image.isNull() ? foreground.deviceIndependentSize() : m_image.deviceIndependentSize();
     const int dx = int((f.width() - own.width()) / 2.0);
     const int dy = int((f.height() - own.height()) / 2.0);
     painter.drawPixmap(QPointF(f.left() + dx, f.top() + dy), foreground);

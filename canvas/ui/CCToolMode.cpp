@@ -33,10 +33,9 @@ CCToolMode::CCToolMode(QWidget* parent) : CCModeMatrix(Mode::Radio, parent)
          "Line Tool: Draw lines (hold Shift to draw at 45\u00B0)."},
     };
     for (const Cell& c : kCells) {
-        CCModeCell* cell = addCell(QString::fromLatin1(c.image), c.tag,
-                                   localized(QString::fromLatin1(c.table),
-                                             QString::fromUtf8(c.toolTip)),
-                                   c.command);
+        CCModeCell* cell = addCell(
+            QString::fromLatin1(c.image), c.tag,
+            localized(QString::fromLatin1(c.table), QString::fromUtf8(c.toolTip)), c.command);
         cell->setRepresentedObject(c.tool);
         if (c.bindImage)
             cell->setBindImage(CanvasImages::imageNamed(QString::fromLatin1(c.bindImage)));
@@ -91,7 +90,8 @@ QMenu* CCToolMode::menu() const
         {"cc", "Line", &ICanvasWindow::separatorMode},
     };
     for (const Item& item : kItems)
-        addMenuItem(menu, localized(QString::fromLatin1(item.table), QString::fromLatin1(item.title)),
+        addMenuItem(menu,
+                    localized(QString::fromLatin1(item.table), QString::fromLatin1(item.title)),
                     item.command);
     return menu;
 }

@@ -32,4 +32,3 @@ void CCToolbarItemViewValidate::validate()
     if (meta->indexOfMethod("validate()") >= 0)
         QMetaObject::invokeMethod(m_view.data(), "validate", Qt::DirectConnection);
 }
-

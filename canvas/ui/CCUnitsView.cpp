@@ -5,8 +5,8 @@
 #include "platform/notifications/NotificationCenter.h"
 
 #include <QFontMetrics>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 CCUnitsView::CCUnitsView(QWidget* parent) : QWidget(parent)
 {

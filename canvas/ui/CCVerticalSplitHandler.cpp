@@ -2,8 +2,8 @@
 
 #include "canvas/ui/CanvasImages.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 CCVerticalSplitHandler::CCVerticalSplitHandler(QWidget* parent) : QWidget(parent)
 {

@@ -45,7 +45,8 @@ QPixmap CanvasImages::imageNamed(const QString& name)
         return QPixmap();
     const QString base = folder() + QLatin1Char('/') + name;
     QPixmap picture;
-    if (qApp && qApp->devicePixelRatio() > 1.0 && QFileInfo::exists(base + QStringLiteral("@2x.png")))
+    if (qApp && qApp->devicePixelRatio() > 1.0 &&
+        QFileInfo::exists(base + QStringLiteral("@2x.png")))
         picture = readPicture(base + QStringLiteral("@2x.png"), 2.0);
     if (picture.isNull())
         picture = readPicture(base + QStringLiteral(".png"), 1.0);

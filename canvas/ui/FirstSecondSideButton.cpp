@@ -89,8 +89,8 @@ void FirstSecondSideButton::paintEvent(QPaintEvent*)
     // left of centre to keep clear of the arrow of the picture.
     const QRect box = r.adjusted(2, 0, -10, 0);
     painter.setFont(font());
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::ButtonText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     const QString title = fontMetrics().elidedText(selectedTitle(), Qt::ElideRight, box.width());
     painter.drawText(box, Qt::AlignCenter, title);
 }
