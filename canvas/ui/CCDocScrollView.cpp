@@ -272,17 +272,17 @@ void CCDocScrollView::scrollRectToVisible(const QRect& rect)
     const QRect visible = documentVisibleRect();
     if (visible.isEmpty())
         return;
-    int x = horizontalScrollBar()->value();
-    int y = verticalScrollBar()->value();
+    // The least move that brings the far edge in, then the near edge.
+    QPoint topLeft = visible.topLeft();
     if (rect.right() > visible.right())
-        x += rect.right() - visible.right();
-    if (rect.left() < visible.left() + (x - horizontalScrollBar()->value()))
-        x = rect.left();
+        topLeft.setX(rect.right() - visible.width() + 1);
+    if (rect.left() < topLeft.x())
+        topLeft.setX(rect.left());
     if (rect.bottom() > visible.bottom())
-        y += rect.bottom() - visible.bottom();
-    if (rect.top() < visible.top() + (y - verticalScrollBar()->value()))
-        y = rect.top();
-    scrollToPoint(QPoint(x, y));
+        topLeft.setY(rect.bottom() - visible.height() + 1);
+    if (rect.top() < topLeft.y())
+        topLeft.setY(rect.top());
+    scrollToPoint(topLeft);
 }
 
 QString CCDocScrollView::zoomTitle(double scale, double displayModeFactor)
