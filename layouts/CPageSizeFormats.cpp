@@ -19,6 +19,7 @@ std::unique_ptr<std::vector<CPageSizeFormat>>& table()
 
 bool CPageSizeFormats::readPageSizeFile(const QString& path, std::vector<CPageSizeFormat>& out)
 {
+    out.clear();
     std::vector<layoutxml::Element> entries;
     if (!layoutxml::readEntries(path, entries))
         return false;

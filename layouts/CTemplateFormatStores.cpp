@@ -150,6 +150,7 @@ LayoutList readList(const QVariant& value, const char* what)
 
 bool CTemplateFormat::readFormatFile(const QString& path, LayoutList& out)
 {
+    out.clear();
     std::vector<layoutxml::Element> entries;
     if (!layoutxml::readEntries(path, entries))
         return false;
