@@ -126,16 +126,25 @@ TEST_F(LayoutStores, UnreadableFileIsKeptAside)
               1);
 }
 
-TEST_F(LayoutStores, ReadOnlyFolderReportsFailure)
+TEST_F(LayoutStores, UnwritableFolderReportsFailure)
 {
+    // A folder that cannot be made: a plain file stands in its way.
+    const QString blocker = plenwick::test::tempPath(QStringLiteral("blocker"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    CTemplateFormat::setCustomLayoutsFilePath(blocker + QStringLiteral("/CustomPapers.plist"));
+    EXPECT_FALSE(CTemplateFormat::addCustomLayout(layout(QStringLiteral("X"))));
+    EXPECT_EQ(CTemplateFormat::loadCustomLayouts().size(), 1u) << "the list stays in memory";
+
+    // A read-only folder, where the user's rights make it one.
     const QString folder = QFileInfo(customPath).absolutePath();
     QDir().mkpath(folder);
+    CTemplateFormat::setCustomLayoutsFilePath(customPath);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    if (access(folder.toLocal8Bit().constData(), W_OK) == 0) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "the folder stays writable for this user";
-    }
-    EXPECT_FALSE(CTemplateFormat::addCustomLayout(layout(QStringLiteral("X"))));
+    if (access(folder.toLocal8Bit().constData(), W_OK) != 0)
+        EXPECT_FALSE(CTemplateFormat::saveCustomLayouts());
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
