@@ -184,9 +184,10 @@ QVariantMap CTemplateFormat::representation(const CTemplateFormat& l, bool listF
 {
     QVariantMap d;
     const double f = l._Units == 0 ? kPointsToMillimetres : kPointsToInches;
+    // A layout always holds its five strings (empty when never set), so
+    // both forms write them.
     auto putString = [&](const char* key, const QString& value) {
-        if (listForm || !value.isNull())
-            d.insert(QLatin1String(key), value.isNull() ? QString(QLatin1String("")) : value);
+        d.insert(QLatin1String(key), value.isNull() ? QString(QLatin1String("")) : value);
     };
     putString("ID", l._ID);
     putString("Manufacturer", l._Manufacturer);
