@@ -9,6 +9,10 @@
 #include "app/environment/ui/ImageSearchNotice.h"
 #include "app/shell/ui/CCDocumentController.h"
 #include "barcodes/CQVBarCode.h"
+#include "canvas/CardSurface.h"
+#include "contacts/PersonExtensions.h"
+#include "contacts/merge/ContactsMergePersonStore.h"
+#include "layouts/FoldLines.h"
 #include "barcodes/ui/CBarcodeProperties.h"
 #include "inspector/ComponentClass.h"
 #include "platform/kvc/ArrayController.h"
@@ -77,6 +81,15 @@ void installApplicationServices(CCDocumentController& documentController)
     CCTextView::registerAsTextBlockEditor();
     CCFieldEditor::sharedEditor();
     CCMainWindowController::registerWindowController();
+    // Fold lines turn with their page by the layouts' own rule.
+    cardsurface::setRotateFoldLinesHook(
+        [](documentType type, const cardsurface::FoldLines& lines) {
+            return rotateFoldLines(type, lines);
+        });
+    // The person a design is merged with comes from the user's contacts.
+    contacts::registerOurTypes();
+    static contacts::ContactsMergePersonStore personStore;
+    CDocument::setMergePersonStore(&personStore);
     // Page objects are edited through their wrappers: one per object, kept
     // while its document is open.
     ComponentWrapperHooks::install();
