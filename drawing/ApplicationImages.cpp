@@ -31,7 +31,7 @@ Loaded& loaded()
 
 QString applicationImagesPath()
 {
-    return QDir(ApplicationBundle::resourcesPath()).filePath(QStringLiteral("Images"));
+    return QDir(ApplicationBundle::resourcesPath()).filePath(QStringLiteral("images"));
 }
 
 Image applicationImageNamed(const QString& name)

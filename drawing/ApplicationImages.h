@@ -1,7 +1,7 @@
 #pragma once
 
 // The application's own pictures by name ("merged_image_blank",
-// "transparent_10x10", ...). They are PNG files in the "Images" folder of the
+// "transparent_10x10", ...). They are PNG files in the "images" folder of the
 // application's resources, read on first use, registered under their name
 // with the image registry and kept for the rest of the run, so that every
 // picture showing one of them shares one image and a document that names one

@@ -1,6 +1,6 @@
 #include "canvas/ui/CanvasImages.h"
 
-#include "app/environment/ApplicationBundle.h"
+#include "drawing/ApplicationImages.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -32,7 +32,7 @@ QPixmap readPicture(const QString& path, qreal ratio)
 
 QString CanvasImages::folder()
 {
-    return ApplicationBundle::resourcesPath() + QStringLiteral("/images");
+    return applicationImagesPath();
 }
 
 QPixmap CanvasImages::imageNamed(const QString& name)
