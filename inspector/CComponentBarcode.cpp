@@ -59,30 +59,6 @@ std::string cString(const std::string& bytes)
     return end == std::string::npos ? bytes : bytes.substr(0, end);
 }
 
-std::optional<QStringList> texts(const QVariant& value)
-{
-    if (value.metaType() == QMetaType::fromType<QStringList>())
-        return value.toStringList();
-    if (value.metaType() != QMetaType::fromType<QVariantList>())
-        return std::nullopt;
-    QStringList list;
-    for (const QVariant& item : value.toList()) {
-        if (item.metaType() != QMetaType::fromType<QString>())
-            return std::nullopt;
-        list.append(item.toString());
-    }
-    return list;
-}
-
-QVariant textList(const QStringList& list)
-{
-    QVariantList values;
-    values.reserve(list.size());
-    for (const QString& item : list)
-        values.append(item);
-    return values;
-}
-
 // A whole number of 64 bits, exact for integer values of every size.
 std::optional<qint64> int64Argument(const QVariant& value)
 {
@@ -335,7 +311,7 @@ QVariant CComponent::barcodeDataArray() const
 
 void CComponent::setBarcodeDataArray(const QVariant& value)
 {
-    const std::optional<QStringList> list = texts(value);
+    const std::optional<QStringList> list = componentvalues::stringListOf(value);
     if (!list)
         return refused("barcodeDataArray", value);
     CQVBarCode* barcode = isBarcode();
@@ -344,7 +320,7 @@ void CComponent::setBarcodeDataArray(const QVariant& value)
     const QStringList forms = storedFormsForType(*list, typeOf(barcode), nullptr);
     Step step{"barcodeDataArray", "Input Barcodes from File"};
     step.keepsFrame = true;
-    applyStep(step, textList(*list), [&] {
+    applyStep(step, componentvalues::valueOfStringList(*list), [&] {
         // Values without a form in the encoding are left out, as the
         // symbology leaves out those it cannot take.
         QStringList usable;

@@ -35,30 +35,6 @@ bool isOn(const QVariant& value)
     return applies(value) && value.toBool();
 }
 
-std::optional<QStringList> stringList(const QVariant& value)
-{
-    if (value.metaType() == QMetaType::fromType<QStringList>())
-        return value.toStringList();
-    if (value.metaType() != QMetaType::fromType<QVariantList>())
-        return std::nullopt;
-    QStringList list;
-    for (const QVariant& item : value.toList()) {
-        if (item.metaType() != QMetaType::fromType<QString>())
-            return std::nullopt;
-        list.append(item.toString());
-    }
-    return list;
-}
-
-QVariant listValue(const QStringList& list)
-{
-    QVariantList values;
-    values.reserve(list.size());
-    for (const QString& item : list)
-        values.append(item);
-    return values;
-}
-
 platform::Image imageOf(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<platform::Image>())
@@ -372,22 +348,22 @@ QVariant CComponent::imageMergedDataArray() const
     const int source = object->getPictureSource();
     if (source < 1 || source > 4)
         return notApplicable();
-    return listValue(object->dataArray());
+    return componentvalues::valueOfStringList(object->dataArray());
 }
 
 void CComponent::setImageMergedDataArray(const QVariant& value)
 {
-    const std::optional<QStringList> files = stringList(value);
+    const std::optional<QStringList> files = componentvalues::stringListOf(value);
     if (!files)
         return refused("imageMergedDataArray", value);
     if (!applies(isImageMerged()))
         return;
     const QVariant current = imageMergedDataArray();
-    if (applies(current) && stringList(current) == files)
+    if (applies(current) && componentvalues::stringListOf(current) == files)
         return;
     auto* object = dynamic_cast<CQVPicture*>(m_comp);
     registerInverse(QStringLiteral("imageMergedDataArray"),
-                    object ? listValue(object->dataArray()) : QVariant(QVariantList()));
+                    object ? componentvalues::valueOfStringList(object->dataArray()) : QVariant(QVariantList()));
     nameAction("Set iPhoto Images", true);
     if (object) {
         willChangeValueForKey(QStringLiteral("imageMergedDataArray"));

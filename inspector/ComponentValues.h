@@ -9,11 +9,38 @@
 #include "platform/kvc/KeyValueCoding.h"
 
 #include <QColor>
+#include <QStringList>
 #include <QVariant>
 #include <cmath>
 #include <optional>
 
 namespace componentvalues {
+
+// A list of texts as key values hold it: a string list, or a list whose
+// items are all strings; none for anything else.
+inline std::optional<QStringList> stringListOf(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QStringList>())
+        return value.toStringList();
+    if (value.metaType() != QMetaType::fromType<QVariantList>())
+        return std::nullopt;
+    QStringList list;
+    for (const QVariant& item : value.toList()) {
+        if (item.metaType() != QMetaType::fromType<QString>())
+            return std::nullopt;
+        list.append(item.toString());
+    }
+    return list;
+}
+
+inline QVariant valueOfStringList(const QStringList& list)
+{
+    QVariantList values;
+    values.reserve(list.size());
+    for (const QString& item : list)
+        values.append(item);
+    return values;
+}
 
 inline QVariant notApplicable()
 {
