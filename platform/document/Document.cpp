@@ -89,6 +89,12 @@ double Document::autosaveDelay()
     return g_autosaveDelay;
 }
 
+void Document::suspendAutosaveInPlace()
+{
+    m_autosaveSuspended = true;
+    m_autosaveTimer.stop();
+}
+
 void Document::setReplacePartialConfirmation(ReplacePartialConfirmation confirmation)
 {
     g_replacePartial = std::move(confirmation);
@@ -191,6 +197,7 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
     case SaveOperation::Save:
         // The user chose to keep what was read: the file now holds it.
         m_readReport = {};
+        m_autosaveSuspended = false;
         updateChangeCountSaved();
         break;
     case SaveOperation::AutosaveInPlace:

@@ -87,7 +87,12 @@ public:
 
     const ReadReport& readReport() const { return m_readReport; }
     // Whether the autosave timer may write the document to its own file.
-    bool isAutosaveInPlaceAllowed() const { return !m_readReport.isPartial(); }
+    bool isAutosaveInPlaceAllowed() const { return !m_readReport.isPartial() && !m_autosaveSuspended; }
+    // Stops autosaving in place until the user saves the document: its state
+    // may be damaged (an edit of it failed half way), and the stored file is
+    // kept as it is until the user decides.
+    void suspendAutosaveInPlace();
+    bool isAutosaveInPlaceSuspended() const { return m_autosaveSuspended; }
 
     // The delay of the autosave timer of every document, in seconds; 0 (the
     // start value) turns autosaving off.
@@ -135,6 +140,7 @@ private:
     bool m_lastEdited = false;
     ReadReport m_readReport;
     QTimer m_autosaveTimer;
+    bool m_autosaveSuspended = false;
 };
 
 } // namespace platform

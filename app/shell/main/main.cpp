@@ -3,11 +3,15 @@
 // session bus, and the documents of the command line (or a new, untitled
 // card design).
 
+#include "app/environment/ApplicationBundle.h"
 #include "app/environment/CAEnvironment.h"
+#include "app/environment/CCEnvironment.h"
 #include "app/shell/CommandLineOptions.h"
+#include "app/shell/PreviousVersionMigration.h"
 #include "app/shell/ScriptingAdaptor.h"
 #include "app/shell/ScriptingService.h"
 #include "app/shell/SettingsSeeding.h"
+#include "app/shell/SoftwareUpdater.h"
 #include "app/shell/ui/CCDocumentController.h"
 #include "app/shell/ui/FloatingPanels.h"
 #include "app/shell/ui/MainMenu.h"
@@ -24,6 +28,28 @@
 #include <QWindow>
 #include <cstdio>
 
+namespace {
+
+// With PLENWICK_STARTUP_MARKER set, prints one line when the first window is
+// on screen (for the start-up benchmark).
+class FirstExposeMarker : public QObject
+{
+public:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && object->isWindowType()
+            && static_cast<QWindow*>(object)->isExposed()) {
+            std::fputs("plenwick: first window shown\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::instance()->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // The XDG folders of the application are named after it:
@@ -32,8 +58,13 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(PLENWICK_VERSION));
     PlenwickApplication app(argc, argv);
     app.setDesktopFileName(QStringLiteral("plenwick"));
-    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("plenwick")));
+    // The installed theme icon; run from the build tree, the one of the resources.
+    app.setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("plenwick"),
+        QIcon(ApplicationBundle::resourcesPath() + QStringLiteral("/images/plenwick.svg"))));
     app.setQuitOnLastWindowClosed(false);
+    if (qEnvironmentVariableIsSet("PLENWICK_STARTUP_MARKER"))
+        app.installEventFilter(new FirstExposeMarker);
 
     QString error;
     const std::optional<CommandLineOptions> options =
@@ -77,6 +108,9 @@ int main(int argc, char** argv)
     const QScreen* screen = app.primaryScreen();
     SettingsSeeding::seedPreferences(defaults, screen ? screen->geometry().width() : 1024);
 
+    // What the previous version left is taken over once.
+    PreviousVersionMigration::migrate(CCEnvironment::appLocalPath(), defaults);
+
     CCDocumentController documentController;
     auto* panels = new FloatingPanels(&documentController);
     documentController.setNextResponder(panels);
@@ -87,6 +121,7 @@ int main(int argc, char** argv)
     sources.documentController = &documentController;
     MainMenu* menu = MainMenu::createMainMenu(sources, &documentController);
     documentController.attachOpenRecentMenu(menu->openRecentMenu());
+    documentController.attachWindowsMenu(menu->windowsMenu());
     CCMainWindowController::setWindowDecorator(
         [menu](CCMainWindowController& window) { menu->installMenuBar(&window); });
 
@@ -105,6 +140,8 @@ int main(int argc, char** argv)
         return code;
     }
 
+    // The software updater schedules its own daily check.
+    documentController.attachUpdater(SoftwareUpdater::sharedUpdater());
     documentController.applicationDidFinishLaunching(*options);
     const int code = app.exec();
     ScriptingService::unregisterService();

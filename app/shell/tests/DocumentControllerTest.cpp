@@ -212,3 +212,116 @@ TEST_F(DocumentControllerTest, CommandsRunFromTheFrontWindowToTheApplication)
     EXPECT_TRUE(router->perform("newDocument:"));
     EXPECT_EQ(controller->documents().size(), 2u);
 }
+
+TEST_F(DocumentControllerTest, AssistantStandsInForTheFirstUntitledDocumentAndWelcomeShowsOnce)
+{
+    int assistants = 0;
+    int welcomes = 0;
+    CCDocumentController::setAssistantLauncher([&assistants](const QVariantMap&) { ++assistants; });
+    CCDocumentController::setWelcomeWindowLauncher([&welcomes] { ++welcomes; });
+    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+
+    // Assistant wanted (the setting is absent): the first request starts it
+    // instead of an untitled document; the next one opens untitled.
+    EXPECT_FALSE(controller->applicationShouldOpenUntitledFile());
+    EXPECT_EQ(assistants, 1);
+    EXPECT_TRUE(controller->applicationShouldOpenUntitledFile());
+    EXPECT_EQ(assistants, 1);
+    EXPECT_EQ(welcomes, 1) << "the welcome window shows once per run";
+
+    // Assistant turned off: untitled at once; a controller of a new run shows
+    // the welcome window again, unless the user turned it off.
+    defaults.setBool(false, QStringLiteral("QVAssistantStart"));
+    CCDocumentController second;
+    EXPECT_TRUE(second.applicationShouldOpenUntitledFile());
+    EXPECT_EQ(assistants, 1);
+    EXPECT_EQ(welcomes, 2);
+    defaults.setBool(true, QStringLiteral("QVAssistantStart"));
+    defaults.setBool(false, QStringLiteral("QVNeedShowWellcomeWindow"));
+    CCDocumentController third;
+    EXPECT_FALSE(third.applicationShouldOpenUntitledFile());
+    EXPECT_EQ(assistants, 2);
+    EXPECT_EQ(welcomes, 2);
+
+    // While the question about autosaved copies is up, nothing opens.
+    CAEnvironment::sharedEnvironment().setIsAutoSavedDialogRunning(true);
+    CCDocumentController fourth;
+    EXPECT_FALSE(fourth.applicationShouldOpenUntitledFile());
+    EXPECT_EQ(assistants, 2);
+    CAEnvironment::sharedEnvironment().setIsAutoSavedDialogRunning(false);
+
+    // Launching with --assistant counts as the assistant's launch.
+    CommandLineOptions options;
+    options.assistant = true;
+    options.assistantType = QStringLiteral("fld");
+    QVariantMap given;
+    CCDocumentController::setAssistantLauncher([&given](const QVariantMap& p) { given = p; });
+    CCDocumentController fifth;
+    fifth.applicationDidFinishLaunching(options);
+    EXPECT_EQ(given.value(QStringLiteral("catName")).toString(), QStringLiteral("Folded"));
+    EXPECT_TRUE(fifth.documents().empty());
+    EXPECT_TRUE(fifth.applicationShouldOpenUntitledFile());
+
+    CCDocumentController::setAssistantLauncher({});
+    CCDocumentController::setWelcomeWindowLauncher({});
+    // Without an assistant, every request opens untitled.
+    CCDocumentController sixth;
+    EXPECT_TRUE(sixth.applicationShouldOpenUntitledFile());
+}
+
+TEST_F(DocumentControllerTest, AnEditThatThrewStopsAutosavingItsDocumentUntilSaved)
+{
+    const QString package = makePackage(QStringLiteral("throws.bcard"));
+    QString error;
+    CDocument* document = controller->openDocumentWithContentsOfPath(package, &error);
+    ASSERT_NE(document, nullptr) << error.toStdString();
+    CCMainWindowController* window = windowOf(document);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(document->isAutosaveInPlaceAllowed());
+
+    // The receiver is some widget inside the document's window.
+    auto* inside = new QWidget(window);
+    controller->suspendAutosaveAfterException(inside);
+    EXPECT_TRUE(document->isAutosaveInPlaceSuspended());
+    document->markModified();
+    EXPECT_FALSE(document->isAutosaveScheduled());
+    document->autosaveNow();
+    EXPECT_TRUE(document->isDocumentEdited()) << "nothing was written over the file";
+
+    // The user's own save writes it and autosaving resumes.
+    ASSERT_TRUE(document->save(&error)) << error.toStdString();
+    EXPECT_FALSE(document->isAutosaveInPlaceSuspended());
+    EXPECT_TRUE(document->isAutosaveInPlaceAllowed());
+}
+
+TEST_F(DocumentControllerTest, WindowMenuListsTheDocumentWindowsOnceEachTime)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("Minimize"));
+    controller->attachWindowsMenu(&menu);
+    CDocument* first = controller->newDocument();
+    CDocument* second = controller->newDocument();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    auto windowItems = [&menu] {
+        QStringList titles;
+        for (QAction* item : menu.actions())
+            if (item->isCheckable())
+                titles << item->text();
+        return titles;
+    };
+    for (int round = 0; round < 2; ++round) {
+        emit menu.aboutToShow();
+        const QStringList titles = windowItems();
+        ASSERT_EQ(titles.size(), 2) << titles.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(titles[0].startsWith(first->displayName()));
+        EXPECT_TRUE(titles[1].startsWith(second->displayName()));
+        EXPECT_FALSE(titles[0].contains(QStringLiteral("[*]")));
+    }
+    EXPECT_EQ(menu.actions().first()->text(), QStringLiteral("Minimize")) << "own items stay";
+
+    controller->closeDocument(second);
+    emit menu.aboutToShow();
+    EXPECT_EQ(windowItems().size(), 1);
+}

@@ -4,6 +4,8 @@
 #include "app/environment/CAEnvironment.h"
 #include "app/environment/CCEnvironment.h"
 #include "app/shell/CommandLineOptions.h"
+#include "app/shell/ScriptingAdaptor.h"
+#include "app/shell/SoftwareUpdater.h"
 #include "app/shell/ui/FloatingPanels.h"
 #include "foundation/ui/CCLaunchScriptController.h"
 #include "mainwindow/ui/CCMainWindowController.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -42,6 +45,18 @@ std::vector<std::function<void()>>& quitHooks()
 {
     static std::vector<std::function<void()>> hooks;
     return hooks;
+}
+
+CCDocumentController::AssistantLauncher& assistantLauncher()
+{
+    static CCDocumentController::AssistantLauncher launcher;
+    return launcher;
+}
+
+std::function<void()>& welcomeWindowLauncher()
+{
+    static std::function<void()> launcher;
+    return launcher;
 }
 
 bool isPackagePath(const QString& path)
@@ -118,6 +133,16 @@ CCDocumentController::CCDocumentController(QObject* parent) : PropertyHost(paren
     m_commands.add("openDocument:", [this](QObject*) { openDocument(); });
     m_commands.add("terminate:", [this](QObject*) { terminate(); });
     m_commands.add("orderFrontFontPanel:", [this](QObject* sender) { orderFrontFontPanel(sender); });
+    m_commands.add(
+        "arrangeInFront:", [this](QObject*) { arrangeInFront(); },
+        [this](QAction*) { return !m_documents.empty(); });
+    m_commands.add(
+        "checkForUpdates:",
+        [this](QObject*) {
+            if (m_updater)
+                m_updater->checkForUpdates();
+        },
+        [this](QAction*) { return m_updater != nullptr; });
 
     // A window closed by the user closes its document once it may.
     CCMainWindowController::setCloseHandler([this](CCMainWindowController& window) {
@@ -165,6 +190,49 @@ void CCDocumentController::presentError(const QString& title, const QString& tex
     box.exec();
 }
 
+void CCDocumentController::presentUpdateNotice(const QString& title, const QString& text) const
+{
+    if (m_alert) {
+        m_alert(title, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, frontWindow());
+    box.setTextFormat(Qt::RichText);
+    box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+    box.exec();
+}
+
+void CCDocumentController::attachUpdater(SoftwareUpdater* updater)
+{
+    if (m_updater)
+        disconnect(m_updater, nullptr, this, nullptr);
+    m_updater = updater;
+    if (!updater)
+        return;
+    connect(updater, &SoftwareUpdater::newerVersionAvailable, this,
+            [this](const SoftwareUpdater::Release& release, bool) {
+                QString text = QStringLiteral("Plenwick %1 is available; you have %2.")
+                                   .arg(release.version.toHtmlEscaped(),
+                                        m_updater->currentVersion().toHtmlEscaped());
+                if (release.notes.isValid())
+                    text += QStringLiteral("<br>Read about it at <a href=\"%1\">%2</a>.")
+                                .arg(release.notes.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                                     release.notes.toDisplayString().toHtmlEscaped());
+                presentUpdateNotice(QStringLiteral("A newer version of Plenwick is available"), text);
+            });
+    connect(updater, &SoftwareUpdater::upToDate, this, [this](bool userInitiated) {
+        if (userInitiated)
+            presentUpdateNotice(QStringLiteral("You're up to date!"),
+                                QStringLiteral("Plenwick %1 is the newest version.")
+                                    .arg(m_updater->currentVersion().toHtmlEscaped()));
+    });
+    connect(updater, &SoftwareUpdater::checkFailed, this, [this](const QString& error, bool userInitiated) {
+        if (userInitiated)
+            presentError(QStringLiteral("The check for updates failed."), error);
+    });
+    updater->startScheduledChecks();
+}
+
 QWidget* CCDocumentController::frontWindow() const
 {
     return platform::FrontWindowTracker::shared()->frontWindow();
@@ -175,16 +243,64 @@ QWidget* CCDocumentController::frontWindow() const
 void CCDocumentController::applicationDidFinishLaunching(const CommandLineOptions& options)
 {
     openFiles(options.files);
-    if (options.newDocument || (m_documents.empty() && applicationShouldOpenUntitledFile()))
+    if (options.assistant) {
+        // The assistant asked for on the command line counts as its launch.
+        m_bAssistantLaunched = true;
+        const QString category = ScriptingAdaptor::categoryForAssistantType(options.assistantType);
+        openAssistantWithParameters(category.isEmpty() ? QVariantMap()
+                                                       : QVariantMap{{QStringLiteral("catName"), category}});
+    }
+    if (options.newDocument
+        || (m_documents.empty() && !options.assistant && applicationShouldOpenUntitledFile()))
         newDocument();
     platform::Document::setAutosaveDelay(double(CCEnvironment::autosavingDelay()));
 }
 
+void CCDocumentController::setAssistantLauncher(AssistantLauncher launcher)
+{
+    assistantLauncher() = std::move(launcher);
+}
+
+void CCDocumentController::setWelcomeWindowLauncher(std::function<void()> launcher)
+{
+    welcomeWindowLauncher() = std::move(launcher);
+}
+
+bool CCDocumentController::assistantStart()
+{
+    if (!assistantLauncher())
+        return false;
+    const QVariant value =
+        platform::UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("QVAssistantStart"));
+    return !value.isValid() || platform::kvc::KeyValueCoding::boolValue(value);
+}
+
+void CCDocumentController::showWellcomeWindow()
+{
+    if (welcomeWindowLauncher())
+        welcomeWindowLauncher()();
+}
+
 bool CCDocumentController::applicationShouldOpenUntitledFile()
 {
-    // The assistant and the welcome window register themselves here once
-    // they exist; until then every request opens an untitled document.
-    return true;
+    // The assistant stands in for the first untitled document of a run only;
+    // later requests open untitled documents. Nothing opens while the
+    // question about autosaved copies is on screen.
+    const bool wanted = assistantStart();
+    const bool questionShown = CAEnvironment::sharedEnvironment().isAutoSavedDialogRunning();
+    bool answer = false;
+    if ((!wanted || m_bAssistantLaunched) && !questionShown) {
+        answer = true;
+    } else if (wanted && !m_bAssistantLaunched && !questionShown) {
+        m_bAssistantLaunched = true;
+        assistantLauncher()(QVariantMap());
+    }
+    // The welcome window shows once per run, whichever way the launch went.
+    if (welcomeWindowLauncher() && CCEnvironment::isNeedShowWellcomeWindow() && !m_bWelcomeLaunched) {
+        m_bWelcomeLaunched = true;
+        showWellcomeWindow();
+    }
+    return answer;
 }
 
 void CCDocumentController::addQuitHook(std::function<void()> hook)
@@ -432,6 +548,25 @@ CDocument* CCDocumentController::frontDocument() const
     return documentOfWindow(frontWindow());
 }
 
+void CCDocumentController::suspendAutosaveAfterException(QObject* receiver)
+{
+    CDocument* document = nullptr;
+    for (QObject* object = receiver; object && !document; object = object->parent()) {
+        if (auto* widget = qobject_cast<QWidget*>(object))
+            document = documentOfWindow(widget->window());
+        for (const auto& open : m_documents)
+            if (open.get() == object)
+                document = open.get();
+    }
+    if (!document)
+        document = frontDocument();
+    if (!document || document->isAutosaveInPlaceSuspended())
+        return;
+    document->suspendAutosaveInPlace();
+    qWarning().noquote() << QStringLiteral("\"%1\" is not autosaved until it is saved: an edit failed.")
+                                .arg(document->displayName());
+}
+
 // ---- Open Recent ------------------------------------------------------------------------------------
 
 QStringList CCDocumentController::recentDocuments() const
@@ -484,6 +619,69 @@ void CCDocumentController::attachOpenRecentMenu(QMenu* menu)
         connect(clear, &QAction::triggered, this, [this] { clearRecentDocuments(); });
     });
     menu->setEnabled(true);
+}
+
+void CCDocumentController::attachWindowsMenu(QMenu* menu)
+{
+    if (!menu)
+        return;
+    static const char* const kWindowItem = "pwWindowListItem";
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        const QList<QAction*> items = menu->actions();
+        for (QAction* item : items) {
+            if (item->property(kWindowItem).toBool()) {
+                menu->removeAction(item);
+                item->deleteLater();
+            }
+        }
+        QWidget* front = frontWindow();
+        bool first = true;
+        for (const auto& document : m_documents) {
+            auto* window = dynamic_cast<CCMainWindowController*>(document->windowController());
+            if (!window)
+                continue;
+            if (first) {
+                QAction* separator = menu->addSeparator();
+                separator->setProperty(kWindowItem, true);
+                first = false;
+            }
+            QString title = window->windowTitle();
+            title.remove(QStringLiteral("[*]"));
+            // An ampersand in a file name is text, not a mnemonic.
+            title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            QAction* item = menu->addAction(title);
+            item->setProperty(kWindowItem, true);
+            item->setCheckable(true);
+            item->setChecked(window == front);
+            QPointer<CCMainWindowController> target(window);
+            connect(item, &QAction::triggered, this, [target] {
+                if (!target)
+                    return;
+                if (target->isMinimized())
+                    target->showNormal();
+                target->raise();
+                target->activateWindow();
+            });
+        }
+    });
+}
+
+void CCDocumentController::arrangeInFront()
+{
+    QWidget* front = frontWindow();
+    for (const auto& document : m_documents) {
+        auto* window = dynamic_cast<CCMainWindowController*>(document->windowController());
+        if (window && window != front) {
+            if (window->isMinimized())
+                window->showNormal();
+            window->raise();
+        }
+    }
+    // The window that was in front stays in front.
+    if (front) {
+        front->raise();
+        front->activateWindow();
+    }
 }
 
 // ---- Self test -----------------------------------------------------------------------------------------
@@ -572,10 +770,14 @@ void CCDocumentController::orderFrontFontPanel(QObject*)
 
 // ---- Scripting -------------------------------------------------------------------------------------------
 
-void CCDocumentController::openAssistantWithParameters(const QVariantMap&)
+void CCDocumentController::openAssistantWithParameters(const QVariantMap& parameters)
 {
     // Without the new-document assistant a new design starts untitled.
-    newDocument();
+    if (!assistantLauncher()) {
+        newDocument();
+        return;
+    }
+    assistantLauncher()(parameters);
 }
 
 void CCDocumentController::openBlankDocument()

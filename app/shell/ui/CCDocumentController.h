@@ -35,6 +35,7 @@ class CCMainWindowController;
 class FloatingPanels;
 class QMenu;
 class QWidget;
+class SoftwareUpdater;
 struct CommandLineOptions;
 
 class CCDocumentController : public platform::kvc::PropertyHost,
@@ -71,6 +72,20 @@ public:
     // Code run at quit by the layers above (the inspector's saveDefaults).
     static void addQuitHook(std::function<void()> hook);
 
+    // The new-document assistant and the welcome window, registered by the
+    // layers that make them. The assistant takes the parameters of
+    // openAssistantWithParameters (an empty map for its own choice).
+    using AssistantLauncher = std::function<void(const QVariantMap& parameters)>;
+    static void setAssistantLauncher(AssistantLauncher launcher);
+    static void setWelcomeWindowLauncher(std::function<void()> launcher);
+    // "QVAssistantStart" (on when absent), and only when an assistant exists.
+    static bool assistantStart();
+    void setAssistantLaunched(bool launched) { m_bAssistantLaunched = launched; }
+    bool isAssistantLaunched() const { return m_bAssistantLaunched; }
+    bool isWelcomeLaunched() const { return m_bWelcomeLaunched; }
+    // Help > "Video Tutorials" and the launch logic.
+    void showWellcomeWindow();
+
     // ---- Documents ---------------------------------------------------------------------
     const std::vector<std::unique_ptr<CDocument>>& documents() const { return m_documents; }
     CDocument* newDocument();
@@ -91,6 +106,10 @@ public:
     // The document of the front window; null when none.
     CDocument* frontDocument() const;
 
+    // An event sent to the receiver threw: the document of its window (or
+    // else the front document) stops autosaving in place until it is saved.
+    void suspendAutosaveAfterException(QObject* receiver);
+
     // The path a chosen file stands for: the package of a "doc.thread".
     static QString packagePathForSelection(const QString& path);
 
@@ -100,6 +119,11 @@ public:
     void clearRecentDocuments();
     // Fills the menu whenever it is about to show.
     void attachOpenRecentMenu(QMenu* menu);
+    // Lists the document windows at the end of the Window menu whenever it
+    // is about to show, the front one checked; choosing one brings it front.
+    void attachWindowsMenu(QMenu* menu);
+    // Window > "Bring All to Front".
+    void arrangeInFront();
 
     // ---- Self test --------------------------------------------------------------------------
     // Runs a script of lines "open PATH", "save-as PATH", "close", "quit";
@@ -112,6 +136,12 @@ public:
     void performCommand(const QByteArray& command, QObject* sender) override;
     QObject* nextResponder() const override;
     void setNextResponder(QObject* next) { m_next = next; }
+
+    // The software updater whose findings this controller tells the user,
+    // and which "checkForUpdates:" asks. Starts its daily check.
+    void attachUpdater(SoftwareUpdater* updater);
+    // What the updater found, told to the user (through the alert presenter).
+    void presentUpdateNotice(const QString& title, const QString& text) const;
 
     // Window > "Fonts".
     Q_INVOKABLE void orderFrontFontPanel(QObject* sender = nullptr);
@@ -138,6 +168,7 @@ private:
     platform::CommandTable m_commands;
     AlertPresenter m_alert;
     QPointer<QObject> m_next;
+    QPointer<SoftwareUpdater> m_updater;
     bool m_bAssistantLaunched = false;
     bool m_bWelcomeLaunched = false;
     bool m_terminating = false;

@@ -50,6 +50,21 @@ bool PlenwickApplication::crashWhenException()
     return info.isValid() && platform::kvc::KeyValueCoding::boolValue(info);
 }
 
+namespace {
+
+PlenwickApplication::ExceptionHandler& exceptionHandler()
+{
+    static PlenwickApplication::ExceptionHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void PlenwickApplication::setExceptionHandler(ExceptionHandler handler)
+{
+    exceptionHandler() = std::move(handler);
+}
+
 bool PlenwickApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
@@ -61,6 +76,13 @@ bool PlenwickApplication::notify(QObject* receiver, QEvent* event)
     }
     if (crashWhenException())
         std::abort();
+    if (exceptionHandler()) {
+        try {
+            exceptionHandler()(receiver);
+        } catch (...) {
+            qCritical("Exception in the exception handler");
+        }
+    }
     return false;
 }
 
@@ -109,6 +131,9 @@ void installApplicationServices(CCDocumentController& documentController)
         for (CComponent* wrapper : cComponentsFromQVComps(objects))
             wrappers << platform::kvc::KeyValueCoding::fromObject(wrapper);
         return wrappers;
+    });
+    PlenwickApplication::setExceptionHandler([&documentController](QObject* receiver) {
+        documentController.suspendAutosaveAfterException(receiver);
     });
     platform::kvc::ApplicationContext::shared()->setDelegate(&documentController);
     platform::ActionRouter::shared()->setApplicationResponder(&documentController);
