@@ -16,7 +16,11 @@ ColorPanel::ColorPanel(ActionRouter* router, QObject* parent)
 
 ColorPanel::~ColorPanel()
 {
-    delete m_dialog;
+    // A shared panel goes with the application object, after the window
+    // system is gone: its dialog can no longer be taken down then, and the
+    // process is ending anyway.
+    if (QCoreApplication::instance())
+        delete m_dialog;
 }
 
 ColorPanel* ColorPanel::shared()

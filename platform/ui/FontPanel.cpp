@@ -2,6 +2,7 @@
 
 #include "platform/ui/FontManager.h"
 
+#include <QCoreApplication>
 #include <QFontDialog>
 
 namespace platform {
@@ -10,7 +11,11 @@ FontPanel::FontPanel(QObject* parent) : QObject(parent) {}
 
 FontPanel::~FontPanel()
 {
-    delete m_dialog;
+    // A shared panel goes with the application object, after the window
+    // system is gone: its dialog can no longer be taken down then, and the
+    // process is ending anyway.
+    if (QCoreApplication::instance())
+        delete m_dialog;
 }
 
 FontPanel* FontPanel::sharedFontPanel()

@@ -13,6 +13,7 @@
 #include "app/shell/SettingsSeeding.h"
 #include "app/shell/SoftwareUpdater.h"
 #include "app/shell/ui/CCDocumentController.h"
+#include "app/shell/ui/CPreferencesController.h"
 #include "app/shell/ui/FloatingPanels.h"
 #include "app/shell/ui/MainMenu.h"
 #include "app/shell/ui/PlenwickApplication.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv)
     // The menu bar, shown by every document window.
     MainMenuSources sources;
     sources.documentController = &documentController;
+    sources.preferencesController = CPreferencesController::sharedPreferencesController();
     MainMenu* menu = MainMenu::createMainMenu(sources, &documentController);
     documentController.attachOpenRecentMenu(menu->openRecentMenu());
     documentController.attachWindowsMenu(menu->windowsMenu());

@@ -6,6 +6,7 @@
 #include "app/shell/CommandLineOptions.h"
 #include "app/shell/ScriptingAdaptor.h"
 #include "app/shell/SoftwareUpdater.h"
+#include "app/shell/ui/CCAboutController.h"
 #include "app/shell/ui/FloatingPanels.h"
 #include "foundation/ui/CCLaunchScriptController.h"
 #include "mainwindow/ui/CCMainWindowController.h"
@@ -133,6 +134,9 @@ CCDocumentController::CCDocumentController(QObject* parent) : PropertyHost(paren
     m_commands.add("openDocument:", [this](QObject*) { openDocument(); });
     m_commands.add("terminate:", [this](QObject*) { terminate(); });
     m_commands.add("orderFrontFontPanel:", [this](QObject* sender) { orderFrontFontPanel(sender); });
+    m_commands.add("aboutWindow:", [this](QObject*) { aboutWindow(); });
+    m_commands.add("showWellcomeWindow:", [this](QObject*) { showWellcomeWindow(); },
+                   [](QAction*) { return bool(welcomeWindowLauncher()); });
     m_commands.add(
         "arrangeInFront:", [this](QObject*) { arrangeInFront(); },
         [this](QAction*) { return !m_documents.empty(); });
@@ -200,6 +204,42 @@ void CCDocumentController::presentUpdateNotice(const QString& title, const QStri
     box.setTextFormat(Qt::RichText);
     box.setTextInteractionFlags(Qt::TextBrowserInteraction);
     box.exec();
+}
+
+void CCDocumentController::aboutWindow()
+{
+    CCAboutController about;
+    about.showPanel();
+}
+
+static std::function<void(CDocument&)>& printInfoSetup()
+{
+    static std::function<void(CDocument&)> setup;
+    return setup;
+}
+
+void CCDocumentController::setPrintInfoSetup(std::function<void(CDocument& document)> setup)
+{
+    printInfoSetup() = std::move(setup);
+}
+
+void CCDocumentController::resetDocumentsPrintInfo()
+{
+    if (!printInfoSetup())
+        return;
+    for (const auto& document : m_documents)
+        if (document)
+            printInfoSetup()(*document);
+}
+
+void CCDocumentController::validateDocumentsView()
+{
+    for (const auto& document : m_documents) {
+        if (auto* window = dynamic_cast<CCMainWindowController*>(document->windowController())) {
+            window->selectionChanged();
+            window->canvasNeedsDisplay();
+        }
+    }
 }
 
 void CCDocumentController::attachUpdater(SoftwareUpdater* updater)

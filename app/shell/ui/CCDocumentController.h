@@ -143,6 +143,15 @@ public:
     // What the updater found, told to the user (through the alert presenter).
     void presentUpdateNotice(const QString& title, const QString& text) const;
 
+    // The application menu's "About Plenwick": a new About panel each time.
+    void aboutWindow();
+    // Every open document's page setup done again, through the hook the
+    // printing layer registers (the page-size preference changed).
+    void resetDocumentsPrintInfo();
+    static void setPrintInfoSetup(std::function<void(CDocument& document)> setup);
+    // Every open document's canvas shows the selection again and redraws.
+    void validateDocumentsView();
+
     // Window > "Fonts".
     Q_INVOKABLE void orderFrontFontPanel(QObject* sender = nullptr);
 

@@ -8,6 +8,8 @@
 #include "app/environment/CCEnvironment.h"
 #include "app/environment/ui/ImageSearchNotice.h"
 #include "app/shell/ui/CCDocumentController.h"
+#include "app/shell/ui/CCWellcomeWindowController.h"
+#include "app/shell/ui/CPreferencesController.h"
 #include "barcodes/CQVBarCode.h"
 #include "canvas/CardSurface.h"
 #include "contacts/PersonExtensions.h"
@@ -139,12 +141,14 @@ void installApplicationServices(CCDocumentController& documentController)
     platform::ActionRouter::shared()->setApplicationResponder(&documentController);
 
     CCDocument::installAutosavingDelayHandler();
-    CCEnvironment::setValidateDocumentsViewHandler([&documentController] {
-        for (const auto& document : documentController.documents()) {
-            if (auto* window = dynamic_cast<CCMainWindowController*>(document->windowController()))
-                window->canvasNeedsDisplay();
-        }
-    });
+    CCEnvironment::setValidateDocumentsViewHandler(
+        [&documentController] { documentController.validateDocumentsView(); });
+    // The Preferences window and the welcome window.
+    CPreferencesController::setDocumentsHooks(
+        {[&documentController] { documentController.resetDocumentsPrintInfo(); },
+         [&documentController] { documentController.validateDocumentsView(); }});
+    CCDocumentController::setWelcomeWindowLauncher(
+        [] { CCWellcomeWindowController::sharedWellcomeWindow()->showWindow(); });
     // The paper of the default printer; without one, the locale's paper.
     CAEnvironment::setPrintInfoPaperSizeProvider([]() -> QSizeF {
         const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
