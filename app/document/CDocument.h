@@ -10,6 +10,9 @@
 #include "app/document/CCDocument.h"
 #include "app/document/IMergePersonStore.h"
 
+#include <vector>
+
+class CQVComponent;
 class CQVDocument;
 class ILayoutService;
 
@@ -38,6 +41,33 @@ public:
     // could make a person of it.
     const QVariantMap& storedPersonData() const { return m_storedPersonTo; }
 
+    // ---- The merge person on the card -----------------------------------------------
+    using ComponentList = std::vector<CQVComponent*>;
+    // A new merge person: its names go to the model, every field of every
+    // page (not the master pages) shows its data, the pictures of the person
+    // show its image. None leaves every text as it is.
+    void changePerson(MergePersonPtr person);
+    void updateObjectsTextWithPerson(const MergePersonPtr& person);
+    // Refills the objects (flattened into their responding objects).
+    void updateObjectsText(const ComponentList& objects, const MergePersonPtr& person);
+    // Gives the page object another text category; one that needs its own
+    // class replaces the object in its place (one undo step brings the old
+    // one back). Answers whether anything changed.
+    bool setTextCategoryForComponent(int category, CQVComponent* object);
+    // The text of the first object of the category and address type (-1:
+    // any); null when none.
+    static QString stringForPersonCategoryFromComponents(const ComponentList& objects, int addressType,
+                                                        int category);
+    // Every page, background then foreground layer, flattened, in order.
+    ComponentList personComponents() const;
+    // The merge person's data on the card as a vCard 2.1 (when the setting
+    // "QVUseVCardFormat" is on) or as plain lines.
+    QString getPersonInformation() const;
+    QString getPersonVCard2Information() const;
+    QString getPersonInformationAsPlainText() const;
+    // Whether a page shows the person's data in a named field.
+    bool havePersonInformation() const;
+
     bool askedToAddNewLayout() const { return m_askedToAddNewLayout; }
     void setAskedToAddNewLayout(bool value) { m_askedToAddNewLayout = value; }
 
@@ -50,6 +80,11 @@ public:
     static constexpr qsizetype kMaxPersonDataBytes = 1024 * 1024;
 
 private:
+    void replaceObject(CQVComponent* old, CQVComponent* replacement, int side, bool background,
+                       bool master);
+    void setCategoryInPlace(CQVComponent* object, int category, const QString& text, bool textSet,
+                            const QString& label, bool showLabel);
+
     MergePersonPtr m_Person;
     QVariantMap m_storedPersonTo;
     bool m_askedToAddNewLayout = false;

@@ -36,6 +36,13 @@ public:
     virtual void updatePagesPreviewPanel() {}
     virtual void updateMediaMatrix() {}
 
+    // The selection of the window's editing controller.
+    virtual bool isSelected(const CQVComponent* /*object*/) const { return false; }
+    virtual void select(CQVComponent* /*object*/) {}
+    virtual void deselect(CQVComponent* /*object*/) {}
+    // Ends the editing of a text on the canvas.
+    virtual void endAnyEditing() {}
+
     // Repaints the canvas where the object is drawn.
     virtual void invalidateObject(const CQVComponent* /*object*/) {}
     // Tells the canvas that the selected objects changed (geometry edits).

@@ -72,6 +72,19 @@ public:
     // table's name for the categories it holds, a null string for counter
     // and data-file fields and for every category it does not hold.
     static QString getLabelFromTextCategory(int category);
+    // The table as it is made with or without the Photos library's titles.
+    static QVariantList buildTextCategoryTypes(bool withPhotos);
+    // Whether the Photos library can be read here (the photo-library reader
+    // says so at start-up, before the table is first asked for); off until then.
+    static void setPhotosLibraryAvailable(bool available);
+    static bool isPhotosLibraryAvailable();
+    // The English key words of categories and back; not every word goes both
+    // ways. Null, or -1, for what the tables do not hold.
+    static QString getKeyFromTextCategory(int category);
+    static int getTextCategoryFromKey(const QString& key);
+    // The localised name of one of the four layout categories; the empty
+    // string for null; any other name unchanged.
+    static QString localizedStringsForCategory(const QString& category);
 
 private:
     QSizeF m_defSize;

@@ -311,10 +311,15 @@ QString CCEnvironment::productDocumentType()
         QStringLiteral("method 'productDocumentType' must be owerwrite in category"));
 }
 
-QString CCEnvironment::getLabelFromTextCategory(int)
+// The table is the product's: callers through either class see the same.
+QString CCEnvironment::getLabelFromTextCategory(int category)
 {
-    throw NotCorrectSubclassing(
-        QStringLiteral("method 'getLabelFromTextCategory' must be owerwrite in category"));
+    return CAEnvironment::getLabelFromTextCategory(category);
+}
+
+QVariantList CCEnvironment::textCategoryTypes()
+{
+    return CAEnvironment::textCategoryTypes();
 }
 
 void CCEnvironment::setTerminateScriptExecutionFlag(bool value)

@@ -45,10 +45,11 @@ public:
     // Throw NotCorrectSubclassing; callers address CAEnvironment.
     [[noreturn]] static CCEnvironment& sharedEnvironment();
     [[noreturn]] static QString productDocumentType();
-    [[noreturn]] static QString getLabelFromTextCategory(int category);
+    // The product's label of a text category (CAEnvironment's answer).
+    static QString getLabelFromTextCategory(int category);
 
-    // The table of text categories; the base has none (an empty list).
-    static QVariantList textCategoryTypes() { return {}; }
+    // The product's table of text categories (CAEnvironment's answer).
+    static QVariantList textCategoryTypes();
 
     // Menus and toolbars show the items that lead to the maker's text-art product.
     static bool showScriptaneInterfaceElements() { return true; }

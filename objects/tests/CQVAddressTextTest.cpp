@@ -54,7 +54,7 @@ TEST_F(AddressText, StartsAsAPlainTextFieldOfThePreferredSource)
     EXPECT_EQ(phone.GetAddressType(), addressTypeHome);
     EXPECT_EQ(phone.getLabel().getData(), CAEnvironment::getLabelFromTextCategory(7));
     // A category without a name leaves the placeholder empty.
-    phone.SetTextCategory(textCategory(103));
+    phone.SetTextCategory(textCategory(28));
     EXPECT_TRUE(phone.getLabel().getData().isEmpty());
 }
 

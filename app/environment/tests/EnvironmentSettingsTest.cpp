@@ -463,8 +463,6 @@ TEST_F(EnvironmentSettings, BaseClassOperationsOfTheProductRaiseNotCorrectSubcla
          "method 'sharedEnvironment' must be owerwrite in category"},
         {[] { CCEnvironment::productDocumentType(); },
          "method 'productDocumentType' must be owerwrite in category"},
-        {[] { CCEnvironment::getLabelFromTextCategory(1); },
-         "method 'getLabelFromTextCategory' must be owerwrite in category"},
     };
     for (const auto& c : cases) {
         try {
@@ -483,7 +481,6 @@ TEST_F(EnvironmentSettings, FixedAnswers)
 {
     EXPECT_TRUE(CAEnvironment::orderFirstLast());
     EXPECT_TRUE(CCEnvironment::showScriptaneInterfaceElements());
-    EXPECT_TRUE(CCEnvironment::textCategoryTypes().isEmpty());
 }
 
 TEST_F(EnvironmentSettings, PaperOfThePrintSettingsGivesDefSizeAndDefaultUnits)

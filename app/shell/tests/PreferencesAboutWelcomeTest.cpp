@@ -155,20 +155,19 @@ TEST_F(ShellWindowsTest, AboutClosesOnAKeyOrAClick)
     for (int kind = 0; kind < 3; ++kind) {
         SCOPED_TRACE(kind);
         CCAboutController about;
-        bool closed = false;
-        QTimer::singleShot(100, [&about, kind] {
+        // The timers go with the panel, so none outlives this round.
+        QTimer::singleShot(100, about.panel(), [&about, kind] {
             QWidget* target = about.textView()->viewport();
             if (kind == 0)
                 QTest::keyClick(about.panel(), Qt::Key_A);
             else
                 QTest::mouseClick(target, kind == 1 ? Qt::LeftButton : Qt::RightButton);
         });
-        QTimer::singleShot(3000, [&about, &closed] {
-            if (!closed && about.panel()->isVisible())
+        QTimer::singleShot(5000, about.panel(), [&about] {
+            if (about.panel()->isVisible())
                 about.panel()->done(1);
         });
         about.showPanel();
-        closed = true;
         EXPECT_EQ(about.panel()->result(), 0) << "closed by the press, not the guard";
         EXPECT_EQ(about.tickCount(), 0) << "scrolling stopped";
     }

@@ -20,6 +20,7 @@
 #include "platform/kvc/ArrayController.h"
 #include "drawing/CDDArchiveTextCoder.h"
 #include "drawing/CDDPictureArchiveCoder.h"
+#include "inspector/AComponent.h"
 #include "inspector/CComponent.h"
 #include "inspector/ComponentWrapperHooks.h"
 #include "model/CQVComponentFactory.h"
@@ -117,6 +118,9 @@ void installApplicationServices(CCDocumentController& documentController)
     // Page objects are edited through their wrappers: one per object, kept
     // while its document is open.
     ComponentWrapperHooks::install();
+    // The product's wrappers: field types, named labels, preferred address,
+    // the merge person's data in 2D barcodes.
+    AComponent::install();
     CComponent::setDocumentLister([&documentController] {
         std::vector<CCDocument*> open;
         for (const auto& document : documentController.documents())
