@@ -10,6 +10,7 @@
 #include "mainwindow/ToolPaletteMath.h"
 #include "mainwindow/ZoomMath.h"
 #include "mainwindow/ui/MainWindowKeys.h"
+#include "mainwindow/ui/PageNotifications.h"
 #include "model/CQVComponent.h"
 #include "model/CQVCoreDoc.h"
 #include "model/QVComponentGeometry.h"
@@ -196,6 +197,7 @@ CCMainWindowController::CCMainWindowController(CCDocument& document, QWidget* pa
         m_commands.add(cell.command, [this, value](QObject*) { setToolMode(value); }, hasView);
     }
     m_commands.add("bindSelectedToolMode:", [this](QObject*) { bindSelectedToolMode(); }, hasView);
+    addPageCommands();
 
     // The window's title follows the document's name and edited state.
     connect(m_document, &platform::Document::editedChanged, this,
@@ -597,7 +599,13 @@ bool CCMainWindowController::isSelected(const CQVComponent* object) const
 
 void CCMainWindowController::setSelectedPages(const QSet<int>& pages)
 {
-    m_selectedPages = pages;
+    // The current side always stays selected.
+    QSet<int> selected = pages;
+    selected.insert(currentSide());
+    if (pages == m_selectedPages || selected == m_selectedPages)
+        return;
+    m_selectedPages = selected;
+    listOfSelectedPagesChanges();
 }
 
 void CCMainWindowController::invalidateObject(const CQVComponent* object)
@@ -714,8 +722,6 @@ bool CCMainWindowController::turnOn(double, const ComponentList&, const QPointF&
 {
     return false;
 }
-void CCMainWindowController::deleteLayoutGuideline(CQVLayoutGuideline*, int, bool, int) {}
-void CCMainWindowController::setLayoutGuideline(CQVLayoutGuideline*, double) {}
 
 QSizeF CCMainWindowController::prepareShapeSize(int) const
 {
@@ -909,21 +915,13 @@ void CCMainWindowController::refreshZoomPopUp()
 
 int CCMainWindowController::currentSide() const
 {
-    return m_qvView ? int(m_qvView->getPage()) : 0;
+    // The master page while master pages are edited, else the page.
+    return m_qvView ? m_qvView->currentSideIndex() : 0;
 }
 
 void CCMainWindowController::setCurrentSide(int side)
 {
-    CQVCoreDoc* doc = qvDocument();
-    if (!m_qvView || !doc || side < 0 || side >= doc->getSidesCount(false) ||
-        side == currentSide())
-        return;
-    endAnyEditing();
-    deselectAll();
-    m_keys->willChangeValueForKey(QStringLiteral("currentSide"));
-    m_qvView->setPage(unsigned(side));
-    m_keys->didChangeValueForKey(QStringLiteral("currentSide"));
-    postDocViewBoundsMayBeChanged(notificationObject(), 3);
+    setCurrentSide(side, false);
 }
 
 bool CCMainWindowController::editBackgroundMode() const
@@ -940,6 +938,8 @@ void CCMainWindowController::setEditBackgroundMode(bool background)
     m_keys->willChangeValueForKey(QStringLiteral("editBackgroundMode"));
     m_qvView->setEditBackground(background);
     m_keys->didChangeValueForKey(QStringLiteral("editBackgroundMode"));
+    queueBoundsMayBeChanged();
+    selectionChanged();
     canvasNeedsDisplay();
 }
 
@@ -948,26 +948,59 @@ bool CCMainWindowController::editMasterPageMode() const
     return m_qvView && m_qvView->getEditMasterPage();
 }
 
-void CCMainWindowController::setEditMasterPageMode(bool)
+void CCMainWindowController::setEditMasterPageMode(bool master)
 {
-    // Master pages are edited once the page commands exist.
+    CQVCoreDoc* doc = qvDocument();
+    if (!m_qvView || !doc || master == editMasterPageMode())
+        return;
+    // Leaving returns to the page that was current before entering.
+    const int remembered = currentSide();
+    endAnyEditing();
+    deselectAll();
+    m_keys->willChangeValueForKey(QStringLiteral("editMasterPageMode"));
+    m_keys->willChangeValueForKey(QStringLiteral("currentSide"));
+    m_qvView->setEditMasterPage(master);
+    m_keys->didChangeValueForKey(QStringLiteral("currentSide"));
+    m_keys->didChangeValueForKey(QStringLiteral("editMasterPageMode"));
+    setSelectedPages({});
+    if (master) {
+        // A page without a master page leaves the current master page as it was.
+        if (const int index = doc->getMasterPageIndexForPage(unsigned(remembered)); index >= 0)
+            setCurrentSide(index);
+    } else {
+        platform::NotificationCenter::defaultCenter().post(MasterPagesChangesNotify,
+                                                           notificationObject());
+    }
+    queueBoundsMayBeChanged();
+    selectionChanged();
+    postPagesChanges(false);
+    setEditBackgroundMode(false);
 }
 
 QVariant CCMainWindowController::showForegroundObjects() const
 {
     if (!editBackgroundMode())
         return platform::kvc::BindingMarker::notApplicable();
-    const QVariant stored = platform::UserDefaults::standardUserDefaults().objectForKey(
-        QStringLiteral("QVShowForegroundObjects"));
-    return QVariant(!stored.isValid() || platform::kvc::KeyValueCoding::boolValue(stored));
+    if (m_doesShowForegroundObjects < 0) {
+        // Read once; absent means no.
+        const QVariant stored = platform::UserDefaults::standardUserDefaults().objectForKey(
+            QStringLiteral("QVShowForegroundObjects"));
+        const_cast<CCMainWindowController*>(this)->m_doesShowForegroundObjects =
+            stored.isValid() && platform::kvc::KeyValueCoding::boolValue(stored) ? 1 : 0;
+    }
+    return QVariant(m_doesShowForegroundObjects == 1);
 }
 
 void CCMainWindowController::setShowForegroundObjects(bool show)
 {
+    if (m_doesShowForegroundObjects == int(show))
+        return;
     m_keys->willChangeValueForKey(QStringLiteral("showForegroundObjects"));
+    m_doesShowForegroundObjects = int(show);
     platform::UserDefaults::standardUserDefaults().setObject(QVariant(show),
                                                              QStringLiteral("QVShowForegroundObjects"));
     m_keys->didChangeValueForKey(QStringLiteral("showForegroundObjects"));
+    queueBoundsMayBeChanged();
     canvasNeedsDisplay();
 }
 
@@ -982,7 +1015,13 @@ void CCMainWindowController::setShowLayoutElements(bool show)
 {
     if (!m_document)
         return;
+    if (show == m_document->isShowLayoutElements())
+        return;
+    m_keys->willChangeValueForKey(QStringLiteral("isShowLayoutElements"));
     m_document->setShowLayoutElements(show);
+    m_keys->didChangeValueForKey(QStringLiteral("isShowLayoutElements"));
+    // The switch is stored with the document but registers no undo.
+    m_document->markModified();
     postDocViewBoundsMayBeChanged(notificationObject(), 3);
     canvasNeedsDisplay();
 }

@@ -44,6 +44,7 @@
 #include <vector>
 
 class CCDocument;
+class CQVLayoutGuideline;
 class CDocView;
 class IArrayController;
 class MainWindowKeys;
@@ -54,6 +55,11 @@ class QLabel;
 class QScrollArea;
 class QTabWidget;
 class QToolBar;
+
+namespace platform::kvc {
+class ArrayController;
+class PropertyTable;
+} // namespace platform::kvc
 
 class CCMainWindowController : public QMainWindow,
                                public IDocumentWindowController,
@@ -163,6 +169,103 @@ public:
     void setFullScreenMode(bool on);
     QVariant showForegroundObjects() const override;
     void setShowForegroundObjects(bool show);
+
+    // ---- Pages and master pages ---------------------------------------------------------
+    // The page notifications are posted with notificationObject() as their
+    // object (see PageNotifications.h). Page actions work on the current
+    // page or the selected pages and are meant for page editing; master-page
+    // actions take the current side as the master page. Every operation
+    // registers its exact inverse with the document's undo manager. An index
+    // out of range (a stale menu tag, a page removed meanwhile) does nothing
+    // and is logged.
+
+    // The pages preview panel's tabs "document_preview" and
+    // "masterpage_preview"; without them master pages cannot be edited.
+    void setPagesPreviewTabView(QTabWidget* tabs);
+    QTabWidget* pagesPreviewTabView() const { return m_pagesPreviewTabView; }
+    void switchToMasterPagePreview();
+    void switchToDocumentPreview();
+    void editMasterPage();
+
+    void goFirstPage();
+    void goPrevPage();
+    void goNextPage();
+    void goLastPage();
+    // Back to page 0 in page editing, without any notification.
+    void setDefaultSide();
+
+    // The selected sides, ascending.
+    QList<int> sortedArrayOfSelectedPages() const;
+    void selectPageWithNumber(int side);
+    void unselectPageWithNumber(int side);
+    void selectAllPages();
+    void selectAllOddOrEvenPages();
+    void listOfSelectedPagesChanges();
+
+    void addPage();
+    void insertPage();
+    void duplicatePage();
+    void removePage();
+    void movePageForward();
+    void movePageBackward();
+
+    // Undoable page primitives.
+    void createPage(int index, int masterPageIndex);
+    void duplicateForPage(int page);
+    // A copy of page `page` of the source document, inserted at `index`
+    // without its master page.
+    void insertPage(int page, CCDocument* source, int index);
+    void moveForwardForPage(int page);
+    void moveBackwardForPage(int page);
+    void movePage(int from, int to);
+    void deletePage(int page);
+
+    void addMasterPage();
+    void duplicateMasterPage();
+    void removeMasterPage();
+    // Menu items carry the master page as tag 55010 + m; 55001 adds a
+    // master page and 55002 edits it.
+    void setMasterPage(int tag);
+    void selectMasterPageMenu(int tag);
+    static constexpr int kNewMasterPageTag = 55001;
+    static constexpr int kEditMasterPageTag = 55002;
+    static constexpr int kMasterPageTagBase = 55010;
+
+    // Undoable master-page primitives; `pages` get `oldPage` back (-1 none)
+    // when the master page goes.
+    void createMasterPage(int master, const QList<int>& pages, int oldPage);
+    void deleteMasterPage(int master, const QList<int>& pages, int oldPage);
+    void duplicateForMasterPage(int master);
+    void setMasterPageForPage(int page, int masterIndex);
+
+    // ---- Card size, orientation, guidelines ------------------------------------------------
+    // Sizes in points of the current side; invalid without a model. A size
+    // that is not a positive finite number is refused. Size and orientation
+    // edits are undoable ("Set Size", "Set Orientation").
+    QVariant currentPageSizeX() const;
+    QVariant currentPageSizeY() const;
+    void setCurrentPageSizeX(const QVariant& value);
+    void setCurrentPageSizeY(const QVariant& value);
+    // 1 portrait (not wider than high), 0 landscape.
+    QVariant currentPageOrientation() const;
+    void setCurrentPageOrientation(const QVariant& value);
+    // {"id", "lname"}: 0 "Landscape", 1 "Portrait"; made once.
+    static platform::kvc::ArrayController* currentPageOrientations();
+
+    // The lock of the pages' guidelines; not applicable while no page has one.
+    QVariant lockAllGuidelines() const;
+    void setLockAllGuidelines(const QVariant& value);
+    bool lockCurrentGuideline() const;
+    void setLockCurrentGuideline(bool locked);
+    void setLockTheGuideline(CQVLayoutGuideline* guideline, bool locked);
+    void insertLayoutGuidline(CQVLayoutGuideline* guideline, int side, bool isMaster,
+                              int masterSide);
+    void addCenteredHorizontalLayoutGuideline();
+    void addCenteredVerticalLayoutGuideline();
+    void showLayoutElements();
+
+    // The keys of pages, sizes and guidelines, added to the window's key table.
+    static void addPageKeys(platform::kvc::PropertyTable& table);
 
     // ---- IDocumentWindowController ----------------------------------------------------------
     ICoreViewOwner* coreViewOwner() override { return this; }
@@ -276,7 +379,7 @@ public:
     void selectedOrderBack() override {}
     void sendToOtherLayer() override {}
     void convertTextToImage() override {}
-    void deleteLayoutGuideline() override {}
+    void deleteLayoutGuideline() override;
     void changeCategory(int) override {}
     void handlerQVMaybeChangeTextWrapping() override;
     QVariant valueForKey(const QString& key) const override;
@@ -335,6 +438,22 @@ private:
     QPointer<QTabWidget> m_catalogTabView;
     QPointer<QWidget> m_viewLeftSplit;
     QSet<int> m_selectedPages{0};
+    // Pages and master pages.
+    struct PageSizeState;
+    void addPageCommands();
+    void setCurrentSide(int side, bool always);
+    void storeCurrentSide(int side);
+    int sidesCount() const;
+    void queueBoundsMayBeChanged();
+    void postPagesChanges(bool masterPages);
+    void queueCurrentSideChanges(bool masterPage);
+    void resetAfterSideChange();
+    void deleteObjectsOfSide(int side, bool master);
+    void applyPageSize(const PageSizeState& state);
+    void setPageSize(bool width, const QVariant& value);
+    void setTurnOfSide(int side, bool master, bool turned);
+    QPointer<QTabWidget> m_pagesPreviewTabView;
+    int m_doesShowForegroundObjects = -1; // -1 not read yet
     int m_fitSizeMode = 0;
     bool m_loaded = false;
     bool m_layingOut = false;

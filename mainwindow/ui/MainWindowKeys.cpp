@@ -138,6 +138,8 @@ const PropertyTable& MainWindowKeys::propertyTable() const
             t.add(key, [](const PropertyHost&) { return BindingMarker::notApplicable(); },
                   [](PropertyHost&, const QVariant&) {});
         }
+        // Sizes, orientation, guideline locks and layout elements.
+        CCMainWindowController::addPageKeys(t);
 
         // Which keys a change of another key announces as well.
         const QStringList byControllers2 = {
