@@ -57,6 +57,16 @@ QString joined(const QString& folder, const QString& name)
     return folder == u"." ? name : QString(folder + u'/' + name);
 }
 
+// XML, and so the cache, cannot hold the other control characters.
+bool isStorable(const QByteArray& name)
+{
+    for (const char c : name) {
+        if (uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
 QString captionOf(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -187,7 +197,7 @@ std::optional<QVariantMap> MLQuorvane::recursiveConvertMediaGroupToDictionary(Me
     std::vector<Entry> folders;
     while (const dirent* e = ::readdir(dir)) {
         const QByteArray name(e->d_name);
-        if (name.isEmpty() || name.startsWith('.'))
+        if (name.isEmpty() || name.startsWith('.') || !isStorable(name))
             continue;
         struct stat st;
         if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)

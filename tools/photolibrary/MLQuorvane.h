@@ -13,8 +13,8 @@
 // "MediaSourceIdentifier", "Caption" (the file name without extension),
 // "MediaType" ("Image", "Movie" or "Music"), "ThumbPath" and "ImagePath".
 //
-// Hidden entries, symbolic links, document packages and folders that cannot
-// be read are left out. Names are taken as the file system gives them; paths
+// Hidden entries, symbolic links, document packages, folders that cannot be
+// read and names a property list cannot hold are left out. Names are taken as the file system gives them; paths
 // are handled as bytes, so a folder whose name is not UTF-8 is still walked.
 
 #include <QByteArray>

@@ -325,6 +325,8 @@ TEST(Quorvane, WalksNamesThatAreNotUtf8AndStopsAtTheDepthLimit)
     const QByteArray odd = root + "/caf\xe9";
     ASSERT_EQ(::mkdir(odd.constData(), 0700), 0);
     writeFile(QFile::decodeName(root) + QStringLiteral("/placeholder"), "");
+    // A control character cannot be stored in the cache: that file is left out.
+    writeFile(QFile::decodeName(root) + QStringLiteral("/bell\u0007.jpg"), "");
     {
         FILE* f = std::fopen(QByteArray(odd + "/in\xff.jpg").constData(), "w");
         ASSERT_TRUE(f);
@@ -348,6 +350,7 @@ TEST(Quorvane, WalksNamesThatAreNotUtf8AndStopsAtTheDepthLimit)
     const std::optional<QVariantMap> tree = tool.recursiveConvertMediaGroupToDictionary(group);
     ASSERT_TRUE(tree);
 
+    EXPECT_TRUE(tree->value("KeyList").toList().isEmpty());
     const QVariantList folders = tree->value("Folders").toList();
     ASSERT_EQ(folders.size(), 2);
     const QVariantMap cafe = folders.at(0).toMap();
