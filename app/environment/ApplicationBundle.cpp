@@ -46,6 +46,21 @@ QString ApplicationBundle::programFolder()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
 }
 
+QString ApplicationBundle::auxiliaryExecutablePath(const QString& name)
+{
+    if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..")
+        return QString();
+    const QString folder = programFolder();
+    for (const QString& candidate :
+         {QDir(folder).filePath(name),
+          QDir::cleanPath(folder + QStringLiteral("/../libexec/plenwick/") + name)}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return candidate;
+    }
+    return QString();
+}
+
 QString ApplicationBundle::resourcesPath()
 {
     BundleState& s = state();

@@ -21,6 +21,11 @@ public:
     // The folder of the running program.
     static QString programFolder();
 
+    // The helper program of that name: beside the running program (the build
+    // tree), else in <program folder>/../libexec/plenwick (the installed
+    // tree); a null string when neither holds an executable file of it.
+    static QString auxiliaryExecutablePath(const QString& name);
+
     // The application's resource folder: the override when one is set, else
     // <program folder>/../share/plenwick.
     static QString resourcesPath();

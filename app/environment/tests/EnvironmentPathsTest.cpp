@@ -6,6 +6,8 @@
 #include "foundation/PlugInFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QtEndian>
 #include <QStandardPaths>
@@ -209,6 +211,18 @@ TEST_F(EnvironmentPaths, AliasesAreFollowedToTheirEnd)
         const QString path = tempPath(QString::fromLatin1(unresolved));
         EXPECT_EQ(CCEnvironment::resolvedPathForAlias(path), path) << unresolved;
     }
+}
+
+TEST_F(EnvironmentPaths, HelperProgramsAreFoundBesideTheProgramAndOnlyByPlainName)
+{
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_EQ(ApplicationBundle::auxiliaryExecutablePath(self),
+              QCoreApplication::applicationFilePath());
+    for (const QString& refused : {QString(), QStringLiteral("missing-helper"),
+                                   QString(QStringLiteral("../bin/") + self), QStringLiteral(".."),
+                                   QStringLiteral("/bin/sh")})
+        EXPECT_TRUE(ApplicationBundle::auxiliaryExecutablePath(refused).isNull())
+            << refused.toStdString();
 }
 
 // --- Full-size clip art --------------------------------------------------------------
