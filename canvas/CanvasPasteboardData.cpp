@@ -46,7 +46,8 @@ bool CanvasPasteboardData::listObjectsWithData(const QByteArray& data, Component
     if (!list)
         return false;
     if (data.size() > kMaxArchiveBytes) {
-        add(problems, QStringLiteral("The objects' data is too large (%1 bytes).").arg(data.size()));
+        add(problems,
+            QStringLiteral("The objects' data is too large (%1 bytes).").arg(data.size()));
         return false;
     }
     const platform::plist::ReadResult parsed =

@@ -3,9 +3,9 @@
 // commands for any object, bound items disabled by the not-applicable
 // marker, and a menu of its own for each window.
 
-#include "canvas/tests/DropTestSupport.h"
-
 #include "canvas/ui/CanvasContextMenu.h"
+
+#include "canvas/tests/DropTestSupport.h"
 #include "drawing/CDDPictureArchiveCoder.h"
 #include "objects/CQVBoxField.h"
 #include "objects/CQVPicture.h"
@@ -47,9 +47,21 @@ std::unique_ptr<QMenu> rightClick(DropWindow& w, double x, double y)
     return std::unique_ptr<QMenu>(w.canvas->menuForEvent(&event));
 }
 
-const QStringList kCommon{"Cut", "Copy", "Paste", "Duplicate", "Delete", "-",
-                          "Bring Forward", "Bring to Front", "Send Backward", "Send to Back", "-",
-                          "Move to Background", "-", "Rotate Left", "Rotate Right"};
+const QStringList kCommon{"Cut",
+                          "Copy",
+                          "Paste",
+                          "Duplicate",
+                          "Delete",
+                          "-",
+                          "Bring Forward",
+                          "Bring to Front",
+                          "Send Backward",
+                          "Send to Back",
+                          "-",
+                          "Move to Background",
+                          "-",
+                          "Rotate Left",
+                          "Rotate Right"};
 
 CQVPicture* pictureAt(double x, double y)
 {
@@ -82,13 +94,13 @@ TEST_F(CanvasMenu, MaskChoosesTheKindSection)
         KindSection section;
     };
     const Row rows[] = {
-        {4, 1, KindSection::Picture},     {4, 3, KindSection::Picture},
-        {128, 1, KindSection::DateTime},  {128, 2, KindSection::None},
-        {8, 2, KindSection::Text},        {16, 1, KindSection::Text},
-        {24, 2, KindSection::Text},       {256, 1, KindSection::Barcode},
-        {512, 1, KindSection::DataFile},  {0, 0, KindSection::None},
-        {64, 1, KindSection::None},       {4 | 8, 2, KindSection::None},
-        {4 | 64, 2, KindSection::None},   {128 | 8, 2, KindSection::None},
+        {4, 1, KindSection::Picture},      {4, 3, KindSection::Picture},
+        {128, 1, KindSection::DateTime},   {128, 2, KindSection::None},
+        {8, 2, KindSection::Text},         {16, 1, KindSection::Text},
+        {24, 2, KindSection::Text},        {256, 1, KindSection::Barcode},
+        {512, 1, KindSection::DataFile},   {0, 0, KindSection::None},
+        {64, 1, KindSection::None},        {4 | 8, 2, KindSection::None},
+        {4 | 64, 2, KindSection::None},    {128 | 8, 2, KindSection::None},
         {256 | 512, 2, KindSection::None},
     };
     for (const Row& row : rows)
@@ -106,8 +118,7 @@ TEST_F(CanvasMenu, NothingSelectedGivesTheCommonCommandsOnly)
     ASSERT_TRUE(menu);
     EXPECT_EQ(titles(*menu), kCommon);
     EXPECT_EQ(platform::ActionRouter::commandOf(item(*menu, "Cut")), "cut:");
-    EXPECT_EQ(platform::ActionRouter::commandOf(item(*menu, "Send to Back")),
-              "selectedOrderBack:");
+    EXPECT_EQ(platform::ActionRouter::commandOf(item(*menu, "Send to Back")), "selectedOrderBack:");
     EXPECT_EQ(platform::ActionRouter::commandOf(item(*menu, "Move to Background")),
               "sendToOtherLayer:");
 
@@ -134,7 +145,8 @@ TEST_F(CanvasMenu, RightClickSelectsAndAddsTheSectionsOfTheSelection)
     ASSERT_TRUE(onPicture);
     EXPECT_EQ(w.view->selection(), std::vector<CQVComponent*>{picture});
     QStringList expected = kCommon;
-    expected << "-" << QStringLiteral("Edit\u2026") << "Crop" << "Original Size"
+    expected << "-" << QStringLiteral("Edit\u2026") << "Crop"
+             << "Original Size"
              << "Edit in Scriptane 2";
     EXPECT_EQ(titles(*onPicture), expected);
     QAction* crop = item(*onPicture, "Crop");
@@ -154,7 +166,9 @@ TEST_F(CanvasMenu, RightClickSelectsAndAddsTheSectionsOfTheSelection)
     EXPECT_EQ(w.view->selection().size(), 2u);
     (void)box;
     QStringList withGroups = kCommon;
-    withGroups << "-" << "Group" << "Ungroup";
+    withGroups << "-"
+               << "Group"
+               << "Ungroup";
     EXPECT_EQ(titles(*mixed), withGroups);
     EXPECT_TRUE(item(*mixed, "Group")->isEnabled());
     EXPECT_FALSE(item(*mixed, "Ungroup")->isEnabled());
@@ -169,8 +183,8 @@ TEST_F(CanvasMenu, GuidelineMenuTitleFollowsTheLock)
         w.fake.keySets.clear();
         const auto menu = rightClick(w, 50, 60);
         ASSERT_TRUE(menu);
-        EXPECT_EQ(titles(*menu), QStringList({locked ? "Unlock Guide" : "Lock Guide",
-                                              "Delete Guide"}));
+        EXPECT_EQ(titles(*menu),
+                  QStringList({locked ? "Unlock Guide" : "Lock Guide", "Delete Guide"}));
         EXPECT_EQ(platform::ActionRouter::commandOf(item(*menu, "Delete Guide")),
                   "deleteLayoutGuideline:");
         menu->actions().front()->trigger();

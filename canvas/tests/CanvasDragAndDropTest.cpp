@@ -5,7 +5,6 @@
 // Option-drag of the selection read back with the real readers.
 
 #include "canvas/tests/DropTestSupport.h"
-
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDPictureArchiveCoder.h"
 #include "foundation/PictureHelpers.h"
@@ -109,7 +108,8 @@ std::unique_ptr<QMimeData> payload(Payload kind)
         data->setData(DataRefPasteBoardType, QByteArray("PREFIX_FILE/tmp/x.png"));
         break;
     case Payload::VCard:
-        data->setData(kVCardType, QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEND:VCARD\r\n"));
+        data->setData(kVCardType,
+                      QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEND:VCARD\r\n"));
         break;
     case Payload::Unknown:
         data->setData(QStringLiteral("application/x-something"), QByteArray("x"));
@@ -216,8 +216,8 @@ TEST_F(CanvasDrop, EachCaseCallsItsMakerAtTheDropPointWithItsTarget)
     auto* filled = w.add(new CQVFilledBasicShape(120, 20, 40, 30, nullptr));
     filled->SetFilled(true);
     filled->SetFillingType(fillTypeImage);
-    filled->SetFillingPicture(QVariant::fromValue(platform::Image::fromBitmap(solid(4, 4, Qt::red))),
-                              CDDString());
+    filled->SetFillingPicture(
+        QVariant::fromValue(platform::Image::fromBitmap(solid(4, 4, Qt::red))), CDDString());
     ASSERT_NE(filled->GetQVFillingPicture(), nullptr);
 
     struct Row
@@ -231,7 +231,11 @@ TEST_F(CanvasDrop, EachCaseCallsItsMakerAtTheDropPointWithItsTarget)
     };
     const Row rows[] = {
         {Payload::PngImage, {30, 30}, Qt::CopyAction, "image", picture, nullptr},
-        {Payload::PngImage, {130, 30}, Qt::CopyAction, "image", filled->GetQVFillingPicture(),
+        {Payload::PngImage,
+         {130, 30},
+         Qt::CopyAction,
+         "image",
+         filled->GetQVFillingPicture(),
          filled},
         {Payload::PngImage, {100, 100}, Qt::CopyAction, "image", nullptr, nullptr},
         {Payload::DataRef, {30, 30}, Qt::LinkAction, "image", picture, nullptr},
@@ -300,7 +304,8 @@ TEST_F(CanvasDrop, FilesAddressesAndUnhandledTypes)
     EXPECT_TRUE(w.fake.valueSets.empty());
 }
 
-// ---- Colours ---------------------------------------------------------------------------------------
+// ---- Colours
+// ---------------------------------------------------------------------------------------
 
 TEST_F(CanvasDrop, ColourGoesToThePropertyOfTheObjectsKind)
 {
@@ -388,10 +393,10 @@ TEST_F(CanvasDrop, ObjectsAreMovedByTheStartOrPlacedAtThePointer)
         const char* text;
         bool yes;
     };
-    for (const Truth& t : {Truth{"1", true}, Truth{" 12", true}, Truth{"-3", true},
-                           Truth{"YES", true}, Truth{"true", true}, Truth{"0", false},
-                           Truth{"00", false}, Truth{"no", false}, Truth{"", false},
-                           Truth{"0.5", false}})
+    for (const Truth& t :
+         {Truth{"1", true}, Truth{" 12", true}, Truth{"-3", true}, Truth{"YES", true},
+          Truth{"true", true}, Truth{"0", false}, Truth{"00", false}, Truth{"no", false},
+          Truth{"", false}, Truth{"0.5", false}})
         EXPECT_EQ(readsAsTrue(t.text), t.yes) << t.text;
 }
 
@@ -528,7 +533,8 @@ TEST_F(CanvasDrop, HostileArchivesInsertOnlyWhatIsValid)
     EXPECT_TRUE(w.fake.makers.empty());
 }
 
-// ---- The drop target ------------------------------------------------------------------------------
+// ---- The drop target
+// ------------------------------------------------------------------------------
 
 namespace {
 
@@ -588,7 +594,8 @@ TEST_F(CanvasDrop, FilledShapeIsHighlightedWhileAPictureHoversAndClearedOnLeave)
     IPageObjectHost::setShared(nullptr);
 }
 
-// ---- Drag out -----------------------------------------------------------------------------------------
+// ---- Drag out
+// -----------------------------------------------------------------------------------------
 
 TEST_F(CanvasDrop, DragOutCarriesArchivePdfTiffAndTheStart)
 {
@@ -638,8 +645,8 @@ TEST_F(CanvasDrop, DragOutCarriesArchivePdfTiffAndTheStart)
     std::unique_ptr<QDrag> drag(w.canvas->makeDragOut(w.at(50, 50)));
     ASSERT_TRUE(drag);
     const QRectF rect = w.canvas->dragOutRect(objects);
-    EXPECT_EQ(drag->pixmap().size(), QSize(int(std::ceil(rect.width())),
-                                           int(std::ceil(rect.height()))));
+    EXPECT_EQ(drag->pixmap().size(),
+              QSize(int(std::ceil(rect.width())), int(std::ceil(rect.height()))));
     EXPECT_EQ(drag->hotSpot(), (w.at(50, 50) - rect.topLeft()).toPoint());
     const QImage image = drag->pixmap().toImage();
     const QColor pixel = image.pixelColor(int(rect.width()) - 5, int(rect.height() / 2));

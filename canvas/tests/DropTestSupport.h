@@ -98,8 +98,8 @@ public:
     {
         return CanvasPasteboardData::PDFDataForComponents(objects);
     }
-    QByteArray TIFFDataForComponents(const ComponentList& objects, const CQVCoreDoc*, double,
-                                     bool, int, bool, int) const override
+    QByteArray TIFFDataForComponents(const ComponentList& objects, const CQVCoreDoc*, double, bool,
+                                     int, bool, int) const override
     {
         return CanvasPasteboardData::TIFFDataForComponents(objects, 600.0 / 72.0);
     }
@@ -158,10 +158,7 @@ public:
     }
 
     // The widget point of a page point.
-    QPointF at(double x, double y) const
-    {
-        return canvas->viewTransform().toWidget(QPointF(x, y));
-    }
+    QPointF at(double x, double y) const { return canvas->viewTransform().toWidget(QPointF(x, y)); }
 
     // Qt's drag events, as a drag from another program delivers them.
     Qt::DropAction enter(const QMimeData& data, const QPointF& widget)

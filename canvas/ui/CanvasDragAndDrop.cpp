@@ -427,17 +427,16 @@ void CCDocView::concludeDrop(ICanvasWindow& window, CQVCoreView& qv, const Dragg
     if (offersObjects(data)) {
         const QByteArray archive = data->data(kProductDocumentType);
         if (archive.size() > CanvasPasteboardData::kMaxArchiveBytes) {
-            window.reportDropProblem(cc("The dropped objects could not be read."),
-                                     {QStringLiteral("The data is too large (%1 bytes).")
-                                          .arg(archive.size())});
+            window.reportDropProblem(
+                cc("The dropped objects could not be read."),
+                {QStringLiteral("The data is too large (%1 bytes).").arg(archive.size())});
             return;
         }
         std::optional<QPointF> start = dragStart(data);
         if (start) {
             // A window point of the canvas the drag started from.
-            const QPointF inView = QWidget::window() == this
-                                       ? *start
-                                       : QPointF(mapFrom(QWidget::window(), *start));
+            const QPointF inView =
+                QWidget::window() == this ? *start : QPointF(mapFrom(QWidget::window(), *start));
             start = t.toPage(inView);
         }
         const bool textExtNow = data->hasFormat(kDragAndDropTextExtNow) &&
@@ -445,9 +444,8 @@ void CCDocView::concludeDrop(ICanvasWindow& window, CQVCoreView& qv, const Dragg
         // The dragged image's top-left corner, unless the drop is placed at
         // the pointer itself.
         const QPointF corner = t.toPage(info.location - info.imageOffset);
-        const ObjectsPlacement placement =
-            placeObjects(p, start, corner, textExtNow,
-                         QSizeF(qv.getDocumentSizeX(), qv.getDocumentSizeY()));
+        const ObjectsPlacement placement = placeObjects(
+            p, start, corner, textExtNow, QSizeF(qv.getDocumentSizeX(), qv.getDocumentSizeY()));
         if (!window.makeNewObjectsWithData(archive, placement.move, placement.size))
             window.reportDropProblem(cc("Some of the dropped objects could not be read."), {});
         nameStep();
@@ -474,7 +472,8 @@ void CCDocView::concludeDrop(ICanvasWindow& window, CQVCoreView& qv, const Dragg
         CQVComponent* hit = objectUnderDrag(info);
         if (!hit)
             return;
-        for (const PropertyStep& step : colorStepsFor(hit, qvariant_cast<QColor>(data->colorData())))
+        for (const PropertyStep& step :
+             colorStepsFor(hit, qvariant_cast<QColor>(data->colorData())))
             window.setComponentValueForKey(hit, step.key, step.value);
         invalidateObject(hit);
         return;
