@@ -79,6 +79,7 @@ CCDocView::CCDocView(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setAcceptDrops(true);
     m_imageLoadedToken = NotificationCenter::defaultCenter().addObserver(
         kImageHasLoadedFromInternet, QVariant(),
         [this](const Notification& notification) { updateImage(notification); });

@@ -17,6 +17,7 @@
 //
 // Main thread only.
 
+#include "canvas/ui/CanvasDragAndDrop.h"
 #include "canvas/ui/CanvasInput.h"
 #include "canvas/ui/ViewTransform.h"
 #include "platform/notifications/ObserverToken.h"
@@ -35,6 +36,7 @@ class CQVCoreView;
 class ICanvasWindow;
 class ISmartFieldEditor;
 class QAction;
+class QContextMenuEvent;
 class QKeyEvent;
 class QMenu;
 class QMouseEvent;
@@ -232,6 +234,35 @@ public:
     // A pinch by the magnification (0 is no change).
     void magnifyWithEvent(double magnification);
 
+    // ---- Drag and drop (CanvasDragAndDrop.cpp) -------------------------------------
+    // The drag events call these steps in turn. The drop target (the picked
+    // component) is the object under a picture drag that can take the
+    // picture; it is set while the drag hovers and cleared when it leaves
+    // or drops.
+    using DraggingInfo = canvasdnd::DraggingInfo;
+    using DragOperation = canvasdnd::DragOperation;
+    virtual DragOperation dragOperationForDraggingInfo(const DraggingInfo& info);
+    DragOperation draggingEntered(const DraggingInfo& info);
+    DragOperation draggingUpdated(const DraggingInfo& info);
+    void draggingExited();
+    bool prepareForDragOperation(const DraggingInfo& info);
+    bool performDragOperation(const DraggingInfo& info);
+    // Does the drop: builds the new objects through the window, or sets the
+    // colour of the object under the pointer; then takes the focus.
+    virtual void concludeDragOperation(const DraggingInfo& info);
+    // The object of the current layer under the drag's pointer.
+    CQVComponent* objectUnderDrag(const DraggingInfo& info) const;
+    // Whether the object is the drop target of a canvas now: the page
+    // objects' host answers their question with it.
+    static bool isDropTarget(const CQVComponent* object);
+
+    // ---- Context menu (CanvasContextMenu.cpp) -------------------------------------------
+    // Lets the editing controller select what the click hits, then builds
+    // the menu for what is selected: the guideline menu, or the commands for
+    // any object followed by those of the selection's kind. A new menu for
+    // each request, a child of this canvas, owned by the caller.
+    QMenu* menuForEvent(QContextMenuEvent* event);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -241,6 +272,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
     // Which gesture the press armed: moves and the release go to it.
     enum class Gesture
@@ -274,6 +310,9 @@ private:
     QPainterPath cardSurface(QPainter& painter, CQVCoreDoc& doc, double w, double h,
                              double s) const;
     void drawCardShadow(QPainter& painter, const QPainterPath& card, double s);
+    // Drops.
+    void setDropTarget(CQVComponent* component);
+    void concludeDrop(ICanvasWindow& window, CQVCoreView& qv, const DraggingInfo& info);
 
     ICanvasWindow* m_window = nullptr;
     double m_scale = 1.0;

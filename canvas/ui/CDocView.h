@@ -12,9 +12,16 @@
 
 #include "canvas/ui/CCDocView.h"
 
+#include <QByteArray>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
+#include <memory>
+#include <vector>
 
+class QDrag;
+class QMimeData;
+class QPixmap;
 class QTimer;
 
 class CDocView : public CCDocView
@@ -43,6 +50,23 @@ public:
     // Scrolls the enclosing scroll area towards the widget point when it
     // lies outside its viewport; true when it scrolled.
     bool autoscroll(const QPoint& widgetPoint);
+
+    // ---- Drops and the Option-drag (CanvasDragAndDrop.cpp) ------------------------
+    // A vCard makes the merged person; everything else as the base canvas.
+    DragOperation dragOperationForDraggingInfo(const DraggingInfo& info) override;
+    void concludeDragOperation(const DraggingInfo& info) override;
+    using ComponentList = std::vector<CQVComponent*>;
+    // What an Option-drag of the objects carries: their archive, PDF and
+    // TIFF (from the window's document) and the press location.
+    std::unique_ptr<QMimeData> dragOutData(const ComponentList& objects) const;
+    // The objects' drawn bounds in widget pixels.
+    QRectF dragOutRect(const ComponentList& objects) const;
+    // The drag image: the TIFF drawn over a transparent image of the size
+    // at 0.8 opacity.
+    static QPixmap dragOutPixmap(const QByteArray& tiff, const QSize& size);
+    // The drag of the selection with its image over the objects, the
+    // pointer (widget pixels) as the hot spot; null without a selection.
+    QDrag* makeDragOut(const QPointF& pointer);
 
 protected:
     void loopDragged(QMouseEvent* event) override;

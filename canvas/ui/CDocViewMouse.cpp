@@ -15,6 +15,7 @@
 #include "platform/undo/UndoManager.h"
 
 #include <QAbstractScrollArea>
+#include <QDrag>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -100,9 +101,12 @@ void CDocView::loopDragged(QMouseEvent* event)
         const QPointF q = viewTransform().toController(event->position());
         setGesture(Gesture::None);
         m_autoscrollTimer->stop();
+        QDrag* drag = makeDragOut(event->position());
         const int result = qv->MouseUp(q.x(), q.y(), modifiers);
         stopEchoingMoveToRulers();
         afterTurn(result, true);
+        if (drag)
+            drag->exec(Qt::CopyAction);
         return;
     }
     m_loopGlobal = event->globalPosition();

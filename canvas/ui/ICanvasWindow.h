@@ -20,12 +20,14 @@
 #include "platform/text/TextAttributes.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QFont>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <vector>
@@ -187,8 +189,29 @@ public:
     virtual bool makeNewImageFromContentsOfFile(const QString& path, const QPointF& at) = 0;
     virtual bool makeNewImageFromURL(const QUrl& url, const QPointF& at) = 0;
     // A contact dropped on the canvas: becomes the merged person, and the
-    // fields and pictures that show it follow.
+    // fields and pictures that show it follow. A vCard dropped on the canvas
+    // arrives as its bytes (a QByteArray of at most 1 MiB): the contacts
+    // layer parses it.
     virtual void changePerson(const QVariant& person) = 0;
+    // A colour dropped on an object goes through the undoable setter of the
+    // object's key-value wrapper, which names its own undo step: "textColor",
+    // "hasStroke", "strokeColor", "hasFill", "fillingType" (an integer),
+    // "fillColorColor", "imageTinted" and "imageTintColor" (colours are
+    // QColor, flags bool). False when the window did not set it.
+    virtual bool setComponentValueForKey(CQVComponent* object, const QString& key,
+                                         const QVariant& value)
+    {
+        (void)object;
+        (void)key;
+        (void)value;
+        return false;
+    }
+    // Tells the user that only part of what was dropped could be read (or
+    // nothing); the default logs it.
+    virtual void reportDropProblem(const QString& message, const QStringList& details)
+    {
+        qWarning().noquote() << message << details.join(QLatin1Char('\n'));
+    }
 
     // ---- Context menu ------------------------------------------------------------------------------
     virtual void cut() = 0;
@@ -238,7 +261,8 @@ public:
     // null), for the pasteboard.
     virtual QByteArray documentDataForComponents(const ComponentList* objects) const = 0;
     // PDF and TIFF renderings of the objects placed beside the archive on a
-    // drag out of the canvas.
+    // drag out of the canvas, drawn as for printing with a drawer of 600/72
+    // pixels per point (CanvasPasteboardData makes them).
     virtual QByteArray PDFDataForComponents(const ComponentList& objects, const CQVCoreDoc* model,
                                             double bleedsSize, bool printCutMarks,
                                             int side) const = 0;
