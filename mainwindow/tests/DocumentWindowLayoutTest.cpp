@@ -7,6 +7,7 @@
 #include "app/environment/ApplicationBundle.h"
 #include "canvas/ui/CCDocScrollView.h"
 #include "canvas/ui/CCDocView.h"
+#include "canvas/ui/CDocView.h"
 #include "canvas/ui/CCToolMode.h"
 #include "canvas/ui/CCMediaMode.h"
 #include "foundation/ui/CCDSplitSubview.h"
@@ -16,6 +17,8 @@
 #include "mainwindow/ui/CCatalogTabView.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/kvc/BindingMarker.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "text/ui/CCRulerView.h"
 #include "platform/ui/ActionRouter.h"
 #include "platform/ui/ToolbarModel.h"
 #include "tests/support/DocumentWindowFixture.h"
@@ -389,6 +392,56 @@ TEST_F(DocumentWindowLayout, OnlyAConfirmedSearchSheetSearchesTheWeb)
 
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ApplicationBundle::setResourcesPath(QString());
+}
+
+TEST_F(DocumentWindowLayout, TheRulersCountFromThePageCornerInTheUnitOfTheSettings)
+{
+    CCMainWindowController* window = windowOf(openDocument());
+    QTest::qWait(20);
+    CCRulerView* horizontal = window->scrollView()->horizontalRulerView();
+    CCRulerView* vertical = window->scrollView()->verticalRulerView();
+    ASSERT_NE(horizontal->clientView(), nullptr);
+    ASSERT_NE(vertical->clientView(), nullptr);
+
+    // Zero lies on the page's top-left corner, wherever the canvas is.
+    CCDocView* canvas = window->documentView();
+    const QPointF corner = canvas->viewTransform().origin;
+    const QPoint inHorizontal = canvas->mapTo(window, corner.toPoint()) -
+                                horizontal->mapTo(window, QPoint(0, 0));
+    const QPoint inVertical = canvas->mapTo(window, corner.toPoint()) -
+                              vertical->mapTo(window, QPoint(0, 0));
+    EXPECT_NEAR(horizontal->rulerLocationForClientLocation(0.0), inHorizontal.x(), 1.0);
+    EXPECT_NEAR(vertical->rulerLocationForClientLocation(0.0), inVertical.y(), 1.0);
+    // One point of the page is the canvas's scale on the ruler.
+    EXPECT_NEAR(horizontal->rulerLocationForClientLocation(100.0) -
+                    horizontal->rulerLocationForClientLocation(0.0),
+                100.0 * canvas->viewTransform().scale, 1.0);
+
+    const struct
+    {
+        qint64 unit;
+        double points;
+    } units[] = {{0, 72.0 / 25.4}, {1, 72.0}, {2, 1.0}, {4, 72.0 / 2.54}};
+    for (const auto& u : units) {
+        platform::NotificationCenter::defaultCenter().post(
+            QStringLiteral("MeasurementUnitsChangedNotify"), QVariant(u.unit));
+        EXPECT_NEAR(horizontal->unitLength(), u.points, 1e-6) << u.unit;
+        EXPECT_NEAR(vertical->unitLength(), u.points, 1e-6) << u.unit;
+    }
+}
+
+TEST(DocumentWindowSplit, APanelAnimatesAFifthOfASecondPer150PointsAndSlowlyWithShift)
+{
+    const struct
+    {
+        float dimension;
+        bool shift;
+        double seconds;
+    } cases[] = {{150, false, 0.2}, {300, false, 0.4}, {150, true, 1.0}, {0, true, 0.0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(CCMainWindowController::animationTimeForDimension(c.dimension, c.shift),
+                         c.seconds)
+            << c.dimension << " " << c.shift;
 }
 
 // ---- Catalog tabs -------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "mainwindow/ToolPaletteMath.h"
 #include "mainwindow/ZoomMath.h"
 #include "mainwindow/ui/MainWindowKeys.h"
+#include "mainwindow/ui/CanvasRulerClient.h"
 #include "canvas/ui/CCDocScrollView.h"
 #include "canvas/ui/CCMediaMode.h"
 #include "canvas/ui/CCModeCell.h"
@@ -886,6 +887,8 @@ void CCMainWindowController::setupGeometryForDisplayCurrentPage()
     m_docView->setNeedsDisplay(true);
     m_docView->update();
     m_layingOut = false;
+    if (m_rulerClient)
+        m_rulerClient->update();
     refreshZoomPopUp();
 }
 

@@ -45,6 +45,7 @@
 #include <memory>
 #include <vector>
 
+class CanvasRulerClient;
 class CCatalogTabView;
 class CCDocScrollView;
 class CCDocument;
@@ -488,5 +489,6 @@ private:
     CCToolbarItemViewValidate* m_zoomPaletteItem = nullptr;
     CCToolbarItemViewValidate* m_mediaPaletteItem = nullptr;
     std::unique_ptr<IMapBrowser> _googleMapsView;
+    CanvasRulerClient* m_rulerClient = nullptr;
     bool m_restoringLayout = false;
 };

@@ -18,6 +18,7 @@
 #include "foundation/ui/CCDSplitView.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/CCatalogTabView.h"
+#include "mainwindow/ui/CanvasRulerClient.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/kvc/ArrayController.h"
 #include "platform/notifications/Notification.h"
@@ -202,6 +203,8 @@ void CCMainWindowController::buildLayout()
     CCRulerView* horizontal = m_scrollView->horizontalRulerView();
     CCRulerView* vertical = m_scrollView->verticalRulerView();
     m_docView->setRulerViews(horizontal, vertical);
+    m_rulerClient = new CanvasRulerClient(m_docView, this);
+    m_rulerClient->serve(horizontal, vertical);
     auto* tabs = new QMenu;
     const char* const tabTitles[] = {"Left Tab", "Right Tab", "Center Tab", "Decimal Tab"};
     for (int tag = 0; tag < 4; ++tag) {
@@ -335,7 +338,10 @@ void CCMainWindowController::windowDidLoadLayout()
         MeasurementUnitsChangedNotify, QVariant(), [this](const platform::Notification& note) {
             changeMeasurementUnits(int(platform::UserDefaults::integerValue(note.object())));
         }));
-    changeMeasurementUnits(CCEnvironment::measurementUnits());
+    // Every observer (this window's corner of the rulers too) takes the
+    // current unit.
+    platform::NotificationCenter::defaultCenter().post(
+        MeasurementUnitsChangedNotify, QVariant(qint64(CCEnvironment::measurementUnits())));
 
     _googleMapsView.reset();
 
@@ -554,6 +560,9 @@ bool CCMainWindowController::validateToolbarItem(ToolbarItem* item)
 {
     if (!item)
         return true;
+    // Until the shell registers the inspector, its button would do nothing.
+    if (item->itemIdentifier() == kInfoItem)
+        return bool(inspectorToggle());
     if (item->itemIdentifier() == kCollapseItem) {
         const QString label = isSidePanelCollapsed() ? cc("Show Panel") : cc("Hide Panel");
         item->setLabel(label);
