@@ -325,7 +325,9 @@ void CCMainWindowController::windowDidLoad()
         else if (ITextEditingWindow::mainWindow() == this)
             ITextEditingWindow::setMainWindow(nullptr);
         platform::ActionRouter::shared()->setNeedsValidation();
-        validateVisibleItems();
+        // On the next turn, as the menus are: the window that went away may
+        // be going away with its document right now.
+        QTimer::singleShot(0, this, [this] { validateVisibleItems(); });
     });
     tracker->addDocumentWindow(this, m_keys);
     platform::ActionRouter::shared()->setResponder(this, this);
