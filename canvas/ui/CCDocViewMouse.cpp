@@ -655,9 +655,13 @@ void CCDocView::beginEchoingMoveToRulers(const QRectF& rect)
     m_horizontalRulerLineRect = inRuler(rect);
     m_verticalRulerLineRect = inRuler(rect);
     m_echoLines = EchoLines::of(m_horizontalRulerLineRect, m_verticalRulerLineRect);
-    for (platform::RulerView* ruler : {m_horizontalRuler, m_verticalRuler})
-        if (ruler)
-            ruler->update();
+    // The rulers draw the object's edges and middle while it moves.
+    if (m_horizontalRuler)
+        m_horizontalRuler->setEchoLocations(
+            {m_echoLines.horizontal[0], m_echoLines.horizontal[1], m_echoLines.horizontal[2]});
+    if (m_verticalRuler)
+        m_verticalRuler->setEchoLocations(
+            {m_echoLines.vertical[0], m_echoLines.vertical[1], m_echoLines.vertical[2]});
 }
 
 void CCDocView::continueEchoingMoveToRulers(const QRectF& rect)
@@ -672,7 +676,7 @@ void CCDocView::stopEchoingMoveToRulers()
     m_echoLines = EchoLines();
     for (platform::RulerView* ruler : {m_horizontalRuler, m_verticalRuler})
         if (ruler)
-            ruler->update();
+            ruler->setEchoLocations({});
 }
 
 namespace {

@@ -6,8 +6,10 @@
 
 #include "app/document/CDocument.h"
 #include "canvas/CQVCoreView.h"
+#include "canvas/ui/CCDocScrollView.h"
 #include "canvas/ui/CDocView.h"
 #include "mainwindow/ui/CCMainWindowController.h"
+#include "platform/ui/ToolbarModel.h"
 #include "tests/support/DocumentWindowFixture.h"
 
 #include <QGuiApplication>
@@ -15,6 +17,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolBar>
+#include <QWidgetAction>
 
 namespace {
 
@@ -103,4 +107,40 @@ TEST_F(Screenshot, NewWindowShowsTheWhiteCardCentred)
     expectCardCorners(image, card);
     EXPECT_NEAR(card.center().x(), area.center().x(), 1.5);
     EXPECT_NEAR(card.center().y(), area.center().y(), 1.5);
+}
+
+TEST_F(Screenshot, TheDefaultToolbarShowsItsItemsInTheDefaultOrder)
+{
+    if (!onScreen())
+        GTEST_SKIP() << "needs an X display";
+    CCMainWindowController* window = windowOf(openDocument());
+    ASSERT_NE(window, nullptr);
+    window->resize(1300, 700);
+    QTest::qWait(300);
+    platform::ToolbarModel* model = window->toolbarModel();
+    const QStringList expected = CCMainWindowController::defaultToolbarItemIdentifiers(true);
+    ASSERT_EQ(model->itemIdentifiers(), expected);
+
+    // Every item of the default list stands in the toolbar, left to right in
+    // the list's order, and none overlaps the next.
+    QToolBar* bar = window->toolbar();
+    int right = -1;
+    int shown = 0;
+    for (platform::ToolbarItem* item : model->items()) {
+        if (item->isSeparator())
+            continue;
+        QAction* action = item->viewAction() ? static_cast<QAction*>(item->viewAction())
+                                             : static_cast<QAction*>(item);
+        QWidget* widget = bar->widgetForAction(action);
+        if (item->itemIdentifier().startsWith(QLatin1String("NSToolbar")) && !widget)
+            widget = item->widget();
+        ASSERT_NE(widget, nullptr) << item->itemIdentifier().toStdString();
+        ASSERT_TRUE(widget->isVisible()) << item->itemIdentifier().toStdString();
+        const QRect geometry = widget->geometry();
+        EXPECT_GE(geometry.left(), right) << item->itemIdentifier().toStdString();
+        right = geometry.right() + 1;
+        ++shown;
+    }
+    EXPECT_EQ(shown, expected.size() - expected.count(platform::ToolbarModel::separatorItemIdentifier()));
+    grab(window, "window-toolbar");
 }

@@ -4,6 +4,9 @@
 // palette.
 
 #include "canvas/CQVCoreView.h"
+#include "canvas/ui/CCModeCell.h"
+#include "canvas/ui/CCToolMode.h"
+#include "canvas/ui/CCDocScrollView.h"
 #include "canvas/ui/CDocView.h"
 #include "drawing/ModelNotifications.h"
 #include "foundation/ISubcomponentsEditing.h"
@@ -338,10 +341,12 @@ TEST_F(DocumentWindow, ToolActionsStickyLookAndCrop)
 
     // A double click on a cell makes its tool sticky; on the selection cell
     // the flag is set but no cell gets the sticky look.
-    QToolBar* bar = window->toolbar();
-    auto* selectButton = qobject_cast<QToolButton*>(bar->widgetForAction(window->toolPaletteCells()[0]));
-    auto* textButton = qobject_cast<QToolButton*>(bar->widgetForAction(window->toolPaletteCells()[1]));
+    // The cells of the tool palette in the toolbar.
+    ASSERT_NE(window->toolPalette(), nullptr);
+    QToolButton* selectButton = window->toolPalette()->cellWithRepresentedObject(0);
+    QToolButton* textButton = window->toolPalette()->cellWithRepresentedObject(1);
     ASSERT_TRUE(selectButton && textButton);
+    EXPECT_TRUE(textButton->isVisible()) << "the palette is in the toolbar";
     QTest::mouseClick(textButton, Qt::LeftButton);
     EXPECT_EQ(view->getToolMode(), toolModeTextField);
     // A double click: press, release, double click, release.
@@ -370,7 +375,10 @@ TEST_F(DocumentWindow, MediaPaletteFollowsTheCatalogPane)
         }
         return -1;
     };
-    EXPECT_EQ(checkedColumn(), -1) << "no side panel: collapsed";
+    EXPECT_EQ(checkedColumn(), 0) << "the window's side panel opens on the contacts";
+    window->collapseClipartPanel();
+    EXPECT_EQ(checkedColumn(), -1) << "a collapsed side panel marks no cell";
+    window->collapseClipartPanel();
 
     QWidget left;
     auto* tabs = new QTabWidget(&left);
@@ -389,6 +397,7 @@ TEST_F(DocumentWindow, MediaPaletteFollowsTheCatalogPane)
     window->updateMediaMatrix();
     EXPECT_EQ(checkedColumn(), -1);
     window->setCatalogTabView(nullptr, nullptr);
+    EXPECT_EQ(checkedColumn(), -1) << "no side panel: collapsed";
 }
 
 TEST_F(DocumentWindow, PendingCommandsAreNotApplicableAndTheTemplateChordRetitles)

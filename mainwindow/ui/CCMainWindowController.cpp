@@ -11,6 +11,14 @@
 #include "mainwindow/ZoomMath.h"
 #include "mainwindow/ui/MainWindowKeys.h"
 #include "mainwindow/ui/PageNotifications.h"
+#include "mainwindow/ui/CanvasRulerClient.h"
+#include "canvas/ui/CCDocScrollView.h"
+#include "canvas/ui/CCMediaMode.h"
+#include "canvas/ui/CCModeCell.h"
+#include "canvas/ui/CCToolMode.h"
+#include "canvas/ui/CCToolbarItemViewValidate.h"
+#include "foundation/ui/CCDSplitSubview.h"
+#include "foundation/ui/CCDSplitView.h"
 #include "model/CQVComponent.h"
 #include "model/CQVCoreDoc.h"
 #include "model/QVComponentGeometry.h"
@@ -72,9 +80,6 @@ QString cc(const char* key)
 {
     return platform::localized(QStringLiteral("cc"), QString::fromUtf8(key));
 }
-
-// The grey of the desk around the card, as the canvas paints it.
-const QColor kDeskColour(0x80, 0x80, 0x80);
 
 struct ToolCell
 {
@@ -150,27 +155,18 @@ CCMainWindowController::CCMainWindowController(CCDocument& document, QWidget* pa
     m_arrContr = new IArrayController(this);
     m_arrContr2 = new IArrayController(this);
 
-    // The canvas in its scroll view: the canvas always covers the visible
-    // area (the margins grow with the window), so the desk is its own.
-    m_scrollView = new QScrollArea(this);
-    m_scrollView->setObjectName(QStringLiteral("CanvasScrollView"));
-    m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_scrollView->setWidgetResizable(false);
-    m_scrollView->setAlignment(Qt::AlignCenter);
-    QPalette desk = m_scrollView->viewport()->palette();
-    desk.setColor(QPalette::Window, kDeskColour);
-    m_scrollView->viewport()->setPalette(desk);
-    m_scrollView->viewport()->setAutoFillBackground(true);
+    // The canvas in its scroll view (with the rulers), inside the split
+    // view with the side panel and the pages preview panel.
     m_docView = new CDocView;
     m_docView->setObjectName(QStringLiteral("DocView"));
     m_docView->setWindowController(this);
     m_docView->setFocusPolicy(Qt::StrongFocus);
-    m_scrollView->setWidget(m_docView);
+    buildLayout();
     m_scrollView->viewport()->installEventFilter(this);
-    setCentralWidget(m_scrollView);
 
     buildToolbar();
     buildZoomPopUp();
+    addLayoutCommands();
 
     // The commands this window takes; the rest stay with later parts of
     // the window, the document or the application.
@@ -219,21 +215,26 @@ CCMainWindowController::~CCMainWindowController()
     if (m_document && m_document->qvDocument())
         m_document->qvDocument()->setObserver(nullptr);
     m_docView->setWindowController(nullptr);
+    if (_splitView)
+        _splitView->setDelegate(nullptr);
+    // The toolbar's items go before the palettes they show.
+    delete m_toolbarModel;
+    m_toolbarModel = nullptr;
     setqvView(nullptr);
 }
 
 void CCMainWindowController::buildToolbar()
 {
     m_toolbar = new QToolBar(tr("Toolbar"), this);
-    m_toolbar->setObjectName(QStringLiteral("Main Window Toolbar Identifier"));
+    m_toolbar->setObjectName(toolbarIdentifier());
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toolbar->setIconSize(QSize(20, 20));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolbar->setIconSize(QSize(24, 24));
     addToolBar(Qt::TopToolBarArea, m_toolbar);
 
-    // The tool palette: one cell per tool, the current one checked; a
-    // double click makes the tool stay after one use.
+    // The tool palette's state: one cell per tool, the current one checked;
+    // the toolbar shows it through the palette below.
     m_otlMatrix = new QActionGroup(this);
     m_otlMatrix->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const ToolCell& cell : kToolCells) {
@@ -244,20 +245,9 @@ void CCMainWindowController::buildToolbar()
         action->setProperty("bindLook", false);
         const int value = cell.value;
         connect(action, &QAction::triggered, this, [this, value] { setToolMode(value); });
-        m_toolbar->addAction(action);
-        if (QWidget* button = m_toolbar->widgetForAction(action))
-            button->installEventFilter(this);
         m_toolCells.append(action);
     }
     m_toolCells.first()->setChecked(true);
-
-    m_toolbar->addSeparator();
-    auto* zoomOutAction = m_toolbar->addAction(QIcon::fromTheme(QStringLiteral("zoom-out")),
-                                               cc("Zoom Out"), this, [this] { zoomOut(); });
-    zoomOutAction->setObjectName(QStringLiteral("zoomOutButton"));
-    auto* zoomInAction = m_toolbar->addAction(QIcon::fromTheme(QStringLiteral("zoom-in")),
-                                              cc("Zoom In"), this, [this] { zoomIn(); });
-    zoomInAction->setObjectName(QStringLiteral("zoomInButton"));
 
     // The media palette follows the catalog pane of the side panel.
     auto* media = new QActionGroup(this);
@@ -273,6 +263,11 @@ void CCMainWindowController::buildToolbar()
     connect(m_mediaCells[0], &QAction::triggered, this, [this] { contactsCollection(); });
     connect(m_mediaCells[1], &QAction::triggered, this, [this] { pictureCollection(); });
     connect(m_mediaCells[2], &QAction::triggered, this, [this] { clipartCollection(); });
+
+    buildToolbarPalettes();
+    m_toolbarModel = new platform::ToolbarModel(toolbarIdentifier(), this, m_toolbar, this);
+    m_toolbarModel->setAllowsUserCustomization(true);
+    m_toolbarModel->setAutosavesConfiguration(true);
 
     // "window.toolbar.visible" follows the toolbar.
     connect(m_toolbar, &QToolBar::visibilityChanged, this, [this] {
@@ -315,16 +310,14 @@ void CCMainWindowController::buildZoomPopUp()
 void CCMainWindowController::windowDidLoad()
 {
     observeNotifications();
+    m_toolbarModel->load();
 
     // The window's frame, kept across runs under "Document".
     resize(900, 640);
     platform::FrameAutosave::attach(this, QStringLiteral("Document"));
 
-    // Stored panel states are read before anything writes them.
-    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
-    const QVariant previewVisible = defaults.objectForKey(QStringLiteral("PagesPreviewPanelVisible"));
-    m_bPagesPreviewPanelVisible = !previewVisible.isValid() ||
-                                  platform::kvc::KeyValueCoding::boolValue(previewVisible);
+    // The panels and rulers as the user left them.
+    windowDidLoadLayout();
 
     // This window takes part in the front-window bookkeeping.
     auto* tracker = platform::FrontWindowTracker::shared();
@@ -334,6 +327,9 @@ void CCMainWindowController::windowDidLoad()
         else if (ITextEditingWindow::mainWindow() == this)
             ITextEditingWindow::setMainWindow(nullptr);
         platform::ActionRouter::shared()->setNeedsValidation();
+        // On the next turn, as the menus are: the window that went away may
+        // be going away with its document right now.
+        QTimer::singleShot(0, this, [this] { validateVisibleItems(); });
     });
     tracker->addDocumentWindow(this, m_keys);
     platform::ActionRouter::shared()->setResponder(this, this);
@@ -899,6 +895,8 @@ void CCMainWindowController::setupGeometryForDisplayCurrentPage()
     m_docView->setNeedsDisplay(true);
     m_docView->update();
     m_layingOut = false;
+    if (m_rulerClient)
+        m_rulerClient->update();
     refreshZoomPopUp();
 }
 
@@ -1140,6 +1138,8 @@ void CCMainWindowController::bindSelectedToolMode()
         const int shown = ToolPaletteMath::paletteValueForMode(m_qvView->getToolMode());
         for (QAction* cell : m_toolCells) {
             if (cell->data().toInt() == shown) {
+                if (_otlMatrix && _otlMatrix->selectedCell())
+                    _otlMatrix->selectedCell()->setBindToolMode(true);
                 cell->setProperty("bindLook", true);
                 QFont font = cell->font();
                 font.setBold(true);
@@ -1155,6 +1155,12 @@ void CCMainWindowController::updateToolModeMatrix()
 {
     if (!m_qvView)
         return;
+    if (_otlMatrix) {
+        for (CCModeCell* cell : _otlMatrix->cells())
+            cell->setBindToolMode(false);
+    }
+    if (m_toolPaletteItem)
+        m_toolPaletteItem->validate();
     const int shown = ToolPaletteMath::paletteValueForMode(m_qvView->getToolMode());
     for (QAction* cell : m_toolCells) {
         cell->setChecked(cell->data().toInt() == shown);
@@ -1208,11 +1214,18 @@ void CCMainWindowController::updateMediaMatrix()
     for (QAction* cell : m_mediaCells)
         cell->setChecked(false);
     const bool collapsed = !m_viewLeftSplit || m_viewLeftSplit->isHidden() ||
-                           m_viewLeftSplit->width() == 0 || !m_catalogTabView;
+                           m_viewLeftSplit->width() == 0 || !m_catalogTabView ||
+                           (m_viewLeftSplit == _viewLeftSplit && isSidePanelCollapsed());
     QByteArray pane;
     if (!collapsed && m_catalogTabView->currentWidget())
         pane = m_catalogTabView->currentWidget()->objectName().toLatin1();
     const int column = ToolPaletteMath::mediaColumnForPane(pane.constData(), collapsed);
     if (column >= 0 && column < m_mediaCells.size())
         m_mediaCells[column]->setChecked(true);
+    if (_mediaMatrix) {
+        if (column >= 0)
+            _mediaMatrix->selectCellAtColumn(column);
+        else
+            _mediaMatrix->deselectAllCells();
+    }
 }

@@ -30,10 +30,12 @@
 #include "app/document/IDocumentWindowController.h"
 #include "canvas/ICoreViewOwner.h"
 #include "canvas/ui/ICanvasWindow.h"
+#include "foundation/ui/CCDSplitViewDelegate.h"
 #include "model/IDocumentObserver.h"
 #include "platform/notifications/ObserverToken.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/IResponder.h"
+#include "platform/ui/ToolbarModel.h"
 #include "text/ui/ITextEditingWindow.h"
 
 #include <QMainWindow>
@@ -43,7 +45,16 @@
 #include <memory>
 #include <vector>
 
+class CanvasRulerClient;
+class CCatalogTabView;
+class CCDocScrollView;
 class CCDocument;
+class CCDSplitSubview;
+class CCDSplitView;
+class CCMediaMode;
+class CCToolbarItemViewValidate;
+class CCToolMode;
+class CCZoomMode;
 class CQVLayoutGuideline;
 class CDocView;
 class IArrayController;
@@ -67,7 +78,9 @@ class CCMainWindowController : public QMainWindow,
                                public ICoreViewOwner,
                                public IDocumentObserver,
                                public ITextEditingWindow,
-                               public platform::IResponder
+                               public platform::IResponder,
+                               public CCDSplitViewDelegate,
+                               public platform::IToolbarDelegate
 {
     Q_OBJECT
     // The toolbar, for the binding "window.toolbar.visible".
@@ -104,7 +117,7 @@ public:
     MainWindowKeys* keys() const { return m_keys; }
     // The canvas (docView() answers it to the text editors).
     CDocView* documentView() const { return m_docView; }
-    QScrollArea* scrollView() const { return m_scrollView; }
+    CCDocScrollView* scrollView() const { return m_scrollView; }
     QToolBar* toolbar() const { return m_toolbar; }
     QObject* toolbarObject() const;
     QComboBox* zoomPopUp() const { return m_zoomPopUp; }
@@ -118,6 +131,118 @@ public:
     // The catalog tabs of the side panel and the side panel itself; without
     // them the side panel counts as collapsed.
     void setCatalogTabView(QTabWidget* tabs, QWidget* leftSplit);
+
+    // ---- Layout: toolbar, split view, side panel, rulers ------------------------------
+    // The window is split into the side panel of catalogs (left, collapsible)
+    // and the canvas side (right): the canvas's scroll view with its rulers
+    // and, beside it, the pages preview panel. Their widths and visibility
+    // are kept in the user defaults.
+    static QString toolbarIdentifier() { return QStringLiteral("Main Window Toolbar Identifier"); }
+    platform::ToolbarModel* toolbarModel() const { return m_toolbarModel; }
+    CCDSplitView* splitView() const { return _splitView; }
+    CCDSplitSubview* viewLeftSplit() const { return _viewLeftSplit; }
+    CCDSplitSubview* viewRightSplit() const { return _viewRightSplit; }
+    CCatalogTabView* catalogTabView() const { return _catalogTabView; }
+    QTabWidget* pagesPreviewTabView() const { return _pagesPreviewTabView; }
+    // The palettes of the toolbar, one each for the window's life.
+    CCToolMode* toolPalette() const { return _otlMatrix; }
+    CCZoomMode* zoomPalette() const { return _zoomMatrix2; }
+    CCMediaMode* mediaPalette() const { return _mediaMatrix; }
+    bool isSidePanelCollapsed() const;
+
+    // The toolbar's default and allowed identifiers; the Scriptane item only
+    // while the environment shows the Scriptane elements.
+    static QStringList defaultToolbarItemIdentifiers(bool withScriptane);
+    static QStringList allowedToolbarItemIdentifiers(bool withScriptane);
+    // A new item for the identifier, or null for one this window does not
+    // build (the Scriptane item included while it is switched off).
+    platform::ToolbarItem* makeToolbarItem(const QString& identifier, bool withScriptane);
+
+    // Toolbar delegate.
+    QStringList toolbarDefaultItemIdentifiers(platform::ToolbarModel* toolbar) override;
+    QStringList toolbarAllowedItemIdentifiers(platform::ToolbarModel* toolbar) override;
+    platform::ToolbarItem* itemForItemIdentifier(platform::ToolbarModel* toolbar,
+                                                 const QString& identifier,
+                                                 bool willBeInsertedIntoToolbar) override;
+    bool validateToolbarItem(platform::ToolbarItem* item) override;
+    void validateVisibleItems();
+
+    // Split-view delegate.
+    void splitViewWasResized(CCDSplitView* sender, float from, float to) override;
+    bool splitViewChangedFrameOfSubview(CCDSplitView* sender, CCDSplitSubview* subview,
+                                        const QRectF& from, const QRectF& to) override;
+    std::optional<double> splitViewWillAnimateSubview(CCDSplitView* sender,
+                                                      CCDSplitSubview* subview,
+                                                      float dimension) override;
+    std::optional<int> splitViewDividerForPoint(CCDSplitView* sender, const QPointF& point,
+                                                CCDSplitSubview* subview) override;
+    std::optional<QRectF> splitViewCursorRect(CCDSplitView* sender, const QRectF& rect,
+                                              int divider) override;
+    std::optional<bool> splitViewShouldResizeWindowForDivider(CCDSplitView* sender, int divider,
+                                                              CCDSplitSubview* leading,
+                                                              CCDSplitSubview* trailing,
+                                                              bool willGrow) override;
+    std::optional<bool> splitViewShouldHandleEvent(CCDSplitView* sender, QMouseEvent* event,
+                                                   int divider, CCDSplitSubview* leading,
+                                                   CCDSplitSubview* trailing) override;
+    void splitViewDidCollapse(CCDSplitView* sender, CCDSplitSubview* subview) override;
+    void splitViewDidExpand(CCDSplitView* sender, CCDSplitSubview* subview) override;
+    // The animation time of a collapse or expansion of that many points.
+    static double animationTimeForDimension(float dimension, bool slowly);
+
+    // Panel actions.
+    void collapseClipartPanel();
+    void clipArtCollection();
+    void smartShapesCollection();
+    // A picture source of the picture catalog: "photos", "iPhoto",
+    // "aperture", "custom".
+    void pictureSourceCollection(const QString& subView);
+    void showRuler();
+    bool rulersVisible() const;
+    bool isPagesPreviewPanelVisible() const { return m_bPagesPreviewPanelVisible; }
+    void togglePagesPreviewPanel() { setPagesPreviewPanelVisible(!m_bPagesPreviewPanelVisible); }
+    void setPagesPreviewPanelVisible(bool visible);
+    // After a revert: the panel hidden on its pages tab, the first page current.
+    void updatePagesPreviewPanel();
+    void showInternet();
+    // What catalogs answer about the contacts catalog (nothing before it exists).
+    bool isMultipleSelection() const;
+    std::optional<QVariantList> selectedPeople() const;
+
+    // The internet image search: the keyword sheet is opened by the picture
+    // catalogs' library (the hook gets the window and the function to call
+    // when the sheet ends); without a hook nothing opens.
+    using SearchSheetEnd = std::function<void(int returnCode, const QString& searchString)>;
+    using SearchSheetOpener = std::function<void(CCMainWindowController& window, SearchSheetEnd end)>;
+    static void setSearchInternetSheetOpener(SearchSheetOpener opener);
+    static bool hasSearchInternetSheetOpener();
+    void setSearchInternet();
+    // Return code 1 or more (OK) opens the web's image search for the words.
+    void searchSheetDidEnd(int returnCode, const QString& searchString);
+
+    // The map browser of the window, made on first use by the hook that the
+    // map library registers; without one there is no browser.
+    class IMapBrowser
+    {
+    public:
+        virtual ~IMapBrowser() = default;
+        virtual void startGoogleMapsBrowser() = 0;
+        virtual void setPerson(const QVariant& person) = 0;
+    };
+    using MapBrowserFactory =
+        std::function<std::unique_ptr<IMapBrowser>(CCMainWindowController& window)>;
+    static void setMapBrowserFactory(MapBrowserFactory factory);
+    IMapBrowser* googleMapsBrowser();
+    void openGoogleMapsBrowser();
+    void setGoogleMapsBrowserPerson(const QVariant& person);
+
+    // The inspector button shows or hides the shared inspector, which the
+    // shell registers.
+    static void setInspectorToggle(std::function<void()> toggle);
+    // The entries ({"id", "lname"}) of the toolbar's barcode menu: the barcode
+    // types of the page objects' wrapper class.
+    static QVariantList toolbarBarcodeTypes();
+    void changeMeasurementUnits(int unit);
 
     // ---- Editing controller and model --------------------------------------------
     CQVCoreView* qvView() const override { return m_qvView.get(); }
@@ -334,10 +459,10 @@ public:
     void rotateMode() override;
     void verticalTextExtMode() override;
     void bindSelectedToolMode() override;
-    void contactsCollection() override {}
-    void pictureCollection() override {}
-    void clipartCollection() override {}
-    void hideInternet() override {}
+    void contactsCollection() override;
+    void pictureCollection() override;
+    void clipartCollection() override;
+    void hideInternet() override;
     void zoomIn() override;
     void zoomOut() override;
     void setZoom(double percent) override;
@@ -428,7 +553,6 @@ private:
     IArrayController* m_arrContr = nullptr;
     IArrayController* m_arrContr2 = nullptr;
     CDocView* m_docView = nullptr;
-    QScrollArea* m_scrollView = nullptr;
     QToolBar* m_toolbar = nullptr;
     QComboBox* m_zoomPopUp = nullptr;
     QLabel* m_statusText = nullptr;
@@ -460,4 +584,30 @@ private:
     bool m_bPagesPreviewPanelVisible = true;
     platform::CommandTable m_commands;
     std::vector<platform::ObserverToken> m_tokens;
+
+    // ---- Layout ------------------------------------------------------------------------
+    void buildLayout();
+    void buildToolbarPalettes();
+    void windowDidLoadLayout();
+    void addLayoutCommands();
+    void storePanelWidth();
+    void makeIcon(platform::ToolbarItem* item, const char* themeIcon) const;
+    void selectCatalog(const QString& tab);
+
+    CCDocScrollView* m_scrollView = nullptr;
+    platform::ToolbarModel* m_toolbarModel = nullptr;
+    CCDSplitView* _splitView = nullptr;
+    CCDSplitSubview* _viewLeftSplit = nullptr;
+    CCDSplitSubview* _viewRightSplit = nullptr;
+    CCatalogTabView* _catalogTabView = nullptr;
+    QTabWidget* _pagesPreviewTabView = nullptr;
+    CCToolMode* _otlMatrix = nullptr;
+    CCZoomMode* _zoomMatrix2 = nullptr;
+    CCMediaMode* _mediaMatrix = nullptr;
+    CCToolbarItemViewValidate* m_toolPaletteItem = nullptr;
+    CCToolbarItemViewValidate* m_zoomPaletteItem = nullptr;
+    CCToolbarItemViewValidate* m_mediaPaletteItem = nullptr;
+    std::unique_ptr<IMapBrowser> _googleMapsView;
+    CanvasRulerClient* m_rulerClient = nullptr;
+    bool m_restoringLayout = false;
 };

@@ -140,6 +140,15 @@ const PropertyTable& MainWindowKeys::propertyTable() const
         }
         // Sizes, orientation, guideline locks and layout elements.
         CCMainWindowController::addPageKeys(t);
+        // The keyword sheet of the internet image search: there once the
+        // picture catalogs' library opens it.
+        t.add(QStringLiteral("searchInternet"),
+              [](const PropertyHost&) {
+                  return CCMainWindowController::hasSearchInternetSheetOpener()
+                             ? QVariant()
+                             : BindingMarker::notApplicable();
+              },
+              [](PropertyHost& h, const QVariant&) { windowOf(h).setSearchInternet(); });
 
         // Which keys a change of another key announces as well.
         const QStringList byControllers2 = {

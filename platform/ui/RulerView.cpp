@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -14,6 +15,8 @@ namespace {
 
 // Hash marks closer than this many pixels are left out.
 constexpr double kMinTickSpacing = 5.0;
+// The least distance between two numbers of the ruler.
+constexpr double kMinLabelSpacing = 28.0;
 // How far off the ruler a removable marker must be dragged to go.
 constexpr double kRemoveDistance = 12.0;
 
@@ -46,6 +49,14 @@ void RulerView::setClientView(IRulerClient* client)
         m_client = nullptr;
     m_markers.clear();
     m_dragIndex = -1;
+    update();
+}
+
+void RulerView::setEchoLocations(const QList<double>& locations)
+{
+    if (locations == m_echoLocations)
+        return;
+    m_echoLocations = locations;
     update();
 }
 
@@ -270,15 +281,33 @@ void RulerView::paintEvent(QPaintEvent*)
     else
         p.drawLine(QPointF(width() - 0.5, 0), QPointF(width() - 0.5, height()));
 
-    // Hash marks: a labelled mark per unit, halves and smaller steps while
-    // they stay far enough apart to read.
+    // Hash marks: a mark per unit, halves and smaller steps while they stay
+    // far enough apart to read, or every second, fifth, tenth … unit while
+    // units are too close; the numbers stand far enough apart to be read.
     const double zero = rulerLocationForClientLocation(0.0);
     const double unitPixels = std::abs(rulerLocationForClientLocation(m_unitLength) - zero);
-    if (unitPixels >= kMinTickSpacing) {
+    if (unitPixels > 0.0 && std::isfinite(unitPixels)) {
+        const auto niceCount = [](double atLeast) {
+            long n = 1;
+            while (n < 1000000L) {
+                for (const long f : {1L, 2L, 5L})
+                    if (double(n * f) >= atLeast)
+                        return n * f;
+                n *= 10;
+            }
+            return n;
+        };
         int divisions = 1;
-        while (divisions < 16 && unitPixels / (divisions * 2) >= kMinTickSpacing)
-            divisions *= 2;
-        const double step = unitPixels / divisions;
+        long unitsPerTick = 1;
+        if (unitPixels >= kMinTickSpacing) {
+            while (divisions < 16 && unitPixels / (divisions * 2) >= kMinTickSpacing)
+                divisions *= 2;
+        } else {
+            unitsPerTick = niceCount(kMinTickSpacing / unitPixels);
+        }
+        long labelEvery = std::max(niceCount(kMinLabelSpacing / unitPixels), unitsPerTick);
+        labelEvery = (labelEvery + unitsPerTick - 1) / unitsPerTick * unitsPerTick;
+        const double step = unitPixels * double(unitsPerTick) / divisions;
         const double extent = rulerExtent();
         const long first = long(std::floor((0 - zero) / step));
         const long last = long(std::ceil((extent - zero) / step));
@@ -289,18 +318,33 @@ void RulerView::paintEvent(QPaintEvent*)
         for (long k = first; k <= last; ++k) {
             const double at = zero + k * step;
             const bool major = k % divisions == 0;
+            const long unit = major ? k / divisions * unitsPerTick : 0;
+            const bool labelled = major && unit % labelEvery == 0;
             const bool half = !major && divisions >= 2 && k % (divisions / 2) == 0;
-            const double length = major ? kRuleThickness * 0.6 : half ? 5.0 : 3.0;
+            const double length = labelled ? kRuleThickness * 0.6
+                                  : major  ? kRuleThickness * 0.4
+                                  : half   ? 5.0
+                                           : 3.0;
             if (horizontal) {
                 p.drawLine(QPointF(at + 0.5, ruleBottom - length), QPointF(at + 0.5, ruleBottom));
-                if (major)
-                    p.drawText(QPointF(at + 2, ruleTop + 9), QString::number(k / divisions));
+                if (labelled)
+                    p.drawText(QPointF(at + 2, ruleTop + 9), QString::number(unit));
             } else {
                 p.drawLine(QPointF(width() - length, at + 0.5), QPointF(width(), at + 0.5));
-                if (major)
-                    p.drawText(QPointF(1, at + 10), QString::number(k / divisions));
+                if (labelled)
+                    p.drawText(QPointF(1, at + 10), QString::number(unit));
             }
         }
+    }
+
+    // The lines that follow an object being moved on the client.
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1.0, Qt::DotLine));
+    for (const double location : std::as_const(m_echoLocations)) {
+        const double at = std::floor(rulerLocationForClientLocation(location)) + 0.5;
+        if (horizontal)
+            p.drawLine(QPointF(at, ruleTop), QPointF(at, ruleBottom));
+        else
+            p.drawLine(QPointF(0, at), QPointF(width(), at));
     }
 
     if (!horizontal)

@@ -51,6 +51,11 @@ public:
     void addMarker(const RulerMarker& marker);
     void removeMarker(const RulerMarker& marker);
 
+    // Lines across the rule that follow an object the client moves, at
+    // client locations; an empty list removes them.
+    const QList<double>& echoLocations() const { return m_echoLocations; }
+    void setEchoLocations(const QList<double>& locations);
+
     virtual QWidget* accessoryView() const;
     virtual void setAccessoryView(QWidget* view);
 
@@ -99,6 +104,7 @@ private:
 
     Orientation m_orientation;
     IRulerClient* m_client = nullptr;
+    QList<double> m_echoLocations;
     QPointer<QWidget> m_clientWidget;
     QList<RulerMarker> m_markers;
     QPointer<QWidget> m_accessory;
