@@ -307,7 +307,6 @@ public:
     // The pages preview panel's tabs "document_preview" and
     // "masterpage_preview"; without them master pages cannot be edited.
     void setPagesPreviewTabView(QTabWidget* tabs);
-    QTabWidget* pagesPreviewTabView() const { return m_pagesPreviewTabView; }
     void switchToMasterPagePreview();
     void switchToDocumentPreview();
     void editMasterPage();

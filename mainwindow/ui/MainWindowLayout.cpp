@@ -198,6 +198,7 @@ void CCMainWindowController::buildLayout()
         _pagesPreviewTabView->addTab(page, QString::fromLatin1(identifier));
     }
     row->addWidget(_pagesPreviewTabView);
+    setPagesPreviewTabView(_pagesPreviewTabView);
 
     // Rulers around the canvas; the horizontal one offers the tab stops.
     CCRulerView* horizontal = m_scrollView->horizontalRulerView();
