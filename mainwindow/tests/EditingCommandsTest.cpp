@@ -3,6 +3,7 @@
 // QClipboard (the private flavour read back with libplist, the PDF flavour
 // with poppler), and the arrangement of the selection.
 
+#include "app/document/CCDocument.h"
 #include "app/document/CDocument.h"
 #include "canvas/CQVCoreView.h"
 #include "mainwindow/ui/CCMainWindowController.h"
@@ -216,19 +217,23 @@ TEST_F(Editing, ClipboardCarriesObjectsBetweenDocumentsAndRefusesDamagedData)
     EXPECT_DOUBLE_EQ(layer(target)[0]->GetSizeY(), 20);
     EXPECT_TRUE(problems.isEmpty());
 
-    // A damaged archive inserts nothing, says so, and the picture of the
-    // same copy is not pasted in its place.
+    // A damaged or oversized archive inserts nothing, says so, and the
+    // picture of the same copy is not pasted in its place.
     const QByteArray pdfData = mime->data(QStringLiteral("application/pdf"));
-    auto* damaged = new QMimeData;
-    damaged->setData(platform::kComponentsMimeType, archive.left(archive.size() / 2));
-    damaged->setData(QStringLiteral("application/pdf"), pdfData);
-    QGuiApplication::clipboard()->setMimeData(damaged);
-    target->undoManager()->removeAllActions();
-    target->paste();
-    settle();
-    EXPECT_EQ(layer(target).size(), 2u);
-    EXPECT_EQ(problems.size(), 1);
-    EXPECT_FALSE(target->undoManager()->canUndo());
+    const QByteArray oversized = archive + QByteArray(CCDocument::kMaxComponentsDataBytes, ' ');
+    for (const QByteArray& bad : {archive.left(archive.size() / 2), oversized}) {
+        problems.clear();
+        auto* damaged = new QMimeData;
+        damaged->setData(platform::kComponentsMimeType, bad);
+        damaged->setData(QStringLiteral("application/pdf"), pdfData);
+        QGuiApplication::clipboard()->setMimeData(damaged);
+        target->undoManager()->removeAllActions();
+        target->paste();
+        settle();
+        EXPECT_EQ(layer(target).size(), 2u);
+        EXPECT_EQ(problems.size(), 1);
+        EXPECT_FALSE(target->undoManager()->canUndo());
+    }
 }
 
 TEST_F(Editing, PartlyReadablePasteInsertsWhatWasReadOnceAndReports)
