@@ -207,6 +207,8 @@ TEST_F(Editing, ClipboardCarriesObjectsBetweenDocumentsAndRefusesDamagedData)
     EXPECT_EQ(pdf->numPages(), 1);
     EXPECT_EQ(mime->text(), QStringLiteral("Hello card"));
     EXPECT_FALSE(QImage::fromData(mime->data(QStringLiteral("image/png")), "PNG").isNull());
+    mime->data(QStringLiteral("application/pdf"));
+    EXPECT_EQ(lazy->renderCount(QStringLiteral("application/pdf")), 1) << "made once";
 
     // Pasted into another document, at the stored positions.
     CCMainWindowController* target = newWindow();
