@@ -24,6 +24,7 @@
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -126,6 +127,21 @@ public:
     void setLayoutID(const QString& layoutID);
     // {"id", "lname"} for "Label" (0), "Envelope" (1) and "Postcard" (45).
     static const QVariantList& documentTypes();
+
+    // ---- Flat archive of page objects (the clipboard and drags) -------------------------
+    // The objects (the whole model document for null) written into a flat
+    // archive (pictures inside the dictionary) as the array "Components",
+    // as XML property-list data; empty when it cannot be written.
+    QByteArray documentDataForComponents(const std::vector<CQVComponent*>* objects) const;
+    // Reads such data (from this or another program) and appends the
+    // objects it holds to the list, which owns them from then on. False when
+    // the data is no such archive or any record could not be read (the
+    // others are still appended); *problems then says what was wrong. Data
+    // without "Components" reads as true with no objects.
+    static bool listObjectsWithData(const QByteArray& data, std::vector<CQVComponent*>& list,
+                                    QStringList* problems = nullptr);
+    // Archives of page objects above this size are refused unread.
+    static constexpr qsizetype kMaxComponentsDataBytes = 64 * 1024 * 1024;
 
     // Flat archive of the page objects last put on the pasteboard.
     const QByteArray& cacheOfCompsForPasteBoard() const { return m_cacheOfCompsForPasteBoard; }

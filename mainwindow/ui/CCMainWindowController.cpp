@@ -194,6 +194,7 @@ CCMainWindowController::CCMainWindowController(CCDocument& document, QWidget* pa
     }
     m_commands.add("bindSelectedToolMode:", [this](QObject*) { bindSelectedToolMode(); }, hasView);
     addPageCommands();
+    registerEditingCommands();
 
     // The window's title follows the document's name and edited state.
     connect(m_document, &platform::Document::editedChanged, this,
@@ -653,76 +654,6 @@ void CCMainWindowController::handlerQVMaybeChangeTextWrapping()
     }
 }
 
-// ---- Editing primitives of later parts ---------------------------------------------------------
-
-void CCMainWindowController::insertObject(CQVComponent* object)
-{
-    if (!object)
-        return;
-    if (!m_qvView || !qvDocument()) {
-        // Nothing can hold it: the object would be lost anyway.
-        delete object;
-        return;
-    }
-    addObjectAt(object, m_qvView->currentSideIndex(), m_qvView->getEditBackground(),
-                m_qvView->getEditMasterPage());
-    if (platform::UndoManager* undo = undoManager())
-        undo->setActionNameOnlyIfEmpty(cc("Create"));
-    selectOnly(object);
-    canvasNeedsDisplay();
-    m_docView->selectionChanged();
-    postDocViewBoundsMayBeChanged(notificationObject(), 3);
-}
-
-void CCMainWindowController::addObjectAt(CQVComponent* object, int side, bool isBack,
-                                         bool isMaster)
-{
-    CQVCoreDoc* doc = qvDocument();
-    if (!doc)
-        return;
-    doc->AddObject(object, side, isBack, isMaster, 0, nullptr);
-    if (platform::UndoManager* undo = undoManager())
-        undo->registerUndo([this, object, side, isBack, isMaster] {
-            deleteObject(object, side, isBack, isMaster);
-        });
-    invalidateObject(object);
-}
-
-void CCMainWindowController::deleteObject(CQVComponent* object, int side, bool isBack,
-                                          bool isMaster)
-{
-    CQVCoreDoc* doc = qvDocument();
-    if (!doc || !object)
-        return;
-    if (isSelected(object))
-        deselect(object);
-    invalidateObject(object);
-    // The document parks the object, so the inverse can bring it back.
-    if (!doc->DeleteObject(object, side, isBack, isMaster, 0))
-        return;
-    if (platform::UndoManager* undo = undoManager())
-        undo->registerUndo([this, object, side, isBack, isMaster] {
-            addObjectAt(object, side, isBack, isMaster);
-            canvasNeedsDisplay();
-        });
-    canvasNeedsDisplay();
-    postDocViewBoundsMayBeChanged(notificationObject(), 3);
-}
-
-void CCMainWindowController::moveSelectedByDx(double, double) {}
-bool CCMainWindowController::turnSelectedOn(double)
-{
-    return false;
-}
-bool CCMainWindowController::turnOn(double, const ComponentList&, const QPointF&)
-{
-    return false;
-}
-
-QSizeF CCMainWindowController::prepareShapeSize(int) const
-{
-    return QSizeF(72, 72);
-}
 
 void CCMainWindowController::setGeometry(const QVariant& x, const QVariant& y, const QVariant& w,
                                          const QVariant& h, bool fixAspectRatio,

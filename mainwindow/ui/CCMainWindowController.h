@@ -57,6 +57,10 @@ class CCToolMode;
 class CCZoomMode;
 class CQVLayoutGuideline;
 class CDocView;
+class CQVGroup;
+namespace platform::kvc {
+class PropertyTable;
+}
 class IArrayController;
 class MainWindowKeys;
 class QAction;
@@ -479,29 +483,27 @@ public:
     void setOpenDataFileForFileField() override {}
     void openBarcodeProperties() override {}
     void editLiveLinks() override {}
-    bool makeNewObjectsWithData(const QByteArray&, const QPointF&, const QSizeF&) override
-    {
-        return false;
-    }
+    bool makeNewObjectsWithData(const QByteArray& data, const QPointF& move,
+                                const QSizeF& size) override;
     bool makeNewImageFromPasteboard(const QMimeData*, const QPointF&, CQVComponent*,
                                     CQVComponent*, bool) override
     {
         return false;
     }
-    bool makeNewTextFromPasteboard(const QMimeData*, const QPointF&) override { return false; }
+    bool makeNewTextFromPasteboard(const QMimeData* data, const QPointF& at) override;
     bool makeNewImageFromContentsOfFile(const QString&, const QPointF&) override { return false; }
     bool makeNewImageFromURL(const QUrl&, const QPointF&) override { return false; }
     void changePerson(const QVariant&) override {}
-    void cut() override {}
-    void copy() override {}
-    void paste() override {}
-    void duplicate() override {}
-    void deleteSelection() override {}
-    void selectedStepFront() override {}
-    void selectedOrderFront() override {}
-    void selectedStepBack() override {}
-    void selectedOrderBack() override {}
-    void sendToOtherLayer() override {}
+    void cut() override;
+    void copy() override;
+    void paste() override;
+    void duplicate() override;
+    void deleteSelection() override;
+    void selectedStepFront() override;
+    void selectedOrderFront() override;
+    void selectedStepBack() override;
+    void selectedOrderBack() override;
+    void sendToOtherLayer() override;
     void convertTextToImage() override {}
     void deleteLayoutGuideline() override;
     void changeCategory(int) override {}
@@ -510,7 +512,7 @@ public:
     void setValueForKey(const QString& key, const QVariant& value) override;
     QPainterPath documentSurfacePathForRect(const QRectF& rect, const CQVCoreDoc* model,
                                             double innerBleed) const override;
-    QByteArray documentDataForComponents(const ComponentList*) const override { return {}; }
+    QByteArray documentDataForComponents(const ComponentList* objects) const override;
     QByteArray PDFDataForComponents(const ComponentList&, const CQVCoreDoc*, double, bool,
                                     int) const override
     {
@@ -521,6 +523,80 @@ public:
     {
         return {};
     }
+
+    // ---- Inserting, deleting and moving objects; clipboard ------------------------------
+    // Every insertion and deletion of a page object goes through these two:
+    // each registers its exact inverse (the object above it is remembered,
+    // so undo puts it back at its old place in the stacking order), and a
+    // deleted object is parked in the document's keep-alive list, so the
+    // pointers the undo steps hold stay valid until the document closes.
+    // `behindCompInZorder` null (or not in the layer) puts the object on top.
+    void insertObject(CQVComponent* object, int side, bool isBack, bool isMaster,
+                      bool selectOnly, CQVComponent* behindCompInZorder);
+    // The same with the current placement.
+    void insertObject(CQVComponent* object, bool selectOnly, CQVComponent* behindCompInZorder);
+    // Deletes from the current placement.
+    void deleteObject(CQVComponent* object);
+    // Moves the object to another side or layer, before `behindCompInZorder`;
+    // nothing for an object the document holds nowhere. The caller names the
+    // undo step.
+    void sendComponent(CQVComponent* object, int toSide, bool isBack, bool isMaster,
+                       CQVComponent* behindCompInZorder);
+    void pasteAsPlainText();
+    // A 100 × 50 text frame at the visible centre, left in text editing.
+    void insertTextExtBox();
+    void insertVerticalTextExt();
+    // A text box, data-file field or counter in the document's default text
+    // style, and a barcode of the type, centred on the visible centre.
+    void insertTextField();
+    void insertDataField();
+    void insertCounter();
+    void insertBarcode(int barcodeType);
+    // Where paste puts pictures and text: the centre of the visible area.
+    QPointF pasteTargetPoint() const;
+
+    // A problem that an editing command met (a paste that could not be read
+    // whole): shown as a window-modal alert unless a handler is set (tests).
+    using EditingProblemHandler =
+        std::function<void(CCMainWindowController& window, const QString& problem)>;
+    static void setEditingProblemHandler(EditingProblemHandler handler);
+
+    // ---- Arrangement ---------------------------------------------------------------------
+    // Stacking order of one object in the current placement; each registers
+    // the way back to the exact old position, nothing when it did not move.
+    void stepToFront(CQVComponent* object);
+    void stepToBack(CQVComponent* object);
+    void sendToFront(CQVComponent* object);
+    void sendToBack(CQVComponent* object);
+    // Groups the objects (a new group for null) just below the top-most of
+    // them; ungrouping puts the members back at the group's place.
+    void groupComponents(const ComponentList& members, CQVGroup* oldGroup);
+    void ungroupGroup(CQVGroup* group);
+    // The action keys of the Arrange menu: the getters answer null when the
+    // command applies and the not-applicable marker when it does not; the
+    // setters perform the command (the value is ignored).
+    QVariant alignComponentsKeyValue(int minimumCount) const;
+    void setAlignComponentsLeft();
+    void setAlignComponentsRight();
+    void setAlignComponentsTop();
+    void setAlignComponentsBottom();
+    void setAlignComponentsCenterVertically();
+    void setAlignComponentsCenterHorizontally();
+    void setAlignComponentsToHDocumentCenter();
+    void setAlignComponentsToVDocumentCenter();
+    void setDistributeComponentsSpacingHorizontally();
+    void setDistributeComponentsSpacingVertically();
+    void setDistributeComponentsCenterHorizontally();
+    void setDistributeComponentsCenterVertically();
+    QVariant groupSelectedComponents() const;
+    void setGroupSelectedComponents();
+    QVariant ungroupSelectedGroups() const;
+    void setUngroupSelectedGroups();
+    QVariant rotateSelectedBy90() const;
+    void setRotateSelectedRightBy90();
+    void setRotateSelectedLeftBy90();
+    // Adds the arrangement keys to the window's key-value table.
+    static void addEditingKeys(platform::kvc::PropertyTable& table);
 
 signals:
     // The fit mode, zoom or tool mode changed (the toolbar and tests follow).
@@ -545,6 +621,19 @@ private:
     QPointF visibleCentre() const;
     void updateEditedState();
     static WindowDecorator& windowDecorator();
+    void registerEditingCommands();
+    void reportEditingProblem(const QString& problem);
+    // One undoable document geometry edit, as the object's wrapper moves it.
+    void moveObjectBy(CQVComponent* object, double dx, double dy);
+    void alignEdges(int edge);
+    void alignCentres(bool vertically);
+    void distribute(bool horizontally, bool centres);
+    void restoreZPosition(CQVComponent* object, int side, bool isBack, bool isMaster,
+                          CQVComponent* behind);
+    // The selected objects themselves (groups whole), what arranging moves.
+    ComponentList arrangedObjects() const;
+    void changeZOrder(CQVComponent* object, int command);
+    void noteInsertedOrDeleted(const CQVComponent* object);
 
     CCDocument* m_document;
     std::unique_ptr<CQVCoreView> m_qvView;
@@ -609,4 +698,8 @@ private:
     std::unique_ptr<IMapBrowser> _googleMapsView;
     CanvasRulerClient* m_rulerClient = nullptr;
     bool m_restoringLayout = false;
+    // The object at which the running spell check started.
+    const CQVComponent* m_firstCheckSpelling = nullptr;
+    // Counts insertions, so that a paste knows whether a flavour inserted anything.
+    quint64 m_insertionCount = 0;
 };

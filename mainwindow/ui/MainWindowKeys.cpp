@@ -28,33 +28,17 @@ MainWindowKeys::MainWindowKeys(CCMainWindowController* window) : PropertyHost(wi
 const QStringList& MainWindowKeys::pendingActionKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("alignComponentsLeft"),
-        QStringLiteral("alignComponentsRight"),
-        QStringLiteral("alignComponentsTop"),
-        QStringLiteral("alignComponentsBottom"),
-        QStringLiteral("alignComponentsCenterVertically"),
-        QStringLiteral("alignComponentsCenterHorizontally"),
-        QStringLiteral("alignComponentsToHDocumentCenter"),
-        QStringLiteral("alignComponentsToVDocumentCenter"),
-        QStringLiteral("distributeComponentsSpacingHorizontally"),
-        QStringLiteral("distributeComponentsSpacingVertically"),
-        QStringLiteral("distributeComponentsCenterHorizontally"),
-        QStringLiteral("distributeComponentsCenterVertically"),
         QStringLiteral("openImageEditorDialog"),
         QStringLiteral("openImageGenerator"),
         QStringLiteral("openDataFileForFileField"),
         QStringLiteral("openDataFileForBarcode"),
         QStringLiteral("openSmartFieldEditor"),
-        QStringLiteral("groupSelectedComponents"),
-        QStringLiteral("ungroupSelectedGroups"),
         QStringLiteral("openChangeLayoutDialog"),
         QStringLiteral("updateLinkedData"),
         QStringLiteral("searchInternet"),
         QStringLiteral("cropMode"),
         QStringLiteral("lockAllGuidelines"),
         QStringLiteral("lockCurrentGuideline"),
-        QStringLiteral("rotateSelectedLeftBy90"),
-        QStringLiteral("rotateSelectedRightBy90"),
         QStringLiteral("currentPageOrientation"),
         QStringLiteral("currentPageSizeX"),
         QStringLiteral("currentPageSizeY"),
@@ -149,6 +133,7 @@ const PropertyTable& MainWindowKeys::propertyTable() const
                              : BindingMarker::notApplicable();
               },
               [](PropertyHost& h, const QVariant&) { windowOf(h).setSearchInternet(); });
+        CCMainWindowController::addEditingKeys(t);
 
         // Which keys a change of another key announces as well.
         const QStringList byControllers2 = {

@@ -201,7 +201,8 @@ TEST_F(DocumentControllerTest, CommandsRunFromTheFrontWindowToTheApplication)
     EXPECT_EQ(router->targetForCommand("zoomIn:"), window);
     EXPECT_EQ(router->targetForCommand("saveDocument:"), document);
     EXPECT_EQ(router->targetForCommand("newDocument:"), controller.get());
-    EXPECT_EQ(router->targetForCommand("cut:"), nullptr) << "commands of later parts stay disabled";
+    EXPECT_EQ(router->targetForCommand("insertImage:"), nullptr)
+        << "commands of later parts stay disabled";
     EXPECT_TRUE(router->validate("zoomIn:"));
 
     // The bindings reach the front window through the document controller.
