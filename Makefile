@@ -32,6 +32,7 @@ dev: deps
 	ctest --preset dev -j $(JOBS)
 
 bench: deps
+	@scripts/install-deps scripts/debian-packages-bench.txt
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench
 	@found=0; for b in build/bench/bin/bench_*; do \

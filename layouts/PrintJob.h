@@ -1,0 +1,30 @@
+#pragma once
+
+// Drives a Printable onto a paged device: for every page it sets the paper
+// (zero margins, points) before the page begins, maps the printable's
+// rectangle for the page onto the paper, moves it to the printable's
+// location, lets the printable prepare the page and then draw it.
+
+#include <QString>
+
+class Printable;
+class QPagedPaintDevice;
+
+class PrintJob
+{
+public:
+    explicit PrintJob(Printable& printable)
+        : m_printable(printable)
+    {}
+
+    // False, with the reason in lastError(), when the printable has no
+    // pages or refuses, or the device cannot be painted on.
+    bool run(QPagedPaintDevice& device);
+    const QString& lastError() const { return m_error; }
+    int pagesPrinted() const { return m_pages; }
+
+private:
+    Printable& m_printable;
+    QString m_error;
+    int m_pages = 0;
+};
