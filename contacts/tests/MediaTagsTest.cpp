@@ -171,10 +171,11 @@ TEST(MediaTags, Version22FramesAndGenres)
         const QString text = QString::fromUtf8(c.text, qsizetype(qstrlen(c.text)) +
                                                            (QByteArray(c.text) == "Jazz" ? 4 : 0));
         const QString genres = getGenresFromStringV20(text);
-        if (c.genres)
+        if (c.genres) {
             EXPECT_EQ(genres, QString::fromUtf8(c.genres)) << c.text;
-        else
+        } else {
             EXPECT_TRUE(genres.isNull()) << c.text;
+        }
     }
 }
 
@@ -364,4 +365,16 @@ TEST(MediaFormatters, FolderSizeOfAFolderNamedLikeAnOption)
     EXPECT_EQ(size % 1024, 0);
     EXPECT_TRUE(QFile::exists(root.filePath(QStringLiteral("-rf/data"))));
     EXPECT_EQ(getSizeForFolder(root.filePath(QStringLiteral("missing"))), 0);
+}
+
+TEST(MediaTags, FuzzSeedsReachTheirFrames)
+{
+    const QString folder = QStringLiteral(PLENWICK_SOURCE_DIR "/fuzz/seeds/mediatags/");
+    for (const char* name : {"v1.mp3", "v22.mp3", "v23.mp3", "v24.mp3", "song.m4a"}) {
+        const QVariantMap tags = getDataFromID3Tag(folder + QString::fromLatin1(name));
+        EXPECT_FALSE(str(tags, "Name").isEmpty()) << name;
+        if (QByteArray(name) != "v1.mp3") {
+            EXPECT_EQ(images(tags).size(), 1) << name;
+        }
+    }
 }
