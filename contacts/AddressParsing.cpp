@@ -442,10 +442,8 @@ QString countryWithZip(const QString& line, bool* otherDigits, int* zipIndex,
         int (*find)(const QString&, bool*);
         const char* code;
     };
-    static const Finder finders[] = {{findZipUSA, "us"},
-                                     {findZipUK, "uk"},
-                                     {findZipGermany, "ger"},
-                                     {findZipCanada, "can"}};
+    static const Finder finders[] = {
+        {findZipUSA, "us"}, {findZipUK, "uk"}, {findZipGermany, "ger"}, {findZipCanada, "can"}};
     for (const Finder& finder : finders) {
         const int index = finder.find(line, otherDigits);
         if (index != -1) {
@@ -637,8 +635,7 @@ namespace {
 std::optional<QStringList> zipLineWords(const QString& line, int zipWord, bool needZip)
 {
     QStringList words = wordsOf(line);
-    if (hasEmptyWord(words) || zipWord >= words.size() || zipWord < -1 ||
-        (needZip && zipWord < 0))
+    if (hasEmptyWord(words) || zipWord >= words.size() || zipWord < -1 || (needZip && zipWord < 0))
         return std::nullopt;
     return words;
 }

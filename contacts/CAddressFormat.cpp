@@ -199,7 +199,8 @@ bool CAddressFormat::compare(const CAddressFormat* first, const CAddressFormat* 
 {
     const int firstRow = first->getRow();
     const int secondRow = second->getRow();
-    return firstRow < secondRow || (firstRow == secondRow && first->getColumn() < second->getColumn());
+    return firstRow < secondRow ||
+           (firstRow == secondRow && first->getColumn() < second->getColumn());
 }
 
 QString CAddressFormat::countryCode(const CAddressFormat* format)

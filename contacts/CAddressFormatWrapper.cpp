@@ -2,8 +2,7 @@
 
 CAddressFormatWrapper::CAddressFormatWrapper(std::unique_ptr<CAddressFormat> format)
     : mFormat(std::move(format))
-{
-}
+{}
 
 std::unique_ptr<CAddressFormatWrapper>
 CAddressFormatWrapper::addressFormatWithAddressFormat(const CAddressFormat* format)

@@ -19,8 +19,7 @@ bool byPlace(const std::unique_ptr<CAddressFormat>& a, const std::unique_ptr<CAd
 
 CKnot::CKnot(textCategory key, const CDDString& name, int row, int column)
     : CPosition(key, row, column), mName(name)
-{
-}
+{}
 
 CKnot::~CKnot() = default;
 
@@ -170,7 +169,8 @@ void CKnot::convertToLinear()
         const qint64 column = mSubFormats.front()->getColumn();
         for (size_t i = 0; i < mSubFormats.size(); ++i) {
             // A column read from a document may sit at the end of the range.
-            const qint64 next = std::min<qint64>(column + qint64(i), std::numeric_limits<int>::max());
+            const qint64 next =
+                std::min<qint64>(column + qint64(i), std::numeric_limits<int>::max());
             mSubFormats[i]->setRow(row);
             mSubFormats[i]->setColumn(int(next));
         }

@@ -6,8 +6,7 @@ CLeaf::CLeaf(textCategory key, int row, int column, const CDDString& label, fiel
              const CDDString& text, const CDDString& delimiter, textCategory phoneticLink)
     : CPosition(key, row, column), mLabel(label), mMode(mode), mText(text), mDelimiter(delimiter),
       mPhoneticLink(phoneticLink)
-{
-}
+{}
 
 std::unique_ptr<CAddressFormat> CLeaf::clone() const
 {

@@ -4,8 +4,7 @@
 
 CPosition::CPosition(textCategory key, int row, int column)
     : mTextCategory(key), mRow(row), mColumn(column)
-{
-}
+{}
 
 void CPosition::copyPositionTo(CPosition& copy) const
 {

@@ -20,22 +20,26 @@ QString formatParts(qint64 days, qint64 hours, qint64 minutes, qint64 seconds, b
         return QString::asprintf("%lld:%lld:%02lld", hours, minutes, seconds);
     if (minutes > 0)
         return QString::asprintf("%lld:%02lld", minutes, seconds);
-    return padAlways ? QString::asprintf("0:%02lld", seconds) : QString::asprintf("0:%lld", seconds);
+    return padAlways ? QString::asprintf("0:%02lld", seconds)
+                     : QString::asprintf("0:%lld", seconds);
 }
 
 int leadingInt(const QString& text)
 {
     const QString trimmed = text.trimmed();
     qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed.at(end) == QLatin1Char('-') || trimmed.at(end) == QLatin1Char('+')))
+    if (end < trimmed.size() &&
+        (trimmed.at(end) == QLatin1Char('-') || trimmed.at(end) == QLatin1Char('+')))
         ++end;
-    while (end < trimmed.size() && trimmed.at(end) >= QLatin1Char('0') && trimmed.at(end) <= QLatin1Char('9'))
+    while (end < trimmed.size() && trimmed.at(end) >= QLatin1Char('0') &&
+           trimmed.at(end) <= QLatin1Char('9'))
         ++end;
     bool ok = false;
     const qint64 value = trimmed.left(end).toLongLong(&ok);
     if (!ok)
         return 0;
-    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -79,13 +83,15 @@ int getSecondsFromString(const QString& text)
         seconds = leadingInt(parts[0]);
     }
     const qint64 total = ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
-    return int(std::clamp<qint64>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return int(std::clamp<qint64>(total, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
 }
 
 QString getSizeString(qint64 size, const char* zeroText)
 {
     if (size == 0)
-        return zeroText ? QString::fromUtf8(zeroText) : platform::localized(QStringLiteral("cc"), QStringLiteral("Zero b"));
+        return zeroText ? QString::fromUtf8(zeroText)
+                        : platform::localized(QStringLiteral("cc"), QStringLiteral("Zero b"));
     static const char* const units[] = {"GB", "MB", "KB"};
     const QLocale locale;
     for (int i = 0; i < 3; ++i) {
@@ -105,9 +111,11 @@ qint64 getSizeForFolder(const QString& folder)
     // An argument list and "--": a folder whose name starts with "-" is a
     // folder, not an option.
     du.start(QDir(QStringLiteral("/")).filePath(QStringLiteral("usr/bin/du")),
-             {QStringLiteral("-k"), QStringLiteral("-d"), QStringLiteral("0"), QStringLiteral("--"), folder});
+             {QStringLiteral("-k"), QStringLiteral("-d"), QStringLiteral("0"), QStringLiteral("--"),
+              folder});
     if (!du.waitForStarted(60000) || !du.waitForFinished(60000)) {
-        qWarning().noquote() << QStringLiteral("The size of %1 could not be measured: %2").arg(folder, du.errorString());
+        qWarning().noquote() << QStringLiteral("The size of %1 could not be measured: %2")
+                                    .arg(folder, du.errorString());
         du.kill();
         du.waitForFinished(1000);
         return 0;

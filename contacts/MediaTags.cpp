@@ -129,7 +129,8 @@ qint64 leadingInteger(const QString& text)
         negative = text.at(i++) == QLatin1Char('-');
     qint64 value = 0;
     for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i)
-        value = std::min<qint64>(value * 10 + (text.at(i).unicode() - '0'), std::numeric_limits<int>::max());
+        value = std::min<qint64>(value * 10 + (text.at(i).unicode() - '0'),
+                                 std::numeric_limits<int>::max());
     return negative ? -value : value;
 }
 
@@ -139,8 +140,8 @@ QImage decodePicture(ByteView data)
 {
     if (data.empty())
         return QImage();
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
-                                               qsizetype(data.size()));
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
@@ -214,11 +215,21 @@ void storeFrame(Frame frame, ByteView data, QVariantMap& dictionary, bool readPi
 {
     const auto text = [&data] { return parseTextFrameV20(data); };
     switch (frame) {
-    case Frame::Name: dictionary.insert(QStringLiteral("Name"), nonNull(text())); break;
-    case Frame::Artist: dictionary.insert(QStringLiteral("Artist"), nonNull(text())); break;
-    case Frame::Album: dictionary.insert(QStringLiteral("Album"), nonNull(text())); break;
-    case Frame::Composer: dictionary.insert(QStringLiteral("Composer"), nonNull(text())); break;
-    case Frame::BPM: dictionary.insert(QStringLiteral("BPM"), nonNull(text())); break;
+    case Frame::Name:
+        dictionary.insert(QStringLiteral("Name"), nonNull(text()));
+        break;
+    case Frame::Artist:
+        dictionary.insert(QStringLiteral("Artist"), nonNull(text()));
+        break;
+    case Frame::Album:
+        dictionary.insert(QStringLiteral("Album"), nonNull(text()));
+        break;
+    case Frame::Composer:
+        dictionary.insert(QStringLiteral("Composer"), nonNull(text()));
+        break;
+    case Frame::BPM:
+        dictionary.insert(QStringLiteral("BPM"), nonNull(text()));
+        break;
     case Frame::Year: {
         const QString year = text();
         if (!year.isEmpty())
@@ -233,9 +244,11 @@ void storeFrame(Frame frame, ByteView data, QVariantMap& dictionary, bool readPi
         break;
     }
     case Frame::Genre:
-        dictionary.insert(QStringLiteral("Genre"), nonNull(getGenresFromStringV20(nonNull(text()))));
+        dictionary.insert(QStringLiteral("Genre"),
+                          nonNull(getGenresFromStringV20(nonNull(text()))));
         break;
-    case Frame::Ignored: break;
+    case Frame::Ignored:
+        break;
     case Frame::Disc:
     case Frame::Track: {
         const QString position = text();
@@ -259,8 +272,8 @@ void storeFrame(Frame frame, ByteView data, QVariantMap& dictionary, bool readPi
     case Frame::Picture23: {
         if (!readPictures)
             break;
-        const QImage picture = frame == Frame::Picture22 ? parseImageFrameV20(data)
-                                                         : parseImageFrameV23(data);
+        const QImage picture =
+            frame == Frame::Picture22 ? parseImageFrameV20(data) : parseImageFrameV23(data);
         if (!picture.isNull())
             appendPicture(dictionary, picture);
         break;
@@ -280,7 +293,8 @@ bool isIdentifierChar(uint8_t c)
 
 bool isIdentifier(ByteView bytes, size_t offset, size_t length)
 {
-    if (offset > bytes.size() || bytes.size() - offset < length || !isIdentifierStart(at(bytes, offset)))
+    if (offset > bytes.size() || bytes.size() - offset < length ||
+        !isIdentifierStart(at(bytes, offset)))
         return false;
     for (size_t i = 1; i < length; ++i) {
         if (!isIdentifierChar(at(bytes, offset + i)))
@@ -359,10 +373,13 @@ quint32 packedLengthFrom(ByteView fourBytes)
 TagTextEncoding convertTextCodingByte(int encodingByte)
 {
     switch (encodingByte) {
-    case 1: return TagTextEncoding::Utf16;
+    case 1:
+        return TagTextEncoding::Utf16;
     case 2:
-    case 3: return TagTextEncoding::Utf8;
-    default: return TagTextEncoding::Latin1;
+    case 3:
+        return TagTextEncoding::Utf8;
+    default:
+        return TagTextEncoding::Latin1;
     }
 }
 
@@ -377,25 +394,132 @@ QString getString(ByteView bytes, size_t maxLength)
 
 QString genreName(int number)
 {
-    static const std::array<const char*, 126> names = {
-        "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz",
-        "Metal", "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno",
-        "Industrial", "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno",
-        "Ambient", "Trip-Hop", "Vocal", "Jazz+Funk", "Fusion", "Trance", "Classical",
-        "Instrumental", "Acid", "House", "Game", "Sound Clip", "Gospel", "Noise", "AlternRock",
-        "Bass", "Soul", "Punk", "Space", "Meditative", "Instrumental Pop", "Instrumental Rock",
-        "Ethnic", "Gothic", "Darkwave", "Techno-Industrial", "Electronic", "Pop-Folk", "Eurodance",
-        "Dream", "Southern Rock", "Comedy", "Cult", "Gangsta", "Top 40", "Christian Rap",
-        "Pop/Funk", "Jungle", "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave",
-        "Showtunes", "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro",
-        "Musical", "Rock & Roll", "Hard Rock", "Folk", "Folk-Rock", "National Folk", "Swing",
-        "Fast Fusion", "Bebob", "Latin", "Revival", "Celtic", "Bluegrass", "Avantgarde",
-        "Gothic Rock", "Progressive Rock", "Psychedelic Rock", "Symphonic Rock", "Slow Rock",
-        "Big Band", "Chorus", "Easy Listening", "Acoustic", "Humour", "Speech", "Chanson", "Opera",
-        "Chamber Music", "Sonata", "Symphony", "Booty Bass", "Primus", "Porn Groove", "Satire",
-        "Slow Jam", "Club", "Tango", "Samba", "Folklore", "Ballad", "Power Ballad",
-        "Rhythmic Soul", "Freestyle", "Duet", "Punk Rock", "Drum Solo", "A capella", "Euro-House",
-        "Dance Hall"};
+    static const std::array<const char*, 126> names = {"Blues",
+                                                       "Classic Rock",
+                                                       "Country",
+                                                       "Dance",
+                                                       "Disco",
+                                                       "Funk",
+                                                       "Grunge",
+                                                       "Hip-Hop",
+                                                       "Jazz",
+                                                       "Metal",
+                                                       "New Age",
+                                                       "Oldies",
+                                                       "Other",
+                                                       "Pop",
+                                                       "R&B",
+                                                       "Rap",
+                                                       "Reggae",
+                                                       "Rock",
+                                                       "Techno",
+                                                       "Industrial",
+                                                       "Alternative",
+                                                       "Ska",
+                                                       "Death Metal",
+                                                       "Pranks",
+                                                       "Soundtrack",
+                                                       "Euro-Techno",
+                                                       "Ambient",
+                                                       "Trip-Hop",
+                                                       "Vocal",
+                                                       "Jazz+Funk",
+                                                       "Fusion",
+                                                       "Trance",
+                                                       "Classical",
+                                                       "Instrumental",
+                                                       "Acid",
+                                                       "House",
+                                                       "Game",
+                                                       "Sound Clip",
+                                                       "Gospel",
+                                                       "Noise",
+                                                       "AlternRock",
+                                                       "Bass",
+                                                       "Soul",
+                                                       "Punk",
+                                                       "Space",
+                                                       "Meditative",
+                                                       "Instrumental Pop",
+                                                       "Instrumental Rock",
+                                                       "Ethnic",
+                                                       "Gothic",
+                                                       "Darkwave",
+                                                       "Techno-Industrial",
+                                                       "Electronic",
+                                                       "Pop-Folk",
+                                                       "Eurodance",
+                                                       "Dream",
+                                                       "Southern Rock",
+                                                       "Comedy",
+                                                       "Cult",
+                                                       "Gangsta",
+                                                       "Top 40",
+                                                       "Christian Rap",
+                                                       "Pop/Funk",
+                                                       "Jungle",
+                                                       "Native American",
+                                                       "Cabaret",
+                                                       "New Wave",
+                                                       "Psychadelic",
+                                                       "Rave",
+                                                       "Showtunes",
+                                                       "Trailer",
+                                                       "Lo-Fi",
+                                                       "Tribal",
+                                                       "Acid Punk",
+                                                       "Acid Jazz",
+                                                       "Polka",
+                                                       "Retro",
+                                                       "Musical",
+                                                       "Rock & Roll",
+                                                       "Hard Rock",
+                                                       "Folk",
+                                                       "Folk-Rock",
+                                                       "National Folk",
+                                                       "Swing",
+                                                       "Fast Fusion",
+                                                       "Bebob",
+                                                       "Latin",
+                                                       "Revival",
+                                                       "Celtic",
+                                                       "Bluegrass",
+                                                       "Avantgarde",
+                                                       "Gothic Rock",
+                                                       "Progressive Rock",
+                                                       "Psychedelic Rock",
+                                                       "Symphonic Rock",
+                                                       "Slow Rock",
+                                                       "Big Band",
+                                                       "Chorus",
+                                                       "Easy Listening",
+                                                       "Acoustic",
+                                                       "Humour",
+                                                       "Speech",
+                                                       "Chanson",
+                                                       "Opera",
+                                                       "Chamber Music",
+                                                       "Sonata",
+                                                       "Symphony",
+                                                       "Booty Bass",
+                                                       "Primus",
+                                                       "Porn Groove",
+                                                       "Satire",
+                                                       "Slow Jam",
+                                                       "Club",
+                                                       "Tango",
+                                                       "Samba",
+                                                       "Folklore",
+                                                       "Ballad",
+                                                       "Power Ballad",
+                                                       "Rhythmic Soul",
+                                                       "Freestyle",
+                                                       "Duet",
+                                                       "Punk Rock",
+                                                       "Drum Solo",
+                                                       "A capella",
+                                                       "Euro-House",
+                                                       "Dance Hall"};
     if (number < 0 || size_t(number) >= names.size())
         return QStringLiteral("Other");
     return QString::fromLatin1(names[size_t(number)]);
@@ -410,7 +534,8 @@ QString getGenresFromStringV20(const QString& text)
         qsizetype i = 0;
         while (i < value.size()) {
             const QChar c = value.at(i);
-            if (c == QLatin1Char('(') && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('(')) {
+            if (c == QLatin1Char('(') && i + 1 < value.size() &&
+                value.at(i + 1) == QLatin1Char('(')) {
                 // A doubled parenthesis is a parenthesis of the free text.
                 rest += c;
                 i += 2;
@@ -489,10 +614,10 @@ void parseFrameV20(ByteView data, const QByteArray& identifier, QVariantMap& dic
                    bool readPictures)
 {
     static const QMap<QByteArray, Frame> frames = {
-        {"TT2", Frame::Name},  {"TP1", Frame::Artist},   {"TAL", Frame::Album},
-        {"TCM", Frame::Composer}, {"TYE", Frame::Year},  {"TCO", Frame::Genre},
-        {"TLE", Frame::Ignored}, {"TBP", Frame::BPM},    {"TPA", Frame::Disc},
-        {"TRK", Frame::Track}, {"COM", Frame::Comment}, {"PIC", Frame::Picture22}};
+        {"TT2", Frame::Name},     {"TP1", Frame::Artist},  {"TAL", Frame::Album},
+        {"TCM", Frame::Composer}, {"TYE", Frame::Year},    {"TCO", Frame::Genre},
+        {"TLE", Frame::Ignored},  {"TBP", Frame::BPM},     {"TPA", Frame::Disc},
+        {"TRK", Frame::Track},    {"COM", Frame::Comment}, {"PIC", Frame::Picture22}};
     const auto found = frames.constFind(identifier);
     if (found != frames.constEnd())
         storeFrame(*found, data, dictionary, readPictures);
@@ -502,10 +627,10 @@ void parseFrameV23(ByteView data, const QByteArray& identifier, QVariantMap& dic
                    int majorVersion, bool readPictures)
 {
     static const QMap<QByteArray, Frame> frames = {
-        {"TIT2", Frame::Name},  {"TPE1", Frame::Artist}, {"TALB", Frame::Album},
-        {"TCOM", Frame::Composer}, {"TCON", Frame::Genre}, {"TLEN", Frame::Ignored},
-        {"TBPM", Frame::BPM},   {"TPOS", Frame::Disc},   {"TRCK", Frame::Track},
-        {"COMM", Frame::Comment}, {"APIC", Frame::Picture23}};
+        {"TIT2", Frame::Name},     {"TPE1", Frame::Artist},   {"TALB", Frame::Album},
+        {"TCOM", Frame::Composer}, {"TCON", Frame::Genre},    {"TLEN", Frame::Ignored},
+        {"TBPM", Frame::BPM},      {"TPOS", Frame::Disc},     {"TRCK", Frame::Track},
+        {"COMM", Frame::Comment},  {"APIC", Frame::Picture23}};
     if (identifier == "TYER") {
         if (majorVersion == 3)
             storeFrame(Frame::Year, data, dictionary, readPictures);
@@ -559,8 +684,7 @@ void parseID3FramesV20(ByteView body, QVariantMap& dictionary, bool readPictures
     }
 }
 
-void parseID3FramesV23(ByteView body, QVariantMap& dictionary, int majorVersion,
-                       bool readPictures)
+void parseID3FramesV23(ByteView body, QVariantMap& dictionary, int majorVersion, bool readPictures)
 {
     const size_t length = body.size();
     size_t i = 0;
@@ -615,10 +739,17 @@ void parseMP4Tag(ByteView file, QVariantMap& dictionary)
     const size_t ilst = meta == npos ? npos : find(file, "ilst", meta + 4);
     if (ilst == npos)
         return;
-    static const QMap<QByteArray, QString> textItems = {
-        {"\xA9nam", QStringLiteral("Name")},    {"\xA9" "ART", QStringLiteral("Artist")},
-        {"\xA9" "alb", QStringLiteral("Album")}, {"\xA9" "cmt", QStringLiteral("Comment")},
-        {"\xA9gen", QStringLiteral("Genre")}};
+    static const QMap<QByteArray, QString> textItems = {{"\xA9nam", QStringLiteral("Name")},
+                                                        {"\xA9"
+                                                         "ART",
+                                                         QStringLiteral("Artist")},
+                                                        {"\xA9"
+                                                         "alb",
+                                                         QStringLiteral("Album")},
+                                                        {"\xA9"
+                                                         "cmt",
+                                                         QStringLiteral("Comment")},
+                                                        {"\xA9gen", QStringLiteral("Genre")}};
     QVariantList images;
     size_t from = ilst + 4;
     for (size_t data; (data = find(file, "data", from)) != npos;) {
@@ -635,11 +766,14 @@ void parseMP4Tag(ByteView file, QVariantMap& dictionary)
             const QByteArray bytes = toByteArray(payload);
             if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
                 dictionary.insert(*text, QString::fromLatin1(bytes));
-        } else if (item == "\xA9" "day") {
-            const QDateTime date = QDateTime::fromString(QString::fromLatin1(toByteArray(payload)),
-                                                         QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
-            dictionary.insert(QStringLiteral("Year"),
-                              date.isValid() ? QString::number(date.date().year()) : QStringLiteral("0"));
+        } else if (item == "\xA9"
+                           "day") {
+            const QDateTime date =
+                QDateTime::fromString(QString::fromLatin1(toByteArray(payload)),
+                                      QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+            dictionary.insert(QStringLiteral("Year"), date.isValid()
+                                                          ? QString::number(date.date().year())
+                                                          : QStringLiteral("0"));
         }
         const QImage picture = decodePicture(payload);
         if (!picture.isNull())

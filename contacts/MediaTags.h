@@ -47,8 +47,7 @@ void parseID3FramesV10(ByteView tag, QVariantMap& dictionary);
 // The frames of a version 2.2 tag body.
 void parseID3FramesV20(ByteView body, QVariantMap& dictionary, bool readPictures);
 // The frames of a version 2.3 or 2.4 (majorVersion 3 or 4) tag body.
-void parseID3FramesV23(ByteView body, QVariantMap& dictionary, int majorVersion,
-                       bool readPictures);
+void parseID3FramesV23(ByteView body, QVariantMap& dictionary, int majorVersion, bool readPictures);
 // One frame's data under its identifier.
 void parseFrameV20(ByteView data, const QByteArray& identifier, QVariantMap& dictionary,
                    bool readPictures);

@@ -35,8 +35,8 @@ int fuzzAddressText(const uint8_t* data, size_t size)
     }
     bool streetAndZip = false;
     int zip = -1;
-    const QString country = countryWithZip(zipLine >= 0 ? lines[zipLine] : QString(),
-                                           &streetAndZip, &zip, QStringLiteral("be"));
+    const QString country = countryWithZip(zipLine >= 0 ? lines[zipLine] : QString(), &streetAndZip,
+                                           &zip, QStringLiteral("be"));
     AddressLinesMap roles;
     getAddressLinesIndex(roles, int(lines.size()), digitLines, country, zip, streetAndZip);
     for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
@@ -44,14 +44,30 @@ int fuzzAddressText(const uint8_t* data, size_t size)
             continue;
         const QString& line = lines.at(it.value());
         switch (it.key()) {
-        case addressLineName: parseNameLine(line, dictionary); break;
-        case addressLineCompany: parseCompanyLine(line, dictionary); break;
-        case addressLineStreet: parseStreetLine(line, dictionary); break;
-        case addressLineStreetZip: parseStreetZipLine(line, zip, country, dictionary); break;
-        case addressLineCity: parseCityLine(line, dictionary); break;
-        case addressLineState: parseStateLine(line, dictionary); break;
-        case addressLineZip: parseZipLine(line, zip, country, dictionary); break;
-        case addressLineCountry: parseCountryLine(line, dictionary); break;
+        case addressLineName:
+            parseNameLine(line, dictionary);
+            break;
+        case addressLineCompany:
+            parseCompanyLine(line, dictionary);
+            break;
+        case addressLineStreet:
+            parseStreetLine(line, dictionary);
+            break;
+        case addressLineStreetZip:
+            parseStreetZipLine(line, zip, country, dictionary);
+            break;
+        case addressLineCity:
+            parseCityLine(line, dictionary);
+            break;
+        case addressLineState:
+            parseStateLine(line, dictionary);
+            break;
+        case addressLineZip:
+            parseZipLine(line, zip, country, dictionary);
+            break;
+        case addressLineCountry:
+            parseCountryLine(line, dictionary);
+            break;
         }
     }
     initABPersonWithDictionary(dictionary);

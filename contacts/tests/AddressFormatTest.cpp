@@ -5,9 +5,9 @@
 #include "drawing/CDDArchive.h"
 #include "platform/plist/PropertyList.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -21,8 +21,8 @@ CAddressFormat* addLeaf(CAddressFormat& knot, int key, int row, int column,
                         const QString& label = QString(), const QString& delimiter = QString(),
                         int mode = 2, const QString& text = QString(), int phonetic = -1)
 {
-    return knot.addKey(tc(key), row, column, label, text, delimiter, CDDString(), mode, tc(phonetic),
-                       tc(-1));
+    return knot.addKey(tc(key), row, column, label, text, delimiter, CDDString(), mode,
+                       tc(phonetic), tc(-1));
 }
 
 // The keys of every row of an enumeration, one string per row ("5 6").
@@ -46,7 +46,8 @@ std::unique_ptr<CAddressFormat> sampleTree()
     auto root = CAddressFormat::createRoot(tc(200), QStringLiteral("card"));
     addLeaf(*root, 17, 0, 0, QStringLiteral("First"), QStringLiteral(" "));
     addLeaf(*root, 18, 0, 1, QStringLiteral("Last"));
-    CAddressFormat* country = root->addSubFormat(CAddressFormat::kCountryKey, QStringLiteral("us"), 1, 0);
+    CAddressFormat* country =
+        root->addSubFormat(CAddressFormat::kCountryKey, QStringLiteral("us"), 1, 0);
     addLeaf(*country, 5, 0, 0, QStringLiteral("Street"));
     addLeaf(*country, 13, 1, 0, QStringLiteral("City"), QStringLiteral(", "));
     addLeaf(*country, 14, 1, 1, QStringLiteral("State"));

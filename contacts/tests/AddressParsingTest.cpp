@@ -87,7 +87,8 @@ TEST(AddressParsing, CountryWithZip)
     }
     bool other = false;
     EXPECT_EQ(countryWithZip(QString(), &other, nullptr, QString()), "us");
-    EXPECT_EQ(countryWithZip(QStringLiteral("Leeds 7"), &other, nullptr, QStringLiteral("uk")), "uk");
+    EXPECT_EQ(countryWithZip(QStringLiteral("Leeds 7"), &other, nullptr, QStringLiteral("uk")),
+              "uk");
     EXPECT_FALSE(other);
 }
 
@@ -99,7 +100,8 @@ TEST(AddressParsing, CleaningAndTheNameLine)
 
     EXPECT_EQ(searchPrefixSuffix({QStringLiteral("Acme"), QStringLiteral("dr. John Smith")}), 1);
     EXPECT_EQ(searchPrefixSuffix({QString(), QStringLiteral("John Smith Ph.D.")}), 1);
-    EXPECT_EQ(searchPrefixSuffix({QStringLiteral("John Smith"), QStringLiteral("Main Street")}), -1);
+    EXPECT_EQ(searchPrefixSuffix({QStringLiteral("John Smith"), QStringLiteral("Main Street")}),
+              -1);
     EXPECT_EQ(searchPrefixSuffix({}), -1);
 }
 
@@ -136,7 +138,9 @@ TEST(AddressParsing, LineParsersOfTheExamples)
         {parseStreetZipLineGermany, "Hauptstr 5 10115 Berlin", 2,
          d({{"Zip", "10115"}, {"City", "Berlin"}, {"Street", "Hauptstr 5"}})},
         {parseStreetZipLineUK, "10 Downing St London Westminster SW1A 2AA", 5,
-         d({{"Street", "10 Downing St"}, {"City", "London"}, {"State", "Westminster"},
+         d({{"Street", "10 Downing St"},
+            {"City", "London"},
+            {"State", "Westminster"},
             {"Zip", "SW1A 2AA"}})},
         {parseStreetZipLineCanada, "1 King St Toronto ON M5V 2T6", 5,
          d({{"Street", "1 King St"}, {"City", "Toronto"}, {"State", "ON"}, {"Zip", "M5V 2T6"}})},
@@ -149,7 +153,9 @@ TEST(AddressParsing, LineParsersOfTheExamples)
 
     AddressDictionary name;
     parseNameLine(QStringLiteral("Dr. John Smith Jr."), name);
-    EXPECT_EQ(name, d({{"Prefix", "Dr"}, {"Suffix", "Jr"}, {"First Name", "John"}, {"Last Name", "Smith"}}));
+    EXPECT_EQ(
+        name,
+        d({{"Prefix", "Dr"}, {"Suffix", "Jr"}, {"First Name", "John"}, {"Last Name", "Smith"}}));
     name.clear();
     parseNameLine(QStringLiteral("Mary Ann Smith"), name);
     EXPECT_EQ(name, d({{"First Name", "Mary Ann"}, {"Last Name", "Smith"}}));
@@ -185,9 +191,9 @@ TEST(AddressParsing, MalformedLinesLeaveTheDictionaryAsItWas)
         {parseZipLineUSA, "Springfield  IL 62704", 3}, // an empty word
         {parseZipLineUSA, "Springfield IL", 5},        // past the words
         {parseZipLineUSA, "Springfield IL", -3},
-        {parseZipLineCanada, "Toronto M5V", 1},        // half a postcode
+        {parseZipLineCanada, "Toronto M5V", 1}, // half a postcode
         {parseStreetZipLineUSA, "Main 62704", -1},
-        {parseStreetZipLineUSA, "IL 62704", 1},        // no city before the state
+        {parseStreetZipLineUSA, "IL 62704", 1}, // no city before the state
         {parseStreetZipLineUSA, "62704", 0},
         {parseStreetZipLineUK, "SW1A 1AA", 0},
         {parseStreetZipLineGermany, "10115", 0},
@@ -305,7 +311,8 @@ TEST(AddressParsing, PastedAddressBecomesAPersonWithAWorkAddress)
     EXPECT_EQ(person.stringValue(platform::kOrganizationProperty), "Acme Inc.");
     EXPECT_EQ(person.stringValue(platform::kDepartmentProperty), " Sales");
     EXPECT_TRUE(person.stringValue(platform::kSuffixProperty).isEmpty());
-    const std::optional<platform::MultiValue> addresses = person.multiValue(platform::kAddressProperty);
+    const std::optional<platform::MultiValue> addresses =
+        person.multiValue(platform::kAddressProperty);
     ASSERT_TRUE(addresses);
     ASSERT_EQ(addresses->count(), 1);
     EXPECT_EQ(addresses->labelAt(0), platform::kWorkLabel);
@@ -317,5 +324,9 @@ TEST(AddressParsing, PastedAddressBecomesAPersonWithAWorkAddress)
     EXPECT_EQ(address.value(platform::kAddressCountryKey), "USA");
 
     const platform::Person empty = initABPersonWithDictionary({});
-    EXPECT_EQ(empty.multiValue(platform::kAddressProperty)->valueAt(0).toMap().value(platform::kAddressCityKey), "");
+    EXPECT_EQ(empty.multiValue(platform::kAddressProperty)
+                  ->valueAt(0)
+                  .toMap()
+                  .value(platform::kAddressCityKey),
+              "");
 }

@@ -117,11 +117,20 @@ inline QByteArray dataBox(const QByteArray& payload, quint32 kind = 1)
 
 inline QByteArray mp4(bool protectedAudio)
 {
-    const QByteArray items = box("\xA9nam", dataBox("Song")) + box("\xA9" "ART", dataBox("Singer")) +
-                             box("\xA9" "alb", dataBox("Record")) +
-                             box("\xA9" "day", dataBox("2009-05-12T10:00:00Z")) +
-                             box("\xA9gen", dataBox("Pop")) + box("covr", dataBox(png(4, 4, Qt::blue), 14));
-    const QByteArray meta = box("meta", be32(0) + box("hdlr", QByteArray(25, '\0')) + box("ilst", items));
+    const QByteArray items = box("\xA9nam", dataBox("Song")) +
+                             box("\xA9"
+                                 "ART",
+                                 dataBox("Singer")) +
+                             box("\xA9"
+                                 "alb",
+                                 dataBox("Record")) +
+                             box("\xA9"
+                                 "day",
+                                 dataBox("2009-05-12T10:00:00Z")) +
+                             box("\xA9gen", dataBox("Pop")) +
+                             box("covr", dataBox(png(4, 4, Qt::blue), 14));
+    const QByteArray meta =
+        box("meta", be32(0) + box("hdlr", QByteArray(25, '\0')) + box("ilst", items));
     QByteArray trak;
     if (protectedAudio) {
         // The sample rate sits 28 bytes after the "drms" type.

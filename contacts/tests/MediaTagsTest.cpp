@@ -1,5 +1,6 @@
-#include "contacts/MediaFormatters.h"
 #include "contacts/MediaTags.h"
+
+#include "contacts/MediaFormatters.h"
 #include "contacts/tests/MediaTagFixtures.h"
 
 #include <QDir>
@@ -92,8 +93,8 @@ TEST(MediaTags, Version23FramesWithTheirEncodings)
                    frame23("TYER", text("1999")) + frame23("TCON", text("(17)Indie")) +
                    frame23("TBPM", text("120")) + frame23("TPOS", text("1")) +
                    frame23("TRCK", text("5/12")) + frame23("TLEN", text("1000")) +
-                   frame23("COMM", QByteArray("\0eng\0Nice one", 13)) + frame23("APIC", kPicture23) +
-                   frame23("XXXX", text("ignored")));
+                   frame23("COMM", QByteArray("\0eng\0Nice one", 13)) +
+                   frame23("APIC", kPicture23) + frame23("XXXX", text("ignored")));
     const QVariantMap tags = read(bytes);
     EXPECT_EQ(str(tags, "Name"), "Song");
     EXPECT_EQ(str(tags, "Artist"), QString::fromUtf8("H\xC3\xA9llo"));
@@ -160,12 +161,18 @@ TEST(MediaTags, Version22FramesAndGenres)
         const char* genres; // null: none
     };
     const Case cases[] = {
-        {"(17)", "Rock"},           {"Rock", "Rock"},
-        {"(17)(67)", "Rock/Psychadelic"}, {"Trip (85) Hop", "Trip  Hop/Bebob"},
-        {"(123)", "A capella"},     {"(125)", "Dance Hall"},
-        {"(126)", "Other"},         {"(99999999999)", "Other"},
-        {"((Live)", "(Live)"},      {"(abc)", "(abc)"},
-        {"", nullptr},              {"Jazz\0(8)", "Jazz/Jazz"},
+        {"(17)", "Rock"},
+        {"Rock", "Rock"},
+        {"(17)(67)", "Rock/Psychadelic"},
+        {"Trip (85) Hop", "Trip  Hop/Bebob"},
+        {"(123)", "A capella"},
+        {"(125)", "Dance Hall"},
+        {"(126)", "Other"},
+        {"(99999999999)", "Other"},
+        {"((Live)", "(Live)"},
+        {"(abc)", "(abc)"},
+        {"", nullptr},
+        {"Jazz\0(8)", "Jazz/Jazz"},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text, qsizetype(qstrlen(c.text)) +
@@ -232,7 +239,8 @@ TEST(MediaTags, SmallReaders)
     EXPECT_EQ(convertTextCodingByte(3), TagTextEncoding::Utf8);
     EXPECT_EQ(convertTextCodingByte(9), TagTextEncoding::Latin1);
 
-    EXPECT_EQ(getString(byteView(QByteArray("\t Caf\xE9 \r\0junk", 12)), 30), QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_EQ(getString(byteView(QByteArray("\t Caf\xE9 \r\0junk", 12)), 30),
+              QString::fromUtf8("Caf\xC3\xA9"));
     EXPECT_EQ(getString(byteView(QByteArray("abcdef")), 3), "abc");
 
     EXPECT_EQ(parseTextFrameV20(byteView(QByteArray("\0 x", 3))), "x");
@@ -247,10 +255,10 @@ TEST(MediaTags, HostileTagsGiveWhatCouldBeReadAndNothingPastTheBytes)
 {
     const QByteArray noTerminator = QByteArray("\0image/png", 10) + png();
     const QByteArray huge = QByteArray("TIT2\xFF\xFF\xFF\xFF\0\0", 10) + text("Cut");
-    const QByteArray looping = box("ftyp", "M4A ") + box("moov", be32(8) + QByteArray("meta") +
-                                                                  be32(0) + QByteArray("ilst") +
-                                                                  be32(0xFFFFFFF0) + QByteArray("data") +
-                                                                  be32(3) + QByteArray("\xA9nam"));
+    const QByteArray looping =
+        box("ftyp", "M4A ") +
+        box("moov", be32(8) + QByteArray("meta") + be32(0) + QByteArray("ilst") + be32(0xFFFFFFF0) +
+                        QByteArray("data") + be32(3) + QByteArray("\xA9nam"));
     struct Case
     {
         const char* what;
@@ -259,12 +267,16 @@ TEST(MediaTags, HostileTagsGiveWhatCouldBeReadAndNothingPastTheBytes)
         const char* value; // null: the key is absent
     };
     const Case cases[] = {
-        {"zero-length frames", tag(3, frame23("TIT2", {}) + frame23("TPE1", text("Still"))), "Artist", "Still"},
+        {"zero-length frames", tag(3, frame23("TIT2", {}) + frame23("TPE1", text("Still"))),
+         "Artist", "Still"},
         {"zero-length frame", tag(3, frame23("TIT2", {})), "Name", ""},
         {"frame size past the tag", tag(3, frame23("TALB", text("A")) + huge), "Album", "A"},
         {"frame size past the tag, clipped", tag(3, huge), "Name", "Cut"},
-        {"tag size past the file", QByteArray("ID3\3\0\0\x7F\x7F\x7F\x7F", 10) + frame23("TIT2", text("Short")), "Name", "Short"},
-        {"picture without terminator", tag(3, frame23("APIC", noTerminator) + frame23("TIT2", text("T"))), "Name", "T"},
+        {"tag size past the file",
+         QByteArray("ID3\3\0\0\x7F\x7F\x7F\x7F", 10) + frame23("TIT2", text("Short")), "Name",
+         "Short"},
+        {"picture without terminator",
+         tag(3, frame23("APIC", noTerminator) + frame23("TIT2", text("T"))), "Name", "T"},
         {"TDRC without digits", tag(4, frame23("TDRC", text("soon"), 4)), "Year", "0"},
         {"genre (999)", tag(3, frame23("TCON", text("(999)"))), "Genre", "Other"},
         {"undecodable UTF-8 name", tag(3, frame23("TIT2", text("\xFF\xFE", 3))), "Name", ""},
@@ -292,7 +304,8 @@ TEST(MediaTags, HostileTagsGiveWhatCouldBeReadAndNothingPastTheBytes)
 TEST(MediaTags, RandomMutationsOfEveryFixture)
 {
     // The image decoders complain about every damaged picture.
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     std::mt19937 random(64);
     for (const QByteArray& fixture : fixtures::all()) {
         ASSERT_FALSE(read(fixture).isEmpty());
@@ -302,11 +315,21 @@ TEST(MediaTags, RandomMutationsOfEveryFixture)
             for (int e = 0; e < edits; ++e) {
                 const qsizetype at = qsizetype(random() % quint32(bytes.size()));
                 switch (random() % 5) {
-                case 0: bytes[at] = char(random()); break;
-                case 1: bytes.truncate(std::max<qsizetype>(at, 1)); break;
-                case 2: bytes.replace(at, 4, QByteArray("\xFF\xFF\xFF\xFF", 4)); break;
-                case 3: bytes.replace(at, 4, QByteArray(4, '\0')); break;
-                default: bytes.insert(at, QByteArray(int(random() % 16), char(random()))); break;
+                case 0:
+                    bytes[at] = char(random());
+                    break;
+                case 1:
+                    bytes.truncate(std::max<qsizetype>(at, 1));
+                    break;
+                case 2:
+                    bytes.replace(at, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));
+                    break;
+                case 3:
+                    bytes.replace(at, 4, QByteArray(4, '\0'));
+                    break;
+                default:
+                    bytes.insert(at, QByteArray(int(random() % 16), char(random())));
+                    break;
                 }
             }
             // The sanitizers see a read past the bytes; a copy without
@@ -326,8 +349,8 @@ TEST(MediaFormatters, SecondsAndSizes)
         int seconds;
         const char* text;
     };
-    const Case cases[] = {{59, "0:59"}, {61, "1:01"}, {3600, "1:0:00"}, {90061, "1:1:1:01"},
-                          {5, "0:5"},   {0, ""}};
+    const Case cases[] = {{59, "0:59"},        {61, "1:01"}, {3600, "1:0:00"},
+                          {90061, "1:1:1:01"}, {5, "0:5"},   {0, ""}};
     for (const Case& c : cases) {
         EXPECT_EQ(getSecondsString(c.seconds), c.text) << c.seconds;
         EXPECT_EQ(getSecondsFromString(QString::fromLatin1(c.text)), c.seconds) << c.text;
@@ -337,13 +360,15 @@ TEST(MediaFormatters, SecondsAndSizes)
     EXPECT_EQ(getSecondsStringMicroseconds(0), "");
     EXPECT_EQ(getSecondsFromString(QStringLiteral("1:2:3:4:5")), 86400 + 7200 + 180 + 4);
     EXPECT_EQ(getSecondsFromString(QString()), 0);
-    EXPECT_EQ(getSecondsFromString(QStringLiteral("99999999:0:0:0")), std::numeric_limits<int>::max());
+    EXPECT_EQ(getSecondsFromString(QStringLiteral("99999999:0:0:0")),
+              std::numeric_limits<int>::max());
 
     const QString point = QLocale().decimalPoint();
     EXPECT_EQ(getSizeString(1536), QStringLiteral("1") + point + QStringLiteral("5 KB"));
     EXPECT_EQ(getSizeString(512), "512 B");
     EXPECT_EQ(getSizeString(3LL << 20), QStringLiteral("3") + point + QStringLiteral("0 MB"));
-    EXPECT_EQ(getSizeString((5LL << 30) + (512LL << 20)), QStringLiteral("5") + point + QStringLiteral("5 GB"));
+    EXPECT_EQ(getSizeString((5LL << 30) + (512LL << 20)),
+              QStringLiteral("5") + point + QStringLiteral("5 GB"));
     EXPECT_EQ(getSizeString(0), "Zero b");
     EXPECT_EQ(getSizeString(0, "nothing"), "nothing");
 }
