@@ -12,6 +12,7 @@
 #include "app/shell/ui/CPreferencesController.h"
 #include "barcodes/CQVBarCode.h"
 #include "canvas/CardSurface.h"
+#include "contacts/CAddressFormat.h"
 #include "contacts/PersonExtensions.h"
 #include "contacts/merge/ContactsMergePersonStore.h"
 #include "layouts/FoldLines.h"
@@ -25,6 +26,7 @@
 #include "inspector/ComponentWrapperHooks.h"
 #include "model/CQVComponentFactory.h"
 #include "mainwindow/ui/CCMainWindowController.h"
+#include "objects/CQVAddressText.h"
 #include "objects/PageObjectKinds.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/kvc/ApplicationContext.h"
@@ -115,6 +117,8 @@ void installApplicationServices(CCDocumentController& documentController)
     contacts::registerOurTypes();
     static contacts::ContactsMergePersonStore personStore;
     CDocument::setMergePersonStore(&personStore);
+    // Address fields take their country's layout from the address format.
+    CQVAddressText::setCountryCodeHook(&CAddressFormat::countryCode);
     // Page objects are edited through their wrappers: one per object, kept
     // while its document is open.
     ComponentWrapperHooks::install();
