@@ -8,6 +8,7 @@
 #include "app/environment/CCEnvironment.h"
 #include "app/environment/ui/ImageSearchNotice.h"
 #include "app/shell/ui/CCDocumentController.h"
+#include "app/shell/ui/PageObjectHost.h"
 #include "barcodes/CQVBarCode.h"
 #include "canvas/CardSurface.h"
 #include "contacts/PersonExtensions.h"
@@ -77,6 +78,8 @@ void installApplicationServices(CCDocumentController& documentController)
     CDDTextArchiveCoder::install();
     CDDPictureArchiveCoder::install();
     registerPageObjectKinds();
+    // What page objects ask of the window of their document.
+    PageObjectHost::install();
     registerBarcodeKind();
     CCTextView::registerAsTextBlockEditor();
     CCFieldEditor::sharedEditor();
