@@ -3,6 +3,7 @@
 #include "drawing/ModelNotifications.h"
 #include "model/CQVComponent.h"
 #include "model/CQVLayoutGuideline.h"
+#include "model/IDocumentMember.h"
 #include "model/IDocumentObserver.h"
 #include "platform/notifications/NotificationQueue.h"
 
@@ -29,6 +30,10 @@ void CQVCoreDoc::qvSide::clean(CQVCoreDoc* doc) const
 {
     if (!doc)
         return;
+    // Parked objects belong to no page: their text stops wrapping around the
+    // objects they left.
+    tellContainingDocument(mBackComponents, nullptr);
+    tellContainingDocument(mForeComponents, nullptr);
     for (const CQVComponent* component : mBackComponents)
         doc->autorelease(component);
     for (const CQVComponent* component : mForeComponents)
@@ -283,6 +288,8 @@ int CQVCoreDoc::duplicatePage(int page)
     if (!isIndexOf(page, mPages))
         return -1;
     mPages.push_back(mPages[size_t(page)]->clone());
+    tellContainingDocument(mPages.back()->mBackComponents, this);
+    tellContainingDocument(mPages.back()->mForeComponents, this);
     return int(mPages.size()) - 1;
 }
 
@@ -297,6 +304,8 @@ int CQVCoreDoc::duplicateMasterPage(int master)
     copy->mdMarginLeft = source->mdMarginLeft;
     copy->mdMarginRight = source->mdMarginRight;
     mMasterPages.push_back(copy);
+    tellContainingDocument(copy->mBackComponents, this);
+    tellContainingDocument(copy->mForeComponents, this);
     return int(mMasterPages.size()) - 1;
 }
 
@@ -312,6 +321,8 @@ int CQVCoreDoc::insertPageAtIndex(const qvSide* side, int index, bool detach)
     if (detach || !ownMaster)
         copy->mMasterPage = nullptr;
     mPages.insert(mPages.begin() + index, copy);
+    tellContainingDocument(copy->mBackComponents, this);
+    tellContainingDocument(copy->mForeComponents, this);
     return index;
 }
 

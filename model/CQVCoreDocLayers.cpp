@@ -7,6 +7,7 @@
 #include "model/CQVComponent.h"
 #include "model/CQVCoreDoc.h"
 #include "model/CQVLayoutGuideline.h"
+#include "model/IDocumentMember.h"
 #include "model/IDocumentObserver.h"
 #include "text/CCTextExtContainer.h"
 #include "text/ITextExtOwner.h"
@@ -15,6 +16,21 @@
 #include <cmath>
 
 namespace {
+
+// Whether a layer of some page or master page holds the object.
+bool holdsInLayers(const CQVCoreDoc& doc, const CQVComponent* object)
+{
+    for (const bool master : {false, true}) {
+        for (int i = 0; i < doc.getSidesCount(master); ++i) {
+            const CQVCoreDoc::qvSide* side = doc.getPage(unsigned(i), master);
+            for (const auto* layer : {&side->mBackComponents, &side->mForeComponents}) {
+                if (std::find(layer->begin(), layer->end(), object) != layer->end())
+                    return true;
+            }
+        }
+    }
+    return false;
+}
 
 // Handed out for sides that do not exist, so that callers can walk the
 // answer without testing it.
@@ -107,6 +123,7 @@ void CQVCoreDoc::AddObject(const CQVComponent* object, int index, bool backgroun
         layer->insert(position, component);
         autoretain(object);
     }
+    tellContainingDocument(component, this);
     // An object on a master page shows its placeholders, one on a page its
     // values.
     validateObjectsValue(master);
@@ -123,6 +140,9 @@ bool CQVCoreDoc::DeleteObject(const CQVComponent* object, int index, bool backgr
         return false;
     layer->erase(found);
     autorelease(object);
+    // An object moved to another layer stays in the document.
+    if (!holdsInLayers(*this, object))
+        tellContainingDocument(const_cast<CQVComponent*>(object), nullptr);
     return true;
 }
 

@@ -2,11 +2,12 @@
 // through the keyed archive.
 
 #include "drawing/CDDArchive.h"
+#include "foundation/MeasurementUnits.h"
 #include "model/CQVComponent.h"
 #include "model/CQVCoreDoc.h"
 #include "model/CQVLayoutGuideline.h"
 #include "model/CQVReadReport.h"
-#include "foundation/MeasurementUnits.h"
+#include "model/IDocumentMember.h"
 #include "platform/strings/StringTable.h"
 
 #include <algorithm>
@@ -403,6 +404,8 @@ void CQVCoreDoc::readSide(const CDDArchive& sideArchive, int index, bool master,
     attribute(report, before, sideName(index, master), mReadFailures);
     readLayer(sideArchive, "Components", side->mForeComponents, index, master, report);
     readLayer(sideArchive, "Back Components", side->mBackComponents, index, master, report);
+    tellContainingDocument(side->mBackComponents, this);
+    tellContainingDocument(side->mForeComponents, this);
     const qsizetype beforeGuidelines = report.problems().size();
     CDDArchive guidelines(&sideArchive, nullptr, nullptr);
     if (sideArchive.GetData("Layout Guidelines", guidelines))

@@ -92,6 +92,10 @@ void CQVCircleText::Draw(const CDDDrawer* drawer, bool, bool, bool)
     drawCircleText(mText, mdOriginX, mdOriginY, mdSizeX, mdSizeY, false, mFillBackground,
                    &mBackgroundColor, mAlignment, false, drawer, mdAngle,
                    double(mTextRotationAngle), mInverted, false, mAlignment, mGlyphLocations);
+    // The object under a picture being dragged onto the canvas.
+    IPageObjectHost* host = IPageObjectHost::shared();
+    if (drawer && host && host->isDropTarget(this))
+        drawer->DrawSelectionDropBox(mdOriginX, mdOriginY, mdSizeX, mdSizeY, mdAngle);
 }
 
 void CQVCircleText::DrawSelection(CDDDrawer* drawer, const IEditingView* view)

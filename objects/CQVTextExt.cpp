@@ -2,11 +2,17 @@
 
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDDrawer.h"
+#include "drawing/ModelNotifications.h"
 #include "foundation/GeometryHelpers.h"
+#include "model/CQVCoreDoc.h"
 #include "model/IEditingView.h"
 #include "model/IModelObserver.h"
+#include "objects/IPageObjectHost.h"
 #include "text/CCTextExtContainer.h"
+#include "text/TextBlockEditor.h"
 
+#include <QInputEvent>
+#include <QMouseEvent>
 #include <QVariantList>
 #include <algorithm>
 #include <cmath>
@@ -95,6 +101,21 @@ QRectF CQVTextExt::textExtFrame() const
     return QRectF(mdOriginX, mdOriginY, mdSizeX, mdSizeY);
 }
 
+const ITextWrapDocument* CQVTextExt::textWrapDocument() const
+{
+    return mDocument;
+}
+
+void CQVTextExt::setContainingDocument(const CQVCoreDoc* document)
+{
+    if (document == mDocument)
+        return;
+    mDocument = document;
+    // The objects to wrap around came or went: the chain is laid out anew.
+    if (CCLayoutManager* manager = layoutManager())
+        manager->invalidateLayout(0);
+}
+
 QVariant CQVTextExt::windowNotificationObject() const
 {
     IModelObserver* observer = IModelObserver::shared();
@@ -153,7 +174,9 @@ void CQVTextExt::Draw(const CDDDrawer* drawer, bool selected, bool, bool output)
         mShadow.invalidateCache();
     if (mbHasShadow && drawer && !shadowPass && !isEditing())
         mShadow.draw(this, drawer);
-    const bool frameOutline = !shadowPass && selected && !output;
+    IPageObjectHost* host = IPageObjectHost::shared();
+    const bool frameOutline =
+        !shadowPass && !output && (selected || (host && host->isShowLayoutElements(this)));
     mBlock.draw(mdOriginX, mdOriginY, mdSizeX, mdSizeY, frameOutline, mFillBackground,
                 &mBackgroundColor, textAlignment(mHorizontalAlignment), drawer, mdAngle,
                 mbHasOutline ? &mOutlineColor : nullptr, mbHasOutline ? &mOutlinePen : nullptr,
@@ -163,6 +186,8 @@ void CQVTextExt::Draw(const CDDDrawer* drawer, bool selected, bool, bool output)
     if (drawer && !output && !IsVerticalForms() && (isEditing() || selected) && !nextTextExt() &&
         manager && !manager->enoughContainers())
         drawer->DrawRedDownArrow(textExtFrame(), mdAngle);
+    if (drawer && !output && host && host->isDropTarget(this))
+        drawer->DrawSelectionDropBox(mdOriginX, mdOriginY, mdSizeX, mdSizeY, mdAngle);
 }
 
 QPointF CQVTextExt::portCentre(int port, double side) const
@@ -285,22 +310,49 @@ CQVTextExt* CQVTextExt::isTextEqual(const TextStorage* storage)
 
 void CQVTextExt::startEditText(void* context)
 {
+    // The window shows the frame's side and layer, and only this frame is
+    // selected; the frames of the chain that lie there edit with it.
+    IPageObjectHost* host = IPageObjectHost::shared();
+    const std::optional<IPageObjectHost::Place> place =
+        host ? host->placeOf(this) : std::optional<IPageObjectHost::Place>();
+    if (host && place)
+        host->showAndSelectOnly(this, *place);
+    std::vector<CQVTextExt*> frames;
     for (int i = 0; i < textExtCount(); ++i) {
         if (CQVTextExt* frame = textExtAtIndex(i))
+            frames.push_back(frame);
+    }
+    if (frames.empty())
+        frames.push_back(this);
+    for (CQVTextExt* frame : frames) {
+        if (frame == this || !place || host->placeOf(frame) == place)
             frame->startEditTextForThisBlock(context);
     }
-    if (textExtCount() == 1 && !layoutManager())
-        startEditTextForThisBlock(context);
 }
 
-void CQVTextExt::startEditTextForThisBlock(void*)
+void CQVTextExt::startEditTextForThisBlock(void* context)
 {
     if (isEditing())
         return;
     mSavedAngle = mdAngle;
+    // The frame is edited upright.
     SetAngle(0.0);
     setEditing(true);
     mBlock.startEditing();
+    TextBlockEditor* editor = mBlock.textContainer()->textView();
+    if (!editor)
+        return;
+    auto* event = static_cast<QInputEvent*>(context);
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (mouse && mouse->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        editor->takeMouseDown(event);
+    } else if (const CCLayoutManager* manager = layoutManager()) {
+        // Editing carries on where it was left, in whichever frame.
+        const TextRange last = manager->lastSelectedRange();
+        const int length = textStorage() ? textStorage()->length() : 0;
+        if (last.location >= 0 && last.end() <= length)
+            editor->setSelectedRange(last);
+    }
 }
 
 CQVComponent* CQVTextExt::endEditText()
@@ -310,10 +362,14 @@ CQVComponent* CQVTextExt::endEditText()
         if (CQVTextExt* frame = textExtAtIndex(i))
             frames.push_back(frame);
     }
-    if (frames.empty())
+    if (std::find(frames.begin(), frames.end(), this) == frames.end())
         frames.push_back(this);
     for (CQVTextExt* frame : frames)
         frame->endEditTextForThisBlock();
+    if (IPageObjectHost* host = IPageObjectHost::shared()) {
+        host->contentOfPageChangesNotify(this);
+        host->invalidateObject(this);
+    }
     return this;
 }
 
@@ -326,12 +382,39 @@ void CQVTextExt::endEditTextForThisBlock()
     SetAngle(mSavedAngle);
 }
 
+void CQVTextExt::spellCheckingForNextSubComponent()
+{
+    CCLayoutManager* manager = layoutManager();
+    const TextStorage* storage = textStorage();
+    const TextRange slice = manager && storage
+                                ? manager->characterRangeForTextContainer(mBlock.textContainer())
+                                : TextRange();
+    IPageObjectHost* host = IPageObjectHost::shared();
+    const bool misspelt = host && storage && slice.length > 0 &&
+                          host->firstMisspelling(storage->substring(slice), 0).has_value();
+    if (!misspelt) {
+        postQVNextStepForCheckSpelling(pageObject(), windowNotificationObject());
+        return;
+    }
+    startEditText(nullptr);
+    TextBlockEditor* editor = mBlock.textContainer()->textView();
+    if (!editor)
+        return;
+    // The search starts at the frame's first character.
+    editor->setSelectedRange(TextRange(slice.location, 0));
+    editor->checkSpelling();
+}
+
 void CQVTextExt::onDelete()
 {
-    // Without a window there is no undo to go through: the frame leaves its
-    // chain directly, and the text stays with the frames that remain.
     CCLayoutManager* manager = layoutManager();
-    if (manager && textExtCount() > 1)
+    if (!manager || textExtCount() < 2)
+        return;
+    // Through the window the frame leaves its chain as an undoable step;
+    // without one it leaves directly. The text stays with the others.
+    if (IPageObjectHost* host = IPageObjectHost::shared())
+        host->removeTextContainerAtIndex(this, textExtIndex(), textStorage());
+    else
         manager->removeTextContainerAtIndex(textExtIndex());
 }
 

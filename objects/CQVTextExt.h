@@ -12,11 +12,15 @@
 // rebuilt whatever order its frames are read in.
 
 #include "model/CQVComponent.h"
+#include "model/IDocumentMember.h"
 #include "text/CDDTextBlock.h"
 #include "text/ITextComponent.h"
 #include "text/ITextExtOwner.h"
 
-class CQVTextExt : public CQVComponent, public ITextExtOwner, public ITextComponent
+class CQVTextExt : public CQVComponent,
+                   public ITextExtOwner,
+                   public ITextComponent,
+                   public IDocumentMember
 {
 public:
     // The platform's not-found index, which no frame answers to.
@@ -116,10 +120,17 @@ public:
     void startEditText(void* context) override;
     void startEditText() override { startEditText(nullptr); }
     CQVComponent* endEditText() override;
+    // Checks the frame's own slice; moves on to the next object when it is
+    // spelt right, else edits the frame and selects the first misspelling.
+    void spellCheckingForNextSubComponent() override;
     compType getType() const override { return compType(40); }
     int GetMenuAllowMask() const override { return 8; }
     // Takes the frame out of its chain; the text stays with the others.
     void onDelete() override;
+    // The frame's lines wrap around the objects of the document that holds
+    // it; out of every document they do not.
+    void setContainingDocument(const CQVCoreDoc* document) override;
+    const CQVCoreDoc* containingDocument() const { return mDocument; }
 
     // ---- The frame's own operations --------------------------------------------
     virtual void SetDelimeterString(const CDDString& s) { mDelimiterString = s; }
@@ -151,7 +162,7 @@ public:
 
     // ---- ITextExtOwner / ITextComponent ------------------------------------------
     QRectF textExtFrame() const override;
-    const ITextWrapDocument* textWrapDocument() const override { return nullptr; }
+    const ITextWrapDocument* textWrapDocument() const override;
     QVariant windowNotificationObject() const override;
     const void* pageObject() const override { return static_cast<const CQVComponent*>(this); }
 
@@ -172,4 +183,5 @@ private:
     CDDString mFormatString;
     CDDString mDelimiterString;
     bool mNeedAutoadjustTabStops = false;
+    const CQVCoreDoc* mDocument = nullptr;
 };

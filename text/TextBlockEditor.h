@@ -16,6 +16,7 @@
 #include <functional>
 
 class CCTextExtContainer;
+class QInputEvent;
 
 class TextBlockEditor
 {
@@ -50,4 +51,12 @@ public:
     // Registers the inverse of a change made on the storage with the
     // editor's undo.
     virtual void registerUndo(std::function<void()> inverse) = 0;
+    // The press of the left button that started the editing: the editor
+    // takes it when it lies within the editor (placing the caret there) and
+    // gets the keyboard.
+    virtual void takeMouseDown(QInputEvent* event) { (void)event; }
+    // Looks for the next misspelt word from the selection on, as the
+    // spelling command does, and selects it; false when this frame shows
+    // none (the check then goes on with the next object).
+    virtual bool checkSpelling() { return false; }
 };

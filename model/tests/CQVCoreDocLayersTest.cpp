@@ -3,6 +3,7 @@
 
 #include "drawing/CDDWrappingPath.h"
 #include "model/CQVCoreDoc.h"
+#include "model/CQVGroup.h"
 #include "model/CQVLayoutGuideline.h"
 #include "model/tests/CQVCoreDocTestKinds.h"
 #include "text/CCTextExtContainer.h"
@@ -128,6 +129,47 @@ TEST_F(StackedLayer, DrawingGoesThroughTheListInOrder)
 {
     doc.DrawComponents(doc.GetComponents(0, false, false, 0), nullptr, false);
     EXPECT_EQ(callLog(), names({"a:draw", "b:draw", "c:draw"}));
+}
+
+using DocumentMembershipTest = DocumentTest;
+
+TEST_F(DocumentMembershipTest, ObjectsAreToldWhenTheyJoinOrLeaveTheDocument)
+{
+    CQVCoreDoc doc;
+    DocKind* kind = place(doc, QStringLiteral("a"), 0, false);
+    EXPECT_EQ(kind->containingDocument, &doc);
+    // Moved to the other layer, it stays in the document.
+    doc.AddObject(kind, 0, true, false, 0, nullptr);
+    ASSERT_TRUE(doc.DeleteObject(kind, 0, false, false, 0));
+    EXPECT_EQ(kind->containingDocument, &doc);
+    ASSERT_TRUE(doc.DeleteObject(kind, 0, true, false, 0));
+    EXPECT_EQ(kind->containingDocument, nullptr);
+
+    // Members of a group belong where the group does.
+    auto* member = new DocKind(1, QStringLiteral("member"));
+    auto* group = new CQVGroup({member});
+    doc.AddObject(group, 0, false, false, 0, nullptr);
+    EXPECT_EQ(member->containingDocument, &doc);
+
+    // A copied page's objects belong to the document; a removed page's do not.
+    const int copy = doc.duplicatePage(0);
+    ASSERT_EQ(copy, 1);
+    const auto* copied = dynamic_cast<const CQVGroup*>(doc.GetComponents(1, false, false, 0).at(0));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(static_cast<DocKind*>(copied->getComponents().at(0))->containingDocument, &doc);
+    ASSERT_EQ(doc.removePage(0), 0);
+    EXPECT_EQ(member->containingDocument, nullptr);
+}
+
+TEST_F(DocumentMembershipTest, ObjectsReadWithTheDocumentBelongToIt)
+{
+    CQVCoreDoc source;
+    place(source, QStringLiteral("read"), 0, true);
+    CQVCoreDoc doc;
+    ASSERT_TRUE(readRoot(doc, writtenRoot(source)));
+    const auto& layer = doc.GetComponents(0, true, false, 0);
+    ASSERT_EQ(layer.size(), 1u);
+    EXPECT_EQ(static_cast<const DocKind*>(layer[0])->containingDocument, &doc);
 }
 
 class CQVCoreDocGuidelinesTest : public DocumentTest

@@ -11,6 +11,7 @@
 #include "model/CQVComponent.h"
 #include "model/CQVComponentFactory.h"
 #include "model/CQVCoreDoc.h"
+#include "model/IDocumentMember.h"
 #include "model/IDocumentObserver.h"
 #include "model/IPictureSource.h"
 #include "platform/plist/PropertyList.h"
@@ -33,7 +34,10 @@ inline QStringList& callLog()
     return log;
 }
 
-class DocKind : public CQVComponent, public ITextExtOwner, public IPictureSource
+class DocKind : public CQVComponent,
+                public ITextExtOwner,
+                public IPictureSource,
+                public IDocumentMember
 {
 public:
     explicit DocKind(int classID = 1, QString name = QString(), double x = 0, double y = 0,
@@ -86,6 +90,7 @@ public:
     int getPictureSource() const override { return pictureSource; }
 
     const QString& name() const { return mName; }
+    void setContainingDocument(const CQVCoreDoc* doc) override { containingDocument = doc; }
 
     int mClassID;
     bool perCard = false;
@@ -94,6 +99,8 @@ public:
     int values = 0;
     QVariant objectData;
     const ITextWrapDocument* document = nullptr;
+    // What the document last told the object about belonging to it.
+    const CQVCoreDoc* containingDocument = nullptr;
     bool pictureSourceState = false;
     int pictureSource = 0;
 

@@ -6,6 +6,7 @@
 #include "drawing/CDDDrawer.h"
 #include "model/CQVComponentFactory.h"
 #include "objects/IPageObjectHost.h"
+#include "objects/tests/FakePageObjectHost.h"
 #include "objects/tests/ObjectsTestSupport.h"
 #include "platform/undo/UndoManager.h"
 
@@ -43,28 +44,7 @@ void drawOnce(CQVCircleText& circle)
     circle.Draw(&drawer, false, false, false);
 }
 
-class FakeHost : public IPageObjectHost
-{
-public:
-    FakeHost() { IPageObjectHost::setShared(this); }
-    ~FakeHost() override { IPageObjectHost::setShared(nullptr); }
-    FakeHost(const FakeHost&) = delete;
-    FakeHost& operator=(const FakeHost&) = delete;
-
-    platform::UndoManager* undoManagerFor(const CQVComponent*) override { return &undo; }
-    void runCircleTextSheet(const CQVComponent* object, const QString& words,
-                            std::function<void(std::optional<QString>)> done) override
-    {
-        sheetObject = object;
-        sheetWords = words;
-        finish = std::move(done);
-    }
-
-    platform::UndoManager undo;
-    const CQVComponent* sheetObject = nullptr;
-    QString sheetWords;
-    std::function<void(std::optional<QString>)> finish;
-};
+using FakeHost = FakePageObjectHost;
 
 using CircleTextTest = ObjectsTest;
 

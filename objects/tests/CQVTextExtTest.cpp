@@ -6,8 +6,14 @@
 
 #include "drawing/CDDDrawer.h"
 #include "model/CQVComponentFactory.h"
+#include "model/CQVCoreDoc.h"
+#include "objects/CQVBoxField.h"
+#include "objects/tests/FakePageObjectHost.h"
 #include "objects/tests/ObjectsTestSupport.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "text/CDDTextBlock.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QImage>
 #include <QSet>
@@ -18,6 +24,7 @@
 
 using namespace objectstest;
 using platform::text::TextAttributes;
+using platform::text::TextRange;
 using platform::text::TextStorage;
 
 namespace {
@@ -292,6 +299,239 @@ TEST_F(TextFrameTest, DeletingAFrameWithoutAWindowUnlinksItDirectly)
     EXPECT_EQ(chain[0].textExtCount(), 2);
     EXPECT_EQ(chain[0].nextTextExt(), &chain[2]);
     EXPECT_EQ(chain[2].GetTextData(), lines(8));
+}
+
+// Ink of the blue link ports, drawn by DrawSelection around a frame.
+int portInk(CQVTextExt& f)
+{
+    QImage image(320, 240, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        CDDDrawer drawer(&image, CDDDrawer::Target::Bitmap, false);
+        drawer.mScale = 1.0;
+        f.DrawSelection(&drawer, nullptr);
+    }
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue += c.blue() > 180 && c.red() < 100;
+        }
+    return blue;
+}
+
+TEST_F(TextFrameTest, LinkPortsAreDrawnOnlyAsSelectionMarks)
+{
+    Chain chain(1);
+    chain[0].SetOrigin(60.0, 60.0);
+    EXPECT_GT(portInk(chain[0]), 0);
+    // Output drawing (print, export) draws no selection marks.
+    QImage image(320, 240, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        CDDDrawer drawer(&image, CDDDrawer::Target::Bitmap, false);
+        chain[0].Draw(&drawer, true, false, true);
+    }
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue += c.blue() > 180 && c.red() < 100;
+        }
+    EXPECT_EQ(blue, 0);
+}
+
+// A frame on the first page of a document, under an obstacle that lets no
+// text run beside it over the frame's upper half.
+class TextFrameWrapTest : public ObjectsTest
+{
+protected:
+    int charactersShown(CQVTextExt& f)
+    {
+        return f.layoutManager()
+            ->characterRangeForTextContainer(f.textBlock().textContainer())
+            .length;
+    }
+    QString paragraph() const
+    {
+        QStringList words;
+        for (int i = 0; i < 120; ++i)
+            words << QStringLiteral("word%1").arg(i);
+        return words.join(QLatin1Char(' '));
+    }
+    CQVCoreDoc doc;
+};
+
+TEST_F(TextFrameWrapTest, AFrameWrapsAroundTheObjectsOfItsDocumentWithoutAWindow)
+{
+    auto* frameObject = new CQVTextExt(0.0, 0.0, 200.0, 100.0);
+    frameObject->SetAttributedString(TextStorage(paragraph(), pinned(12)));
+    const int alone = charactersShown(*frameObject);
+    ASSERT_GT(alone, 0);
+
+    auto* obstacle = new CQVBoxField(0.0, 0.0, 200.0, 50.0, nullptr);
+    obstacle->SetWrapType(textWrapTextOnNeither);
+    doc.AddObject(frameObject, 0, false, false, 0, nullptr);
+    doc.AddObject(obstacle, 0, false, false, 0, nullptr);
+    EXPECT_EQ(frameObject->containingDocument(), &doc);
+    frameObject->layoutManager()->invalidateLayout(0);
+    const int wrapped = charactersShown(*frameObject);
+    EXPECT_GT(wrapped, 0);
+    EXPECT_LT(wrapped, alone * 3 / 4) << "the upper half is taken by the obstacle";
+
+    // Out of the document (deleted, parked for undo) the text no longer
+    // avoids the objects of the page it left.
+    ASSERT_TRUE(doc.DeleteObject(frameObject, 0, false, false, 0));
+    EXPECT_EQ(frameObject->containingDocument(), nullptr);
+    EXPECT_EQ(charactersShown(*frameObject), alone);
+}
+
+class TextFrameHostTest : public ObjectsTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        CDDTextBlock::setEditorFactory([this](CDDTextBlock&) {
+            auto editor = std::make_unique<FakeBlockEditor>();
+            editors.push_back(editor.get());
+            return editor;
+        });
+    }
+    void TearDown() override { CDDTextBlock::setEditorFactory(nullptr); }
+
+    FakeBlockEditor* editorOf(CQVTextExt& f)
+    {
+        return static_cast<FakeBlockEditor*>(f.textBlock().textContainer()->textView());
+    }
+
+    FakePageObjectHost host;
+    std::vector<FakeBlockEditor*> editors;
+};
+
+TEST_F(TextFrameHostTest, EditingShowsTheFramesSideAndOpensTheFramesOfTheChainThere)
+{
+    Chain chain(3);
+    chain[0].SetAttributedString(TextStorage(lines(8), pinned(12)));
+    chain[2].SetAngle(0.5);
+    const IPageObjectHost::Place back{1, true, false};
+    host.places[&chain[0]] = {0, false, false};
+    host.places[&chain[1]] = back;
+    host.places[&chain[2]] = back;
+
+    chain[2].startEditText(nullptr);
+    ASSERT_TRUE(host.shown.has_value());
+    EXPECT_EQ(*host.shown, back);
+    EXPECT_EQ(host.selectedOnly, &chain[2]);
+    EXPECT_FALSE(chain[0].isEditing()) << "on another side";
+    EXPECT_TRUE(chain[1].isEditing());
+    EXPECT_TRUE(chain[2].isEditing());
+    EXPECT_EQ(chain[2].GetAngle(), 0.0) << "edited upright";
+
+    chain[1].endEditText();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(chain[i].isEditing()) << i;
+    EXPECT_DOUBLE_EQ(chain[2].GetAngle(), 0.5) << "the angle comes back";
+    EXPECT_TRUE(host.steps.contains(QStringLiteral("content changed")));
+    EXPECT_NE(std::find(host.invalidated.begin(), host.invalidated.end(), &chain[1]),
+              host.invalidated.end());
+}
+
+TEST_F(TextFrameHostTest, EditingWithoutAClickCarriesOnWithTheRememberedSelection)
+{
+    Chain chain(1);
+    chain[0].SetString(CDDString(QStringLiteral("Some words")));
+    chain[0].layoutManager()->setLastSelectedRange(TextRange(5, 3));
+    chain[0].startEditText(nullptr);
+    ASSERT_NE(editorOf(chain[0]), nullptr);
+    EXPECT_EQ(editorOf(chain[0])->selection, TextRange(5, 3));
+    EXPECT_EQ(editorOf(chain[0])->mouseDowns, 0);
+    chain[0].endEditText();
+    EXPECT_FALSE(chain[0].isEditing());
+}
+
+TEST_F(TextFrameHostTest, DeletingAFrameUnlinksItThroughTheHostWithUndo)
+{
+    Chain chain(3);
+    chain[0].SetAttributedString(TextStorage(lines(8), pinned(12)));
+    chain[1].onDelete();
+    EXPECT_TRUE(host.steps.contains(QStringLiteral("unlink 1")));
+    EXPECT_EQ(chain[0].textExtCount(), 2);
+    EXPECT_EQ(chain[0].nextTextExt(), &chain[2]);
+    EXPECT_EQ(chain[2].GetTextData(), lines(8));
+
+    ASSERT_TRUE(host.undo.canUndo());
+    EXPECT_EQ(host.undo.undoActionName(), QStringLiteral("UNCONNECT_TEXT_EXT"));
+    host.undo.undo();
+    EXPECT_EQ(chain[0].textExtCount(), 3);
+    EXPECT_EQ(chain[1].prevTextExt(), &chain[0]);
+    EXPECT_EQ(chain[1].nextTextExt(), &chain[2]);
+    host.undo.redo();
+    EXPECT_EQ(chain[0].textExtCount(), 2);
+}
+
+TEST_F(TextFrameHostTest, LinkingANewFrameIsOneUndoableStep)
+{
+    Chain chain(1);
+    chain[0].SetAttributedString(TextStorage(lines(8), pinned(12)));
+    CQVTextExt added(0.0, 300.0, 200.0, 40.0);
+    added.copyInheritedAttributes(&chain[0]);
+    host.insertTextContainer(&chain[0], added.textBlock().textContainer(), chain[0].textStorage(),
+                             chain[0].textExtIndex() + 1);
+    EXPECT_EQ(chain[0].nextTextExt(), &added);
+    EXPECT_EQ(added.GetTextData(), lines(8));
+    EXPECT_EQ(host.undo.undoActionName(), QStringLiteral("CONNECT_TEXT_EXT"));
+    // Inserting into the chain it already lies in changes nothing.
+    host.insertTextContainer(&chain[0], added.textBlock().textContainer(), chain[0].textStorage(),
+                             0);
+    EXPECT_EQ(added.textExtIndex(), 1);
+    host.undo.undo();
+    EXPECT_EQ(chain[0].textExtCount(), 1);
+    EXPECT_EQ(added.nextTextExt(), nullptr);
+}
+
+TEST_F(TextFrameHostTest, SpellCheckingMovesOnOrEditsFromTheFramesFirstCharacter)
+{
+    Chain chain(2);
+    chain[0].SetAttributedString(TextStorage(lines(8), pinned(12)));
+    const TextRange second = chain[0].layoutManager()->characterRangeForTextContainer(
+        chain[1].textBlock().textContainer());
+    ASSERT_GT(second.location, 0);
+
+    // The notice goes to the frame's own window.
+    RecordingObserver observer;
+    int window = 0;
+    observer.window = platform::Notification::objectRef(&window);
+    int nextSteps = 0;
+    QVariant checked;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("QVNextStepForCheckSpelling"), observer.window,
+        [&](const platform::Notification& n) {
+            ++nextSteps;
+            checked = n.userInfo().value(QStringLiteral("checked"));
+        });
+    auto idle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+
+    chain[1].spellCheckingForNextSubComponent();
+    idle();
+    EXPECT_EQ(nextSteps, 1) << "all spelt right";
+    EXPECT_EQ(checked, platform::Notification::objectRef(chain[1].pageObject()));
+    EXPECT_FALSE(chain[1].isEditing());
+
+    host.misspelt.insert(QStringLiteral("flowing"));
+    host.places[&chain[0]] = {0, false, false};
+    host.places[&chain[1]] = {0, false, false};
+    chain[1].spellCheckingForNextSubComponent();
+    idle();
+    EXPECT_EQ(nextSteps, 1);
+    EXPECT_TRUE(chain[1].isEditing());
+    ASSERT_NE(editorOf(chain[1]), nullptr);
+    EXPECT_EQ(editorOf(chain[1])->spellChecks, 1);
+    EXPECT_EQ(editorOf(chain[1])->spellCheckFrom, TextRange(second.location, 0));
+    chain[1].endEditText();
 }
 
 } // namespace

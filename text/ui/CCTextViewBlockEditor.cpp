@@ -8,6 +8,9 @@
 #include "text/ui/ICanvasView.h"
 #include "text/ui/ITextEditingWindow.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 using platform::text::ParagraphStyle;
 using platform::text::TextAttributes;
 using platform::text::TextRange;
@@ -180,4 +183,23 @@ void CCTextViewBlockEditor::registerUndo(std::function<void()> inverse)
 {
     if (platform::UndoManager* manager = textView()->undoManager())
         manager->registerUndo(std::move(inverse));
+}
+
+void CCTextViewBlockEditor::takeMouseDown(QInputEvent* event)
+{
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (!mouse || !m_view)
+        return;
+    const QPointF local = m_view->mapFromGlobal(mouse->globalPosition());
+    if (!QRectF(m_view->rect()).contains(local))
+        return;
+    QMouseEvent press(QEvent::MouseButtonPress, local, mouse->globalPosition(), mouse->button(),
+                      mouse->buttons(), mouse->modifiers());
+    QCoreApplication::sendEvent(m_view.data(), &press);
+    m_view->setFocus(Qt::MouseFocusReason);
+}
+
+bool CCTextViewBlockEditor::checkSpelling()
+{
+    return m_view && m_view->checkSpelling();
 }

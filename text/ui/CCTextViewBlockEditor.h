@@ -43,6 +43,8 @@ public:
     void align(platform::text::ParagraphStyle::Alignment alignment) override;
     platform::text::TextRange rangeForUserParagraphAttributeChange() const override;
     void registerUndo(std::function<void()> inverse) override;
+    void takeMouseDown(QInputEvent* event) override;
+    bool checkSpelling() override;
 
 private:
     void placeInCanvas();

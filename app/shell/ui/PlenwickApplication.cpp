@@ -10,6 +10,7 @@
 #include "app/shell/ui/CCDocumentController.h"
 #include "app/shell/ui/CCWellcomeWindowController.h"
 #include "app/shell/ui/CPreferencesController.h"
+#include "app/shell/ui/PageObjectHost.h"
 #include "barcodes/CQVBarCode.h"
 #include "canvas/CardSurface.h"
 #include "contacts/CAddressFormat.h"
@@ -104,6 +105,8 @@ void installApplicationServices(CCDocumentController& documentController)
     CDDTextArchiveCoder::install();
     CDDPictureArchiveCoder::install();
     registerPageObjectKinds();
+    // What page objects ask of the window of their document.
+    PageObjectHost::install();
     registerBarcodeKind();
     CCTextView::registerAsTextBlockEditor();
     CCFieldEditor::sharedEditor();
