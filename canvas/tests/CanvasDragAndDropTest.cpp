@@ -550,6 +550,19 @@ public:
     {
         return CCDocView::isDropTarget(object);
     }
+    std::optional<Place> placeOf(const CQVComponent*) const override { return std::nullopt; }
+    void showAndSelectOnly(CQVComponent*, const Place&) override {}
+    bool isShowLayoutElements(const CQVComponent*) const override { return false; }
+    void contentOfPageChangesNotify(const CQVComponent*) override {}
+    void invalidateObject(const CQVComponent*) override {}
+    void insertTextContainer(const CQVComponent*, platform::text::TextContainer*,
+                             platform::text::TextStorage*, int) override
+    {}
+    void removeTextContainerAtIndex(const CQVComponent*, int, platform::text::TextStorage*) override {}
+    std::optional<platform::text::TextRange> firstMisspelling(const QString&, int) const override
+    {
+        return std::nullopt;
+    }
 };
 
 } // namespace
