@@ -124,6 +124,11 @@ void CCMainWindowController::registerWindowController()
         });
 }
 
+QVariantList CCMainWindowController::wrappersOfObjects(const std::vector<CQVComponent*>& objects)
+{
+    return wrappersOf(objects);
+}
+
 void CCMainWindowController::setWrapperLookup(WrapperLookup lookup)
 {
     wrapperLookup() = std::move(lookup);

@@ -513,16 +513,17 @@ public:
     QPainterPath documentSurfacePathForRect(const QRectF& rect, const CQVCoreDoc* model,
                                             double innerBleed) const override;
     QByteArray documentDataForComponents(const ComponentList* objects) const override;
-    QByteArray PDFDataForComponents(const ComponentList&, const CQVCoreDoc*, double, bool,
-                                    int) const override
-    {
-        return {};
-    }
-    QByteArray TIFFDataForComponents(const ComponentList&, const CQVCoreDoc*, double, bool, int,
-                                     bool, int) const override
-    {
-        return {};
-    }
+    // The selection's renderings for a drag out of the canvas.
+    QByteArray PDFDataForComponents(const ComponentList& objects, const CQVCoreDoc*, double, bool,
+                                    int) const override;
+    QByteArray TIFFDataForComponents(const ComponentList& objects, const CQVCoreDoc*, double, bool,
+                                     int, bool, int) const override;
+    // The key-value wrappers of the objects (through the registered lookup).
+    static QVariantList wrappersOfObjects(const std::vector<CQVComponent*>& objects);
+    // A colour dropped on an object, through the object's wrapper.
+    bool setComponentValueForKey(CQVComponent* object, const QString& key,
+                                 const QVariant& value) override;
+    void reportDropProblem(const QString& message, const QStringList& details) override;
 
     // ---- Inserting, deleting and moving objects; clipboard ------------------------------
     // Every insertion and deletion of a page object goes through these two:
