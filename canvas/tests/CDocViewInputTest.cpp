@@ -192,6 +192,7 @@ TEST(CanvasMouse, RotationIsOneUndoStepThatRestoresTheStartExactly)
     EXPECT_FALSE(w.canvas->mouseDragCache().isValid());
 
     ASSERT_TRUE(w.undo.canUndo());
+    EXPECT_EQ(w.undo.undoActionName(), QStringLiteral("Rotate"));
     w.undo.undo();
     EXPECT_EQ(box->GetAngle(), angle);
     EXPECT_EQ(box->GetOriginX(), x);

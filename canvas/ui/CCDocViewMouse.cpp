@@ -488,6 +488,7 @@ void CCDocView::registerRotationUndo()
     undo->registerUndo([undo, self, objects = m_rotateObjects, start = m_rotateStart, end] {
         Step::apply(undo, self, objects, start, end);
     });
+    undo->setActionName(localizedString(QStringLiteral("cc"), QStringLiteral("Rotate")));
 }
 
 void CCDocView::mouseUp(QMouseEvent* event)
