@@ -2,6 +2,7 @@
 // the preferred address, and the merge person's data in 2D barcodes.
 
 #include "app/document/CDocument.h"
+#include "app/document/tests/TablePerson.h"
 #include "app/environment/CAEnvironment.h"
 #include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
@@ -22,24 +23,6 @@ namespace {
 
 using barcodetest::decode;
 using barcodetest::render;
-
-class TablePerson : public IMergePerson
-{
-public:
-    std::map<std::pair<int, int>, QString> values;
-    QString firstName() const override { return QString(); }
-    QString lastName() const override { return QString(); }
-    QByteArray imageData() const override { return {}; }
-    QVariantMap convertToStoringData() const override { return {}; }
-    QVariant valueForAddressType(int type, int category) const override
-    {
-        if (auto it = values.find({type, category}); it != values.end())
-            return it->second;
-        if (auto it = values.find({-1, category}); it != values.end())
-            return it->second;
-        return {};
-    }
-};
 
 QString textOf(CQVComponent* object)
 {

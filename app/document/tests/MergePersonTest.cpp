@@ -2,6 +2,7 @@
 // forms of the card's contact data, and changing a field's category with undo.
 
 #include "DocumentTestSupport.h"
+#include "TablePerson.h"
 
 #include "objects/CQVCounterField.h"
 #include "objects/CQVNamedText.h"
@@ -10,26 +11,6 @@
 
 namespace doctest {
 namespace {
-
-// A person whose values are given per (address type, category); -1 as the
-// address type answers for every type.
-class TablePerson : public IMergePerson
-{
-public:
-    std::map<std::pair<int, int>, QString> values;
-    QString firstName() const override { return values.count({-1, 17}) ? values.at({-1, 17}) : QString(); }
-    QString lastName() const override { return values.count({-1, 18}) ? values.at({-1, 18}) : QString(); }
-    QByteArray imageData() const override { return {}; }
-    QVariantMap convertToStoringData() const override { return {}; }
-    QVariant valueForAddressType(int type, int category) const override
-    {
-        if (auto it = values.find({type, category}); it != values.end())
-            return it->second;
-        if (auto it = values.find({-1, category}); it != values.end())
-            return it->second;
-        return {};
-    }
-};
 
 QString textOf(CQVComponent* object)
 {
