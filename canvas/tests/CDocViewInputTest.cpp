@@ -17,6 +17,7 @@
 #include "platform/ui/RulerView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollArea>
@@ -320,6 +321,20 @@ TEST(CanvasMouse, NamedTextOffersTheCategoryMenu)
 
 // ---- Guidelines -----------------------------------------------------------------------------
 
+namespace {
+
+QList<QWidget*> smokePuffs()
+{
+    QList<QWidget*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("disappearingItemEffect") && widget->isVisible())
+            found.append(widget);
+    }
+    return found;
+}
+
+} // namespace
+
 TEST(CanvasMouse, NewGuidelineDraggedOffVanishesWithoutUndo)
 {
     InputWindow w;
@@ -336,6 +351,14 @@ TEST(CanvasMouse, NewGuidelineDraggedOffVanishesWithoutUndo)
     EXPECT_TRUE(w.doc.GetLayoutGuidelines(0, false).empty());
     EXPECT_FALSE(w.undo.canUndo());
     EXPECT_EQ(w.view->getToolMode(), toolModeSelect);
+
+    // The puff of smoke shows where the pointer let go, and goes by itself.
+    const QList<QWidget*> puffs = smokePuffs();
+    ASSERT_EQ(puffs.size(), 1);
+    const QRect puff = puffs.front()->geometry();
+    EXPECT_EQ(puff.topLeft() + QPoint(puff.width() / 2, puff.height() / 2),
+              w.canvas->mapToGlobal(QPoint(start.x(), -20)));
+    QTRY_VERIFY(smokePuffs().isEmpty());
 }
 
 TEST(CanvasMouse, GuidelinesStayWithNamedStepsOrGoWithAnUndoableDelete)
@@ -347,6 +370,7 @@ TEST(CanvasMouse, GuidelinesStayWithNamedStepsOrGoWithAnUndoableDelete)
     ASSERT_EQ(w.doc.GetLayoutGuidelines(0, false).size(), 1u);
     CQVLayoutGuideline* g = w.doc.GetLayoutGuidelines(0, false).front();
     EXPECT_EQ(w.undo.undoActionName(), "Create");
+    EXPECT_TRUE(smokePuffs().isEmpty()) << "a guideline that stays goes up in no smoke";
 
     // Moving it: "Move", undone to where it was.
     w.undo.removeAllActions();

@@ -366,6 +366,8 @@ bool CCDocScrollView::viewportEvent(QEvent* event)
     if (event->type() == QEvent::Resize) {
         updateScrollBars();
         placeDocumentView();
+        if (m_docView)
+            m_docView->resizeWithOldSuperviewSize(static_cast<QResizeEvent*>(event)->oldSize());
     }
     return QAbstractScrollArea::viewportEvent(event);
 }

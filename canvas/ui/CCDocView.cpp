@@ -4,6 +4,7 @@
 #include "canvas/CardSurface.h"
 #include "canvas/ui/ICanvasWindow.h"
 #include "drawing/CDDDrawer.h"
+#include "drawing/ModelNotifications.h"
 #include "model/CQVComponent.h"
 #include "model/CQVCoreDoc.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -177,6 +178,12 @@ void CCDocView::updateDisplayModeFactor()
 }
 
 // ---- Repaint requests -------------------------------------------------------------------
+
+void CCDocView::resizeWithOldSuperviewSize(const QSize&)
+{
+    if (m_window)
+        postDocViewBoundsMayBeChanged(m_window->notificationObject(), 2);
+}
 
 void CCDocView::setNeedsDisplay(bool needed)
 {

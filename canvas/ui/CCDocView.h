@@ -95,6 +95,12 @@ public:
                              double* vertical);
     static int GetDisplayDPI(const QScreen* screen, double* horizontal, double* vertical);
 
+    // The area the canvas is shown in changed size (the window was resized):
+    // tells the window that the canvas may need new bounds. The notice is
+    // posted as soon as the event loop runs again, coalesced, so the layout
+    // it causes sees the area's final size and cannot re-enter itself.
+    void resizeWithOldSuperviewSize(const QSize& oldSize);
+
     // ---- Repaint requests (every request marks the whole canvas) ------------
     // Ignored while rejectSetNeedDisplay is set; also refreshes the cursor
     // zones, which follow the objects.

@@ -25,6 +25,7 @@
 #include "objects/CQVTextExt.h"
 #include "platform/notifications/NotificationQueue.h"
 #include "platform/text/TextTab.h"
+#include "platform/ui/DisappearingItemEffect.h"
 #include "platform/ui/IRulerClient.h"
 #include "platform/ui/RulerView.h"
 #include "platform/undo/UndoManager.h"
@@ -389,6 +390,7 @@ void CCDocView::guidelineUp(QMouseEvent* event)
                 g->setPosition(m_guidelineStart);
                 m_window->deleteLayoutGuideline(g, side, master, side);
             }
+            platform::showDisappearingItemEffect(event->globalPosition().toPoint());
         } else if (undo && (result & CQVCoreView::kResultCreated)) {
             ICanvasWindow* window = m_window;
             undo->registerUndo(

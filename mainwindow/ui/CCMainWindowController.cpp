@@ -167,7 +167,6 @@ CCMainWindowController::CCMainWindowController(CCDocument& document, QWidget* pa
     m_docView->setWindowController(this);
     m_docView->setFocusPolicy(Qt::StrongFocus);
     buildLayout();
-    m_scrollView->viewport()->installEventFilter(this);
 
     buildToolbar();
     buildZoomPopUp();
@@ -473,10 +472,8 @@ void CCMainWindowController::changeEvent(QEvent* event)
 
 bool CCMainWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_scrollView->viewport() && event->type() == QEvent::Resize) {
-        // A resized window refits in a fit mode and keeps the margins.
-        QTimer::singleShot(0, this, [this] { setupGeometryForDisplayCurrentPage(); });
-    } else if (event->type() == QEvent::MouseButtonDblClick) {
+    // A resized window refits through the canvas's bounds notice.
+    if (event->type() == QEvent::MouseButtonDblClick) {
         if (auto* button = qobject_cast<QToolButton*>(watched);
             button && m_toolCells.contains(button->defaultAction())) {
             bindSelectedToolMode();
