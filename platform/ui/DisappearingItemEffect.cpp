@@ -4,7 +4,6 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 #include <QWidget>
-
 #include <array>
 #include <cmath>
 
