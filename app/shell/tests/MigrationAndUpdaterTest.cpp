@@ -5,14 +5,12 @@
 #include "app/shell/SoftwareUpdater.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/plist/PropertyList.h"
+#include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QSslCertificate>
-#include <QSslKey>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -140,58 +138,11 @@ TEST(SoftwareUpdater, FeedsAndVersions)
     EXPECT_FALSE(SoftwareUpdater::isNewer(QStringLiteral("4.9"), QStringLiteral("5.0")));
 }
 
-// A TLS server on 127.0.0.1 that answers every request with one body and
-// counts the requests.
-class FeedServer : public QObject
+// The feed: one body for every request, at the same address.
+class FeedServer : public plenwick::test::LoopbackHttpsServer
 {
 public:
-    FeedServer()
-    {
-        const QString data = QStringLiteral(PLENWICK_SOURCE_DIR "/app/shell/tests/data/");
-        QFile certFile(data + QStringLiteral("update-feed-cert.pem"));
-        QFile keyFile(data + QStringLiteral("update-feed-key.pem"));
-        EXPECT_TRUE(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
-        certificate = QSslCertificate(certFile.readAll(), QSsl::Pem);
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(certificate);
-        configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem));
-        server.setSslConfiguration(configuration);
-        connect(&server, &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (QTcpSocket* socket = server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    request += socket->readAll();
-                    if (!request.contains("\r\n\r\n"))
-                        return;
-                    ++requests;
-                    request.clear();
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
-                                  + body);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-        EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
-    }
-
-    QUrl url() const
-    {
-        return QUrl(QStringLiteral("https://127.0.0.1:%1/releases.json").arg(server.serverPort()));
-    }
-
-    // The updater trusts only the server's own certificate.
-    QSslConfiguration trustingConfiguration() const
-    {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setCaCertificates({certificate});
-        return configuration;
-    }
-
-    QSslServer server;
-    QSslCertificate certificate;
-    QByteArray body;
-    QByteArray request;
-    int requests = 0;
+    QUrl url() const { return LoopbackHttpsServer::url(QStringLiteral("/releases.json")); }
 };
 
 class SoftwareUpdaterCheck : public ::testing::Test
@@ -231,7 +182,7 @@ TEST_F(SoftwareUpdaterCheck, ANewerVersionIsToldAndAnEqualOneIsNot)
     updater.checkForUpdates();
     ASSERT_TRUE(current.wait(10000));
     EXPECT_EQ(newer.size(), 1);
-    EXPECT_EQ(server.requests, 2) << "one request per check, nothing else fetched";
+    EXPECT_EQ(server.requestCount(), 2) << "one request per check, nothing else fetched";
     EXPECT_TRUE(failed.isEmpty());
 }
 
@@ -247,7 +198,7 @@ TEST_F(SoftwareUpdaterCheck, UnsafeAddressesOversizedFeedsAndUntrustedServersFai
     ASSERT_EQ(failed.size(), 1);
     EXPECT_FALSE(updater.isChecking());
     QTest::qWait(50);
-    EXPECT_EQ(server.requests, 0);
+    EXPECT_EQ(server.requestCount(), 0);
 
     // A feed larger than the cap is dropped.
     updater.setFeedUrl(server.url());
@@ -278,18 +229,18 @@ TEST_F(SoftwareUpdaterCheck, TheDailyCheckRunsOnlyWhenOnAndADayHasPassed)
 
     updater.startScheduledChecks();
     QTest::qWait(100);
-    EXPECT_EQ(server.requests, 0) << "off until the user turns it on";
+    EXPECT_EQ(server.requestCount(), 0) << "off until the user turns it on";
 
     defaults.setObject(QDateTime::currentDateTimeUtc().addSecs(-3600), SoftwareUpdater::lastCheckKey());
     updater.setAutomaticallyChecksForUpdates(true);
     QTest::qWait(100);
-    EXPECT_EQ(server.requests, 0) << "checked an hour ago";
+    EXPECT_EQ(server.requestCount(), 0) << "checked an hour ago";
 
     defaults.setObject(QDateTime::currentDateTimeUtc().addDays(-2), SoftwareUpdater::lastCheckKey());
     updater.startScheduledChecks();
     ASSERT_TRUE(current.wait(10000));
     EXPECT_FALSE(current[0][0].toBool()) << "not asked by the user: told only when newer";
-    EXPECT_EQ(server.requests, 1);
+    EXPECT_EQ(server.requestCount(), 1);
     EXPECT_GT(defaults.objectForKey(SoftwareUpdater::lastCheckKey()).toDateTime(),
               QDateTime::currentDateTimeUtc().addSecs(-60));
     updater.setAutomaticallyChecksForUpdates(false);
