@@ -67,7 +67,7 @@ struct Card
             const int side = i % 2;
             const double y = 6 + (i / 2 % 10) * 13;
             const double x = side == 0 ? 130 : 10 + (i / 20) * 120;
-            auto* text = new CQVText(x, y, 115, 12, &doc.getDefText(), false);
+            auto* text = new CQVText(x, y, 115, 12, nullptr, false);
             text->SetString(CDDString(QStringLiteral("Line %1 of the card, Plenwick").arg(i)));
             doc.AddObject(text, side, false, false, 0, nullptr);
         }

@@ -17,7 +17,8 @@
 // caller hands over a private copy of the model that no other thread
 // touches while the operation runs (the document's archive data read into a
 // new document), and keeps the printable, its document and its drawer alive
-// until runOperation() returns. runOperation() runs on the main thread; the
+// until runOperation() returns. A copy serves one operation: text laid out
+// on a worker keeps fonts that belong to that thread and end with it. runOperation() runs on the main thread; the
 // worker ends the modal loop with a queued call once the file is complete,
 // and the main thread joins the worker after the loop.
 //

@@ -295,7 +295,7 @@ void CCRenderingView::drawRect(QPainter& painter, const QRectF& rect)
     painter.restore();
 
     if (m_bDrawCutLines) {
-        painter.setPen(QPen(QColor(0, 0, 0), kCutMarkWidth));
+        painter.setPen(QPen(QColor(0, 0, 0), kCutMarkWidth, Qt::SolidLine, Qt::FlatCap));
         painter.setBrush(Qt::NoBrush);
         const std::vector<QLineF> lines = cutMarkLines(W, H, m);
         painter.drawLines(lines.data(), int(lines.size()));
