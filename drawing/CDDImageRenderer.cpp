@@ -159,6 +159,13 @@ bool CDDImageRenderer::draw(QPainter& painter, const Image& image, const QRectF&
         painter.translate(whole.topLeft());
         painter.scale(whole.width() / entry->pageSize.width(),
                       whole.height() / entry->pageSize.height());
+        // A picture replays scaled by the device's resolution against its
+        // own; taken back, the page keeps its size in points on a 72-dpi PDF
+        // as on a 1200-dpi printer.
+        const QPaintDevice* device = painter.device();
+        if (device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
+            painter.scale(double(entry->vector->logicalDpiX()) / device->logicalDpiX(),
+                          double(entry->vector->logicalDpiY()) / device->logicalDpiY());
         painter.drawPicture(0, 0, *entry->vector);
         painter.restore();
         return true;

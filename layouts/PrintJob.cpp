@@ -3,11 +3,13 @@
 #include "layouts/Printable.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <exception>
 
 namespace {
 
@@ -30,6 +32,7 @@ bool PrintJob::run(QPagedPaintDevice& device)
 {
     m_error.clear();
     m_pages = 0;
+    m_cancelled = false;
     int first = 1;
     int count = 0;
     if (!m_printable.knowsPageRange(first, count)) {
@@ -46,6 +49,11 @@ bool PrintJob::run(QPagedPaintDevice& device)
     QPainter painter;
     for (int i = 0; i < count; ++i) {
         const int page = first + i;
+        if (m_gate && !m_gate(page, first, count)) {
+            m_cancelled = true;
+            m_error = tr("The job was cancelled.");
+            break;
+        }
         const QRectF rect = m_printable.rectForPage(page);
         const QSizeF paper = m_printable.paperSizeForPage(page).value_or(rect.size());
         if (paper.isEmpty() || rect.isEmpty()) {
@@ -63,18 +71,28 @@ bool PrintJob::run(QPagedPaintDevice& device)
             break;
         }
         const QPointF location = m_printable.locationOfPrintRect(rect);
-        m_printable.preparePage(page);
 
         painter.save();
-        painter.resetTransform();
-        // The device's units per point, then the paper's place, then the
-        // printable's rectangle stretched onto the paper.
-        painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
-        painter.translate(location);
-        painter.scale(paper.width() / rect.width(), paper.height() / rect.height());
-        painter.translate(-rect.topLeft());
-        m_printable.drawRect(painter, rect);
+        try {
+            m_printable.preparePage(page);
+            painter.resetTransform();
+            // The device's units per point, then the paper's place, then the
+            // printable's rectangle stretched onto the paper.
+            painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
+            painter.translate(location);
+            painter.scale(paper.width() / rect.width(), paper.height() / rect.height());
+            painter.translate(-rect.topLeft());
+            m_printable.drawRect(painter, rect);
+        } catch (const std::exception& e) {
+            m_error = tr("Page %1 could not be drawn: %2").arg(page).arg(QString::fromUtf8(e.what()));
+        } catch (...) {
+            m_error = tr("Page %1 could not be drawn.").arg(page);
+        }
         painter.restore();
+        if (!m_error.isEmpty()) {
+            qWarning().noquote() << m_error;
+            break;
+        }
         ++m_pages;
     }
     if (painter.isActive() && !painter.end() && m_error.isEmpty())

@@ -3,8 +3,11 @@
 #include "drawing/tests/DrawingTestHelpers.h"
 #include "drawing/tests/PictureTestSupport.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QPdfWriter>
 #include <QStandardPaths>
+#include <poppler-qt6.h>
 
 namespace {
 
@@ -68,6 +71,50 @@ TEST(ImageRenderer, SourceRectangleOfABitmapFillsTheTarget)
     painter.end();
     EXPECT_TRUE(near(canvas.pixel(2, 2), Qt::blue));
     EXPECT_TRUE(near(canvas.pixel(38, 38), Qt::blue));
+}
+
+// A PDF picture drawn as vectors keeps its size in points whatever the
+// resolution of the PDF it is drawn into.
+TEST(ImageRenderer, VectorPictureKeepsItsSizeAtEveryDeviceResolution)
+{
+    QByteArray picture;
+    {
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QSizeF(20, 10), QPageSize::Point, QString(),
+                                     QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(0, 0, 20, 10), Qt::blue);
+    }
+    const Image image = Image::fromPdf(picture, QSizeF(20, 10));
+    for (const int dpi : {72, 300, 1200}) {
+        SCOPED_TRACE(dpi);
+        QByteArray out;
+        {
+            QBuffer buffer(&out);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            writer.setResolution(dpi);
+            writer.setPageSize(QPageSize(QSizeF(100, 60), QPageSize::Point, QString(),
+                                         QPageSize::ExactMatch));
+            writer.setPageMargins(QMarginsF());
+            QPainter painter(&writer);
+            painter.scale(dpi / 72.0, dpi / 72.0);
+            ASSERT_TRUE(CDDImageRenderer::draw(painter, image, QRectF(10, 10, 40, 20), nullptr,
+                                               true));
+        }
+        std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(out);
+        ASSERT_TRUE(document);
+        const QImage page = document->page(0)->renderToImage(72, 72);
+        ASSERT_EQ(page.size(), QSize(100, 60));
+        EXPECT_TRUE(near(page.pixel(12, 12), Qt::blue, 30));
+        EXPECT_TRUE(near(page.pixel(47, 27), Qt::blue, 30));
+        EXPECT_TRUE(near(page.pixel(53, 33), Qt::white, 30));
+        EXPECT_TRUE(near(page.pixel(8, 8), Qt::white, 30));
+    }
 }
 
 } // namespace
