@@ -411,8 +411,9 @@ public:
     int numberOfTitleRows() const;
     QVariant titleAtRow(int row) const;
     // The records of a data file for a per-card list. None, with the reason,
-    // when the file cannot be read (so that no empty list replaces a good
-    // one); an empty file gives an empty list.
+    // when the file cannot be read, decoded or cut (so that no empty list
+    // replaces a good one); an empty file gives an empty list. The message
+    // also tells of records that lack the column (they stay in the list).
     static std::optional<QStringList> readDataList(const QVOpenFileDataOptions& options,
                                                    QString* message);
 

@@ -313,21 +313,18 @@ QVariant CComponent::titleAtRow(int row) const
 std::optional<QStringList> CComponent::readDataList(const QVOpenFileDataOptions& options,
                                                     QString* message)
 {
-    auto fail = [&](const char* key) -> std::optional<QStringList> {
+    if (options.file().isEmpty()) {
         if (message)
-            *message = platform::localized(QStringLiteral("cc"), QString::fromUtf8(key)) +
-                       QStringLiteral(" (") + options.file() + QLatin1Char(')');
+            *message = platform::localized(QStringLiteral("cc"),
+                                           QStringLiteral("Some errors occurred while reading the data from file"));
         return std::nullopt;
-    };
-    if (options.file().isEmpty())
-        return fail("Some errors occurred while reading the data from file");
-    const QFileInfo info(options.file());
-    if (!info.isFile() || !info.isReadable() || info.size() > kMaxDataFileBytes)
-        return fail("Some errors occurred while reading the data from file");
-    std::optional<QStringList> records = readDataFromFile(options);
-    // An empty answer for a file with contents (and no header row to drop)
-    // is one that could not be read or decoded.
-    if (!records || (records->isEmpty() && info.size() > 0 && !options.skipFirstRow()))
-        return fail("Some errors occurred while reading the data from file");
+    }
+    DataFileReport report;
+    std::optional<QStringList> records = readDataFromFile(options, &report);
+    if (message)
+        *message = report.message;
+    // A file that cannot be read, decoded or cut is never merged as blanks.
+    if (!records || report.losesData())
+        return std::nullopt;
     return records;
 }

@@ -479,7 +479,7 @@ public:
     bool editMasterPageMode() const override;
     void setEditMasterPageMode(bool master) override;
     void setOpenImageEditorDialog() override {}
-    void setOpenSmartFieldEditor() override {}
+    void setOpenSmartFieldEditor() override;
     void setOpenDataFileForFileField() override {}
     void openBarcodeProperties() override {}
     void editLiveLinks() override {}
@@ -524,6 +524,22 @@ public:
     bool setComponentValueForKey(CQVComponent* object, const QString& key,
                                  const QVariant& value) override;
     void reportDropProblem(const QString& message, const QStringList& details) override;
+
+    // ---- Smart fields ---------------------------------------------------------------------
+    // The smart-field editor is opened by the hook that the contacts interface
+    // registers at start-up: with the smart field to edit, or with null and
+    // the text category of a new field (129 date and time, 133 pages).
+    // Without a hook nothing opens and "openSmartFieldEditor" is not applicable.
+    using SmartFieldEditorOpener =
+        std::function<void(CCMainWindowController& window, CQVComponent* field, int category)>;
+    static void setSmartFieldEditorOpener(SmartFieldEditorOpener opener);
+    static bool hasSmartFieldEditorOpener();
+    // Null while the selection is exactly one smart field, else not applicable.
+    QVariant openSmartFieldEditor() const;
+    // A new date and time field ("openSmartFieldEditorForDateTime").
+    void openSmartFieldEditorForDateTime();
+    static void addSmartFieldKeys(platform::kvc::PropertyTable& table);
+    void addSmartFieldCommands();
 
     // ---- Inserting, deleting and moving objects; clipboard ------------------------------
     // Every insertion and deletion of a page object goes through these two:

@@ -32,7 +32,6 @@ const QStringList& MainWindowKeys::pendingActionKeys()
         QStringLiteral("openImageGenerator"),
         QStringLiteral("openDataFileForFileField"),
         QStringLiteral("openDataFileForBarcode"),
-        QStringLiteral("openSmartFieldEditor"),
         QStringLiteral("openChangeLayoutDialog"),
         QStringLiteral("updateLinkedData"),
         QStringLiteral("searchInternet"),
@@ -124,6 +123,7 @@ const PropertyTable& MainWindowKeys::propertyTable() const
         }
         // Sizes, orientation, guideline locks and layout elements.
         CCMainWindowController::addPageKeys(t);
+        CCMainWindowController::addSmartFieldKeys(t);
         // The keyword sheet of the internet image search: there once the
         // picture catalogs' library opens it.
         t.add(QStringLiteral("searchInternet"),

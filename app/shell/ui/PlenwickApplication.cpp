@@ -16,6 +16,7 @@
 #include "contacts/CAddressFormat.h"
 #include "contacts/PersonExtensions.h"
 #include "contacts/merge/ContactsMergePersonStore.h"
+#include "contacts/ui/CCSmartFieldEditor.h"
 #include "layouts/FoldLines.h"
 #include "barcodes/ui/CBarcodeProperties.h"
 #include "inspector/ComponentClass.h"
@@ -111,6 +112,9 @@ void installApplicationServices(CCDocumentController& documentController)
     CCTextView::registerAsTextBlockEditor();
     CCFieldEditor::sharedEditor();
     CCMainWindowController::registerWindowController();
+    // The windows' date, time and page-number fields are edited in the
+    // smart-field editor.
+    CCSmartFieldEditor::install();
     // Fold lines turn with their page by the layouts' own rule.
     cardsurface::setRotateFoldLinesHook(
         [](documentType type, const cardsurface::FoldLines& lines) {
