@@ -331,6 +331,9 @@ TEST_F(PagesPreview, OnlyAMoveBeyondTenPointsAwayFromTheEdgeStartsADrag)
     endEvent();
     CCDocPagesPreviewCatalog* masters = masterView()->masterPagesPreview();
     EXPECT_FALSE(masters->allowsDragAndDrop());
+    const auto data = pagesList()->dragDataForPages({0});
+    EXPECT_EQ(deliverDrag(masters, data.get(), centreOf(masters, 0)), Qt::IgnoreAction);
+    EXPECT_EQ(doc->getSidesCount(false), 4);
     pressMoveRelease(masters, centreOf(masters, 1), QPointF(0, 40));
     EXPECT_EQ(drags, 2);
     EXPECT_EQ(window->currentSide(), 1);

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <algorithm>
@@ -233,15 +234,19 @@ QSize CCDocPagesPreviewCatalog::minimumSizeHint() const
 
 // ---- Drawing ------------------------------------------------------------------------------------------
 
-void CCDocPagesPreviewCatalog::paintEvent(QPaintEvent*)
+void CCDocPagesPreviewCatalog::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillRect(rect(), kBackground);
     const double ratio = devicePixelRatioF();
+    // Only the cells in sight build their previews.
+    const QRectF exposed = event->rect();
     for (int row = 0; row < numberOfRows(); ++row) {
         const QRectF frame = cellFrameAtRow(row);
+        if (!frame.intersects(exposed))
+            continue;
         painter.fillRect(frame, kBackground);
         m_rows[size_t(row)]->drawInteriorWithFrame(painter, frame, ratio);
     }
@@ -392,15 +397,19 @@ void CCDocPagesPreviewCatalog::startDrag(int row, const QPointF& pointer)
     drag->setHotSpot(QPoint(int(kDragImageSize / 2 - 10), int(kDragImageSize / 2)));
     Q_UNUSED(pointer);
 
-    m_dragging = true;
+    // The window may close while the drag runs.
+    const QPointer<CCDocPagesPreviewCatalog> self(this);
     emit dragStarted();
     if (dragRunner()) {
+        const QPointer<QDrag> made(drag);
         dragRunner()(drag);
-        drag->deleteLater();
+        if (made)
+            made->deleteLater();
     } else {
         drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
     }
-    m_dragging = false;
+    if (!self)
+        return;
     // However the drag ended, the list is idle again; the selection stays.
     resetDragState();
 }

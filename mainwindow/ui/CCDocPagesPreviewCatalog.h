@@ -148,5 +148,4 @@ private:
     int m_destCellNumber = -1;
     bool m_isDragNDrop = false;
     bool m_bAllowsDragAndDrop = false;
-    bool m_dragging = false;
 };

@@ -7,6 +7,7 @@
 #include "model/CQVCoreDoc.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
@@ -99,6 +100,12 @@ QRectF CCDocPagesPreviewCell::imageRectForRect(const QRectF& frame)
 QRectF CCDocPagesPreviewCell::pageNumberRectForRect(const QRectF& frame, bool portraitOrientation)
 {
     return pagespreview::pageNumberRectForRect(frame, portraitOrientation);
+}
+
+QString CCDocPagesPreviewCell::truncateString(const QString& text, const QFont& font, double width,
+                                             bool trailingDots)
+{
+    return pagespreview::truncateString(text, QFontMetricsF(font), width, trailingDots);
 }
 
 void CCDocPagesPreviewCell::drawInteriorWithFrame(QPainter& painter, const QRectF& frame,

@@ -48,6 +48,9 @@ public:
     static QRectF pageNumberRectForRect(const QRectF& frame, bool portraitOrientation);
     // The font of the labels: the bold system font of size 10.
     static QFont labelFont();
+    // The text shortened to fit the width in the font (see pagespreview).
+    static QString truncateString(const QString& text, const QFont& font, double width,
+                                  bool trailingDots);
 
 private:
     QPointer<CCDocument> m_document;
