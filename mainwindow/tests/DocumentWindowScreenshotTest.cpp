@@ -1,5 +1,6 @@
 // A new document window on a real X display: the white card centred on the
-// desk, at fit page with its 20-point margin and at 100 %. These run only
+// desk, at fit page with its 20-point margin and at 100 %; the pages preview
+// with each page's thumbnail in its colours. These run only
 // under the xcb platform (the screenshot ctest entry starts them under a
 // virtual X server); offscreen they are skipped. With
 // PLENWICK_SCREENSHOT_DIR set, the grabs are saved there as PNG files.
@@ -8,12 +9,22 @@
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/CCDocScrollView.h"
 #include "canvas/ui/CDocView.h"
+#include "drawing/CDDColor.h"
+#include "mainwindow/ui/CCDocMasterPagePreviewView.h"
+#include "mainwindow/ui/CCDocPagesPreviewCatalog.h"
+#include "mainwindow/ui/CCDocPagesPreviewCell.h"
+#include "mainwindow/ui/CCDocPagesPreviewController.h"
+#include "mainwindow/ui/CCDocPagesPreviewView.h"
 #include "mainwindow/ui/CCMainWindowController.h"
+#include "model/CQVCoreDoc.h"
+#include "objects/CQVFilledBasicShape.h"
 #include "platform/ui/ToolbarModel.h"
 #include "tests/support/DocumentWindowFixture.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
@@ -143,4 +154,55 @@ TEST_F(Screenshot, TheDefaultToolbarShowsItsItemsInTheDefaultOrder)
     }
     EXPECT_EQ(shown, expected.size() - expected.count(platform::ToolbarModel::separatorItemIdentifier()));
     grab(window, "window-toolbar");
+}
+
+TEST_F(Screenshot, ThePagesPreviewShowsEachPageInItsColours)
+{
+    if (!onScreen())
+        GTEST_SKIP() << "needs an X display";
+    CCMainWindowController* window = windowOf(openDocument());
+    ASSERT_NE(window, nullptr);
+    CQVCoreDoc* doc = window->qvDocument();
+    ASSERT_EQ(doc->getSidesCount(false), 2);
+    // Front red, back blue: a filled shape over the whole card on each
+    // page's background layer.
+    const QColor colours[] = {QColor(Qt::red), QColor(Qt::blue)};
+    for (int page = 0; page < 2; ++page) {
+        auto* shape = new CQVFilledBasicShape(0, 0, doc->getDocumentSizeX(page, false),
+                                              doc->getDocumentSizeY(page, false), nullptr);
+        shape->SetFilled(true);
+        const CDDColor fill(colours[page]);
+        shape->SetFillColor(&fill);
+        doc->AddObject(shape, page, true, false, 0, nullptr);
+    }
+    window->resize(900, 600);
+    window->setPagesPreviewPanelVisible(true);
+    QTest::qWait(200);
+
+    CCDocPagesPreviewCatalog* list =
+        window->documentPagesPreviewController()->documentPreviewView()->documentPagesPreview();
+    ASSERT_EQ(list->numberOfRows(), 2);
+    const QImage image = grab(window, "window-pages-preview");
+    ASSERT_FALSE(image.isNull());
+    for (int row = 0; row < 2; ++row) {
+        const QRectF preview = CCDocPagesPreviewCell::imageRectForRect(list->cellFrameAtRow(row));
+        const QPoint at = list->mapTo(window, preview.center().toPoint());
+        const QColor pixel = image.pixelColor(at);
+        EXPECT_LT(std::abs(pixel.red() - colours[row].red()), 40) << "row " << row;
+        EXPECT_LT(std::abs(pixel.green() - colours[row].green()), 40) << "row " << row;
+        EXPECT_LT(std::abs(pixel.blue() - colours[row].blue()), 40) << "row " << row;
+    }
+
+    // The master-page tab: its list, the turn, add and remove buttons and
+    // the way back to the pages.
+    window->addMasterPage();
+    QTest::qWait(200);
+    CCDocMasterPagePreviewView* masters =
+        window->documentPagesPreviewController()->masterPagePreviewView();
+    ASSERT_TRUE(masters->isVisible());
+    EXPECT_EQ(masters->masterPagesPreview()->numberOfRows(), 1);
+    EXPECT_TRUE(masters->addPageButton()->isVisible());
+    EXPECT_FALSE(masters->removePageButton()->isEnabled());
+    EXPECT_TRUE(masters->returnToPagesButton()->isVisible());
+    grab(window, "window-master-pages");
 }

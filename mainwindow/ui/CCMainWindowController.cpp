@@ -12,6 +12,7 @@
 #include "mainwindow/ui/MainWindowKeys.h"
 #include "mainwindow/ui/PageNotifications.h"
 #include "mainwindow/ui/CanvasRulerClient.h"
+#include "mainwindow/ui/CCDocPagesPreviewController.h"
 #include "canvas/ui/CCDocScrollView.h"
 #include "canvas/ui/CCMediaMode.h"
 #include "canvas/ui/CCModeCell.h"
@@ -316,6 +317,7 @@ void CCMainWindowController::buildZoomPopUp()
 void CCMainWindowController::windowDidLoad()
 {
     observeNotifications();
+    windowDidLoadPagesPreview();
     m_toolbarModel->load();
 
     // The window's frame, kept across runs under "Document".
@@ -376,6 +378,7 @@ void CCMainWindowController::observeNotifications()
 void CCMainWindowController::setqvView(std::unique_ptr<CQVCoreView> view)
 {
     m_qvView = std::move(view);
+    pagesPreviewDidGetView();
     if (!m_qvView)
         return;
     if (CQVCoreDoc* doc = qvDocument())

@@ -47,6 +47,7 @@
 
 class CanvasRulerClient;
 class CCatalogTabView;
+class CCDocPagesPreviewController;
 class CCDocScrollView;
 class CCDocument;
 class CCDSplitSubview;
@@ -60,6 +61,9 @@ class CDocView;
 class CQVGroup;
 namespace platform::kvc {
 class PropertyTable;
+}
+namespace platform {
+class Notification;
 }
 class IArrayController;
 class MainWindowKeys;
@@ -719,4 +723,25 @@ private:
     const CQVComponent* m_firstCheckSpelling = nullptr;
     // Counts insertions, so that a paste knows whether a flavour inserted anything.
     quint64 m_insertionCount = 0;
+
+    // ---- Pages preview panel and page comment (MainWindowPagesPreview.cpp) ---------------
+public:
+    // The owner of the panel's two thumbnail views; null without the panel.
+    CCDocPagesPreviewController* documentPagesPreviewController() const
+    {
+        return _documentPagesPreviewController.get();
+    }
+    // "Pages Changes", "Current Page Changes", "Current Master Page Changes"
+    // of this window and "Content Of Pages Changes": the panel shows the
+    // current page's comment again.
+    void pagesChanged(const platform::Notification& notification);
+    void contentPagesChanged(const platform::Notification& notification);
+    // Shows or hides the shared page comment panel; shown, it edits this window's page.
+    void togglePageCommentWindowVisible();
+
+private:
+    void windowDidLoadPagesPreview();
+    // The editing controller arrived or went: the thumbnails follow it.
+    void pagesPreviewDidGetView();
+    std::unique_ptr<CCDocPagesPreviewController> _documentPagesPreviewController;
 };
