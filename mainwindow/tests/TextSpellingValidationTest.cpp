@@ -143,7 +143,8 @@ protected:
     }
     static CQVAddressText* addressText(CCMainWindowController* window, const QString& text)
     {
-        auto* a = new CQVAddressText(20, 80, textCategoryPlainText, &window->qvDocument()->getDefText());
+        auto* a =
+            new CQVAddressText(20, 80, textCategoryPlainText, &window->qvDocument()->getDefText());
         a->SetString(text);
         return a;
     }
@@ -171,7 +172,8 @@ protected:
             QTest::qWait(5);
         }
     }
-    static bool enabled(CCMainWindowController* window, const char* command, QAction* item = nullptr)
+    static bool enabled(CCMainWindowController* window, const char* command,
+                        QAction* item = nullptr)
     {
         QAction own;
         return window->validate(QByteArray(command), item ? item : &own);
@@ -196,7 +198,8 @@ TEST_F(TextCommands, SpellingPassVisitsPagesLayersAndObjectsInOrderAndEndsWhereI
     CQVTextExt* frame1 = frame(QStringLiteral("The first framme"));
     CQVAddressText* address1 = addressText(window, QStringLiteral("First adress"));
     CQVTextExt* frame2 = frame(QStringLiteral("The secnd frame"));
-    auto* address2 = new CQVNamedText(20, 80, textCategoryPlainText, &window->qvDocument()->getDefText());
+    auto* address2 =
+        new CQVNamedText(20, 80, textCategoryPlainText, &window->qvDocument()->getDefText());
     address2->SetString(QStringLiteral("Sekond street"));
     add(window, address1, 0, true);
     add(window, frame1, 0, false);
@@ -240,7 +243,8 @@ TEST_F(TextCommands, ChainOfFramesIsCheckedFromItsFirstFrameInChainOrder)
     for (int i = 0; i < 3; ++i) {
         chain.push_back(frame(QString(), 10 + 60 * i));
         if (i > 0)
-            chain[0]->layoutManager()->insertTextContainer(chain.back()->textBlock().textContainer(), i);
+            chain[0]->layoutManager()->insertTextContainer(
+                chain.back()->textBlock().textContainer(), i);
     }
     chain[0]->SetString(QStringLiteral("One two three four five six seven"));
     for (int i = 2; i >= 0; --i)
@@ -374,16 +378,22 @@ TEST_F(TextCommands, ColourPanelFollowsOneShapeButNotAGroup)
 TEST_F(TextCommands, ValidationFollowsSelectionAndLayer)
 {
     CCMainWindowController* window = newWindow();
-    const char* const selectionCommands[] = {
-        "cut:", "copy:", "delete:", "duplicate:", "selectedStepBack:", "selectedStepFront:",
-        "selectedOrderBack:", "selectedOrderFront:", "sendToOtherLayer:"};
+    const char* const selectionCommands[] = {"cut:",
+                                             "copy:",
+                                             "delete:",
+                                             "duplicate:",
+                                             "selectedStepBack:",
+                                             "selectedStepFront:",
+                                             "selectedOrderBack:",
+                                             "selectedOrderFront:",
+                                             "sendToOtherLayer:"};
     const char* const textCommands[] = {
-        "outline:", "underline:", "useStandardKerning:", "turnOffKerning:", "tightenKerning:",
-        "loosenKerning:", "unscript:", "superscript:", "subscript:", "raiseBaseline:",
-        "lowerBaseline:"};
-    const char* const alwaysCommands[] = {"showRuler:",         "togglePagesPreviewPanel:",
-                                          "clipartCollection:", "smartShapesCollection:",
-                                          "setZoom:",           "selectMasterPageMenu:"};
+        "outline:",        "underline:",     "useStandardKerning:", "turnOffKerning:",
+        "tightenKerning:", "loosenKerning:", "unscript:",           "superscript:",
+        "subscript:",      "raiseBaseline:", "lowerBaseline:"};
+    const char* const alwaysCommands[] = {
+        "showRuler:", "togglePagesPreviewPanel:", "clipartCollection:", "smartShapesCollection:",
+        "setZoom:",   "selectMasterPageMenu:"};
 
     CQVBoxField* shape = box(Qt::red);
     CQVTextExt* text = frame(QStringLiteral("Text"));
@@ -459,7 +469,7 @@ TEST_F(TextCommands, ZoomItemsShowTheZoomOrTheFitMode)
         const char* title;
         int tag;
     };
-    const Item items[] = {{"100%", 0}, {"150%", 0}, {"200%", 0},
+    const Item items[] = {{"100%", 0},      {"150%", 0},       {"200%", 0},
                           {"Fit Width", 1}, {"Fit Height", 2}, {"Fit Page", 3}};
     const auto checkedTitles = [&] {
         QStringList checked;

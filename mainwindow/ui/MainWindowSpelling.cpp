@@ -2,11 +2,10 @@
 // checking itself and reporting back with "QVNextStepForCheckSpelling" when
 // it holds no further misspelt word.
 
-#include "mainwindow/ui/CCMainWindowController.h"
-
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/CDocView.h"
 #include "drawing/ModelNotifications.h"
+#include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/GuessPanel.h"
 #include "model/CQVComponent.h"
 #include "model/CQVCoreDoc.h"
@@ -48,7 +47,8 @@ platform::SpellChecker* CCMainWindowController::spellChecker()
     return spellCheckerProvider() ? spellCheckerProvider()() : platform::SpellChecker::shared();
 }
 
-void CCMainWindowController::setSpellCheckerProvider(std::function<platform::SpellChecker*()> provider)
+void CCMainWindowController::setSpellCheckerProvider(
+    std::function<platform::SpellChecker*()> provider)
 {
     spellCheckerProvider() = std::move(provider);
 }
@@ -87,8 +87,8 @@ std::vector<CQVComponent*> CCMainWindowController::spellingOrder() const
     return order;
 }
 
-CQVComponent* CCMainWindowController::nextForCheckSpellingAfterComponent(
-    const CQVComponent* object) const
+CQVComponent*
+CCMainWindowController::nextForCheckSpellingAfterComponent(const CQVComponent* object) const
 {
     const std::vector<CQVComponent*> order = spellingOrder();
     if (order.empty())

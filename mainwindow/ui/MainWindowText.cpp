@@ -1,13 +1,12 @@
 // The text style commands of the Format menu and the colour panel, as the
 // document window applies them to the selected objects.
 
-#include "mainwindow/ui/CCMainWindowController.h"
-
 #include "app/environment/CCEnvironment.h"
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/CCDocScrollView.h"
 #include "canvas/ui/CDocView.h"
 #include "foundation/IArrayController.h"
+#include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/GuessPanel.h"
 #include "mainwindow/ui/TextEditorResponder.h"
 #include "model/CQVComponent.h"
@@ -37,12 +36,30 @@ struct TextStyleCommand
     QVariant (*value)();
 };
 
-QVariant yes() { return QVariant(true); }
-QVariant zero() { return QVariant(qint64(0)); }
-QVariant up4() { return QVariant(qint64(4)); }
-QVariant down4() { return QVariant(qint64(-4)); }
-QVariant up1() { return QVariant(qint64(1)); }
-QVariant down1() { return QVariant(qint64(-1)); }
+QVariant yes()
+{
+    return QVariant(true);
+}
+QVariant zero()
+{
+    return QVariant(qint64(0));
+}
+QVariant up4()
+{
+    return QVariant(qint64(4));
+}
+QVariant down4()
+{
+    return QVariant(qint64(-4));
+}
+QVariant up1()
+{
+    return QVariant(qint64(1));
+}
+QVariant down1()
+{
+    return QVariant(qint64(-1));
+}
 
 const TextStyleCommand kTextStyleCommands[] = {
     {"outline:", "textOutline", yes},
@@ -188,11 +205,12 @@ void CCMainWindowController::updateColorPanel()
     CQVComponent* only = responding.size() == 1 ? responding.front() : nullptr;
     if (only && !dynamic_cast<CQVGroup*>(only) && !only->isEditing()) {
         const QVariantList wrappers = wrappersOfObjects({only});
-        const QVariant colour = wrappers.isEmpty()
-                                    ? QVariant()
-                                    : KeyValueCoding::valueForKey(wrappers.front(),
-                                                                  QStringLiteral("fillDefaultColor"));
-        if (colour.metaType() == QMetaType::fromType<QColor>() && colour.value<QColor>().isValid()) {
+        const QVariant colour =
+            wrappers.isEmpty()
+                ? QVariant()
+                : KeyValueCoding::valueForKey(wrappers.front(), QStringLiteral("fillDefaultColor"));
+        if (colour.metaType() == QMetaType::fromType<QColor>() &&
+            colour.value<QColor>().isValid()) {
             m_defaultColorWell->setColor(colour.value<QColor>());
             m_defaultColorWell->activate();
         }

@@ -5,13 +5,12 @@
 //
 // A new command's rule is one line of the table in validationRules().
 
-#include "mainwindow/ui/CCMainWindowController.h"
-
 #include "app/environment/CAEnvironment.h"
 #include "canvas/CQVCoreView.h"
 #include "drawing/CDDPicture.h"
 #include "foundation/IArrayController.h"
 #include "mainwindow/ZoomMath.h"
+#include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/CCatalogTabView.h"
 #include "model/CQVComponent.h"
 #include "model/CQVCoreDoc.h"
@@ -26,6 +25,7 @@
 
 #include <QAction>
 #include <QDebug>
+#include <QStatusBar>
 #include <cmath>
 
 using platform::kvc::KeyValueCoding;
@@ -59,8 +59,7 @@ bool hasSelection(const Window& w)
     return w.qvView() && !w.qvView()->selection().empty();
 }
 
-template <typename Predicate>
-bool anySelected(const Window& w, Predicate predicate)
+template <typename Predicate> bool anySelected(const Window& w, Predicate predicate)
 {
     if (!w.qvView())
         return false;
@@ -78,25 +77,29 @@ bool canChangeTextStyle(const Window& w)
     if (!w.selectedComponentsController())
         return false;
     for (const QVariant& wrapper : w.selectedComponentsController()->selectedObjects()) {
-        const QVariant can = KeyValueCoding::valueForKey(wrapper, QStringLiteral("canChangeTextStyle"));
+        const QVariant can =
+            KeyValueCoding::valueForKey(wrapper, QStringLiteral("canChangeTextStyle"));
         if (KeyValueCoding::isNumber(can) && KeyValueCoding::boolValue(can))
             return true;
     }
     return false;
 }
 
-// The spelling commands need a dictionary; its absence is told once.
-bool hasDictionary(QAction* item)
+// The spelling commands need a dictionary; its absence is told once, in
+// the log and in the window's status bar.
+bool hasDictionary(Window& w, QAction* item)
 {
     if (Window::spellChecker())
         return true;
+    const QString notice = cc("No spelling dictionary is installed.");
     static bool told = false;
     if (!told) {
         told = true;
         qWarning().noquote() << "No spelling dictionary (hunspell) is installed: spelling is off.";
+        w.statusBar()->showMessage(notice, 10000);
     }
     if (item)
-        item->setStatusTip(cc("No spelling dictionary is installed."));
+        item->setStatusTip(notice);
     return false;
 }
 
@@ -127,9 +130,10 @@ CCMainWindowController::validationRules()
          }},
         {"clipartCollection:",
          [](Window& w, QAction* item) {
-             setChecked(item, w._catalogTabView &&
-                                  w._catalogTabView->selectedIdentifier() == QLatin1String("clipart") &&
-                                  !w.isSidePanelCollapsed());
+             setChecked(item,
+                        w._catalogTabView &&
+                            w._catalogTabView->selectedIdentifier() == QLatin1String("clipart") &&
+                            !w.isSidePanelCollapsed());
              return true;
          }},
         {"smartShapesCollection:",
@@ -189,8 +193,8 @@ CCMainWindowController::validationRules()
              setChecked(item, CAEnvironment::sharedEnvironment().checkSpellingAsYouTypeOnDefault());
              return false;
          }},
-        {"checkSpelling:", [](Window&, QAction* item) { return hasDictionary(item); }},
-        {"showGuessPanel:", [](Window&, QAction* item) { return hasDictionary(item); }},
+        {"checkSpelling:", hasDictionary},
+        {"showGuessPanel:", hasDictionary},
         {"convertTextToImage:",
          [](Window& w, QAction*) {
              return anySelected(w, [](const CQVComponent* o) {
@@ -223,7 +227,7 @@ CCMainWindowController::validationRules()
              // A toolbar button keeps its own label.
              if (item && !qobject_cast<platform::ToolbarItem*>(item))
                  setTitle(item, w.isPagesPreviewPanelVisible() ? "Hide Pages Preview"
-                                                                : "Show Pages Preview");
+                                                               : "Show Pages Preview");
              return true;
          }},
     };

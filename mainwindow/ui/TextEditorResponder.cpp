@@ -9,19 +9,18 @@
 namespace {
 
 const char* const kEditorCommands[] = {
-    "checkSpelling:",       "toggleContinuousSpellChecking:",
-    "useStandardKerning:",  "turnOffKerning:",
-    "tightenKerning:",      "loosenKerning:",
+    "checkSpelling:",        "toggleContinuousSpellChecking:",
+    "useStandardKerning:",   "turnOffKerning:",
+    "tightenKerning:",       "loosenKerning:",
     "useStandardLigatures:", "turnOffLigatures:",
-    "useAllLigatures:",     "changeColor:",
+    "useAllLigatures:",      "changeColor:",
 };
 
 } // namespace
 
 TextEditorResponder::TextEditorResponder(platform::TextEditingView* view)
     : QObject(view), m_view(view)
-{
-}
+{}
 
 void TextEditorResponder::attach(platform::TextEditingView* view)
 {

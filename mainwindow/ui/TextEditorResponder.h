@@ -2,9 +2,9 @@
 
 // The commands a text view takes while it edits a text in place: the
 // spelling commands, the kerning and ligature commands of the Format menu
-// and the colour panel's colour. The command router asks the focused text view first, so these reach
-// the edited text and not the selected objects; every other command goes on
-// to the window. A text view without a text to edit takes none.
+// and the colour panel's colour. The command router asks the focused text view first, so these
+// reach the edited text and not the selected objects; every other command goes on to the window. A
+// text view without a text to edit takes none.
 
 #include "platform/ui/IResponder.h"
 
