@@ -1,5 +1,7 @@
 #include "inspector/ComponentModelObserver.h"
 
+#include "app/document/CCDocument.h"
+#include "app/document/IDocumentWindowController.h"
 #include "inspector/CComponent.h"
 #include "inspector/IComponentWindow.h"
 
@@ -33,8 +35,14 @@ void ComponentModelObserver::didChangeValueForKey(const CQVLayoutGuideline* guid
 
 QVariant ComponentModelObserver::textWrappingNotificationObject(const CQVComponent* component)
 {
-    IComponentWindow* window = CComponent::windowOfComponent(component);
-    return window ? window->notificationObject() : QVariant();
+    if (IComponentWindow* window = CComponent::windowOfComponent(component))
+        return window->notificationObject();
+    // A window that wrappers do not talk to is still the window of the
+    // object's document: its own notifications (spelling steps, text
+    // wrapping) must reach it.
+    CCDocument* document = CComponent::documentHolding(component);
+    IDocumentWindowController* controller = document ? document->windowController() : nullptr;
+    return controller ? controller->notificationObject() : QVariant();
 }
 
 ComponentModelObserver& ComponentModelObserver::install()

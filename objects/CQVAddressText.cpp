@@ -2,6 +2,9 @@
 
 #include "app/environment/CAEnvironment.h"
 #include "drawing/CDDArchive.h"
+#include "drawing/ModelNotifications.h"
+#include "objects/IPageObjectHost.h"
+#include "text/SharedFieldEditor.h"
 #include "foundation/GeometryHelpers.h"
 
 #include <QInputEvent>
@@ -206,4 +209,31 @@ bool CQVAddressText::isEnabled(bool force) const
     if (mFieldMode == fieldModeAlways || force || !mText.isEmpty())
         return true;
     return isEditing();
+}
+
+// ---- Spelling ----------------------------------------------------------------------
+
+void CQVAddressText::spellCheckingForNextSubComponent()
+{
+    checkSpellingOfField(*this);
+}
+
+void CQVAddressText::checkSpellingOfField(CQVAddressText& field)
+{
+    const IPageObjectHost* host = IPageObjectHost::shared();
+    const QString text = field.mText.contents().string();
+    const bool misspelt = host && !text.isEmpty() && host->firstMisspelling(text, 0).has_value();
+    if (!misspelt) {
+        postQVNextStepForCheckSpelling(static_cast<const CQVComponent*>(this),
+                                       windowNotificationObject());
+        return;
+    }
+    startEditText(nullptr);
+    if (SharedFieldEditor* editor = field.mText.isEditing() ? CDDText::sharedEditor() : nullptr) {
+        editor->checkSpellingFromStart();
+        return;
+    }
+    // No editor took the text (no window shows it): the pass goes on.
+    postQVNextStepForCheckSpelling(static_cast<const CQVComponent*>(this),
+                                   windowNotificationObject());
 }

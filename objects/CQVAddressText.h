@@ -65,6 +65,9 @@ public:
     bool GetToFrom() const override { return mToFrom; }
     void SetToFrom(bool toFrom) override { mToFrom = toFrom; }
     void selectAll() override;
+    // Without a misspelt word, tells the window to go on with the next
+    // object; otherwise edits the field and selects the first one.
+    void spellCheckingForNextSubComponent() override;
 
     // ---- The address field's own operations --------------------------------
     // Opens the shared field editor on the field, as an address field.
@@ -87,6 +90,9 @@ public:
 protected:
     // The field's defaults, after the text box's own.
     void initAddressText();
+    // The spelling step over `field`'s text (this object's own, or a member
+    // it edits), reported for this object.
+    void checkSpellingOfField(CQVAddressText& field);
 
     int mFieldMode = fieldModeWithText;
     textCategory mTextCategory = textCategoryPlainText;

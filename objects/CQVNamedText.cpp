@@ -858,6 +858,17 @@ void CQVNamedText::startEditText(void* context)
     edited->CQVAddressText::startEditText(context);
 }
 
+void CQVNamedText::spellCheckingForNextSubComponent()
+{
+    if (mKind != memberKindContainer || !mDataMember) {
+        CQVAddressText::spellCheckingForNextSubComponent();
+        return;
+    }
+    // The data member is the one edited, whatever was edited last.
+    mSelection = membersSelectionData;
+    checkSpellingOfField(*mDataMember);
+}
+
 CQVComponent* CQVNamedText::endEditText()
 {
     if (mKind == memberKindContainer) {

@@ -71,6 +71,8 @@ public:
     void setEditing(bool editing) override;
     void startEditText(void* context) override;
     CQVComponent* endEditText() override;
+    // The container checks its data member's text.
+    void spellCheckingForNextSubComponent() override;
     compType getType() const override { return compType(3); }
     ComponentList GetRespondingComponents(qv_situation situation) override;
     bool canPickSubComponents() const override { return true; }

@@ -46,6 +46,11 @@ public:
     // it moved or changed size.
     virtual void setEditorFrame(const QRectF& frame) = 0;
     virtual void selectAllText() = 0;
+    // Puts the insertion point at the start of the edited text and selects
+    // its first misspelt word, as the spelling command does; false when the
+    // text holds none (the editor then lets the window go on with the next
+    // object).
+    virtual bool checkSpellingFromStart() { return false; }
     // Lets the editor hear of every change of the storage of a text, from
     // when the text is made.
     virtual void watchTextStorage(platform::text::TextStorage& storage) = 0;

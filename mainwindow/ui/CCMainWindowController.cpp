@@ -201,6 +201,7 @@ CCMainWindowController::CCMainWindowController(CCDocument& document, QWidget* pa
     addPageCommands();
     registerEditingCommands();
     addSmartFieldCommands();
+    addTextCommands();
 
     // The window's title follows the document's name and edited state.
     connect(m_document, &platform::Document::editedChanged, this,
@@ -367,10 +368,14 @@ void CCMainWindowController::observeNotifications()
                                           [this](const platform::Notification&) {
                                               handlerQVMaybeChangeTextWrapping();
                                           }));
-    // Spelling goes on object by object once the spelling commands exist;
-    // until then a step asks for nothing.
     m_tokens.push_back(centre.addObserver(kQVNextStepForCheckSpelling, me,
-                                          [](const platform::Notification&) {}));
+                                          [this](const platform::Notification& notification) {
+                                              handlerQVNextStepForCheckSpelling(notification);
+                                          }));
+    m_tokens.push_back(centre.addObserver(kQVSelectionOfObjectsChanged, me,
+                                          [this](const platform::Notification&) {
+                                              updateColorPanel();
+                                          }));
 }
 
 // ---- Editing controller and model ------------------------------------------------------------
@@ -1026,7 +1031,7 @@ bool CCMainWindowController::respondsToCommand(const QByteArray& command) const
 
 bool CCMainWindowController::validateCommand(const QByteArray& command, QAction* item)
 {
-    return m_commands.validate(command, item);
+    return validate(command, item);
 }
 
 void CCMainWindowController::performCommand(const QByteArray& command, QObject* sender)

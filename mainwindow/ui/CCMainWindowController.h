@@ -39,6 +39,7 @@
 #include "text/ui/ITextEditingWindow.h"
 
 #include <QMainWindow>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <functional>
@@ -74,6 +75,13 @@ class QLabel;
 class QScrollArea;
 class QTabWidget;
 class QToolBar;
+class GuessPanel;
+namespace platform {
+class ColorWell;
+class Notification;
+class SpellChecker;
+class TextEditingView;
+} // namespace platform
 
 namespace platform::kvc {
 class ArrayController;
@@ -619,6 +627,63 @@ public:
     // Adds the arrangement keys to the window's key-value table.
     static void addEditingKeys(platform::kvc::PropertyTable& table);
 
+    // ---- Text styles, spelling, colour panel and menu validation ------------------------
+    // While no text is edited in place, the Format menu's text commands set
+    // one key of the selected objects' wrappers through
+    // selectedComponentsController, so that each is one undo step named by
+    // the wrapper; while a text view edits, it takes the commands it has
+    // first (TextEditorResponder).
+    void setSelectedComponentsValue(const QString& key, const QVariant& value);
+    // The font panel's change, or Bold/Italic by the item's tag (1 italic, 2 bold).
+    void changeFont(QObject* sender);
+    void addFontTrait(QObject* sender);
+    // The document's default text style takes the environment's default font.
+    void updateDefaultFont();
+
+    // Spelling over the document, object by object: the text frames (each
+    // chain from its first frame, in chain order) and the address texts of
+    // every page, foreground layer before background, in layer order. The
+    // pass ends with a beep where it started: that page and layer shown,
+    // nothing selected.
+    void checkSpelling();
+    void handlerQVNextStepForCheckSpelling(const platform::Notification& notification);
+    // The object after `object` in that circular order: the first one for
+    // null; null when there is none or `object` is not in the order.
+    CQVComponent* nextForCheckSpellingAfterComponent(const CQVComponent* object) const;
+    std::vector<CQVComponent*> spellingOrder() const;
+    const CQVComponent* firstCheckSpelling() const { return m_firstCheckSpelling; }
+    // The guess panel of the window: the misspelt word the text view
+    // selected, the checker's guesses, Replace, Ignore and Find Next.
+    void showGuessPanel();
+    GuessPanel* guessPanel() const { return m_guessPanel; }
+    // The text view of this window that edits a text now, or null.
+    platform::TextEditingView* editingTextView() const;
+    // The checker of spelling (null without a dictionary) and the end-of-pass
+    // beep; tests replace both.
+    static platform::SpellChecker* spellChecker();
+    static void setSpellCheckerProvider(std::function<platform::SpellChecker*()> provider);
+    static void setBeepHook(std::function<void()> beep);
+
+    // The colour panel: a colour picked there goes to the selected objects'
+    // main colour (fill, stroke, tint or text colour, by kind), unless the
+    // inspector's own colour well takes it; with one object selected the
+    // panel shows that object's colour through the window's colour well.
+    void changeColor(QObject* sender);
+    void applyPanelColor(const QColor& color);
+    void updateColorPanel();
+    platform::ColorWell* defaultColorWell() const { return m_defaultColorWell; }
+
+    // Menu validation: whether the command is enabled now; may set the
+    // item's check mark and title. A command with a rule in the table
+    // (MainWindowValidation.cpp) is decided there, every other one by the
+    // validator it was registered with.
+    bool validate(const QByteArray& command, QAction* item);
+    using ValidationRule = bool (*)(CCMainWindowController& window, QAction* item);
+    static const QHash<QByteArray, ValidationRule>& validationRules();
+    // The check mark of a zoom item (tag 0 a percentage titled "%d%%", 1
+    // fit width, 2 fit height, 3 fit page).
+    bool isZoomItemChecked(int tag, const QString& title) const;
+
 signals:
     // The fit mode, zoom or tool mode changed (the toolbar and tests follow).
     void zoomChanged();
@@ -744,4 +809,9 @@ private:
     // The editing controller arrived or went: the thumbnails follow it.
     void pagesPreviewDidGetView();
     std::unique_ptr<CCDocPagesPreviewController> _documentPagesPreviewController;
+    // Text styles, spelling, colour panel.
+    void addTextCommands();
+    void showSpellingObject(CQVComponent* object);
+    GuessPanel* m_guessPanel = nullptr;
+    platform::ColorWell* m_defaultColorWell = nullptr;
 };

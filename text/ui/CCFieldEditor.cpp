@@ -316,6 +316,14 @@ bool CCFieldEditor::checkSpelling()
     return found;
 }
 
+bool CCFieldEditor::checkSpellingFromStart()
+{
+    const TextRange start(0, 0);
+    platform::TextEditingView::setSelectedRange(start, Affinity::Downstream, false);
+    scrollRangeToVisible(start);
+    return checkSpelling();
+}
+
 platform::UndoManager* CCFieldEditor::undoManager() const
 {
     if (platform::UndoManager* own = platform::TextEditingView::undoManager())

@@ -84,6 +84,7 @@ public:
     void textDidEndEditing(int textMovement);
 
     bool checkSpelling() override;
+    bool checkSpellingFromStart() override;
     platform::UndoManager* undoManager() const override;
 
     // ---- The text's view of the editor ------------------------------------
