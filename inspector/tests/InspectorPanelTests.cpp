@@ -24,6 +24,9 @@
 #include "platform/kvc/ArrayController.h"
 #include "platform/kvc/Formatter.h"
 #include "platform/kvc/KeyValueCoding.h"
+#include "platform/ui/ActionRouter.h"
+#include "platform/ui/ColorPanel.h"
+#include "platform/ui/ColorWellButton.h"
 #include "platform/ui/Binder.h"
 #include "platform/undo/UndoManager.h"
 #include "tests/support/DocumentWindowFixture.h"
@@ -34,6 +37,8 @@
 #include <QToolBar>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QStandardItemModel>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -418,6 +423,32 @@ TEST_F(InspectorPanel, ReturnCommitsAndGivesTheFocusBackToTheDocumentWindow)
     EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000));
 }
 
+TEST_F(InspectorPanel, TabKeepsThePanelAndUndoThereUndoesTheFrontDocument)
+{
+    CCMainWindowController* window = frontWindow();
+    CQVComponent* a = box(window, 10, 30);
+    select(window, {a});
+    showPanel("geometry");
+    QWidget* panelWindow = panel->window();
+    panelWindow->activateWindow();
+    QApplication::setActiveWindow(panelWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panelWindow));
+    auto* x = control<QLineEdit>(QStringLiteral("_geomXTextField"));
+    x->setFocus();
+    x->selectAll();
+    QTest::keyClicks(x, lengthText(x, 36));
+    QTest::keyClick(x, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(a->GetOriginX(), 36, 1e-6);
+    EXPECT_EQ(QApplication::activeWindow(), panelWindow);
+
+    // The panel has no undo of its own: the command walks on to the front
+    // window.
+    EXPECT_TRUE(platform::ActionRouter::shared()->perform("undo:"));
+    EXPECT_DOUBLE_EQ(a->GetOriginX(), 10);
+    EXPECT_EQ(x->text(), lengthText(x, 10));
+}
+
 TEST_F(InspectorPanel, WidthLimitsAreTheIntersectionOverTheSelection)
 {
     CCMainWindowController* window = frontWindow();
@@ -645,6 +676,138 @@ TEST_F(Screenshot, GeometrySheetShowsTheBoxPosition)
         for (int x0 = 0; x0 < image.width(); x0 += 3)
             colours.insert(image.pixel(x0, y));
     EXPECT_GT(colours.size(), 4);
+}
+
+} // namespace
+
+// ---- Fill, line and shadow -------------------------------------------------------------------
+
+namespace {
+
+// A rectangle that offers only some filling types.
+class FillBox : public CQVBoxField
+{
+public:
+    FillBox(double x, std::set<fillType> types)
+        : CQVBoxField(x, 10, 30, 20, nullptr), m_types(std::move(types))
+    {}
+    std::set<fillType> supportedFillingType() const override { return m_types; }
+
+private:
+    std::set<fillType> m_types;
+};
+
+TEST_F(InspectorPanel, FillTypePopUpEnablesTheTypesAnyObjectOffers)
+{
+    CCMainWindowController* window = frontWindow();
+    CQVComponent* a = place(window, new FillBox(10, {fillTypeColor}));
+    CQVComponent* b = place(window, new FillBox(60, {fillTypeLinearGradient}));
+    for (CQVComponent* object : {a, b})
+        CComponent::componentWithQVComponent(object)->setValueForKey(true, QStringLiteral("hasFill"));
+    select(window, {a, b});
+    showPanel("graphic");
+    auto* popUp = control<QComboBox>(QStringLiteral("_fillStylePopUpButton"));
+    auto* model = qobject_cast<QStandardItemModel*>(popUp->model());
+    ASSERT_NE(model, nullptr);
+    for (int i = 0; i < popUp->count(); ++i) {
+        const qint64 type = popUp->itemData(i).toLongLong();
+        EXPECT_EQ(model->item(i)->isEnabled(), type == fillTypeColor || type == fillTypeLinearGradient)
+            << type;
+    }
+}
+
+TEST_F(InspectorPanel, ThicknessSliderStopsOnWidthsWhileTheFieldShowsTheValue)
+{
+    CCMainWindowController* window = frontWindow();
+    CQVComponent* a = box(window, 10, 30);
+    CComponent* wrapper = CComponent::componentWithQVComponent(a);
+    wrapper->setValueForKey(true, QStringLiteral("hasStroke"));
+    wrapper->setValueForKey(3.0, QStringLiteral("strokeWidth"));
+    select(window, {a});
+    showPanel("graphic");
+    auto* slider = control<QSlider>(QStringLiteral("_lineThicknessSlider"));
+    EXPECT_EQ(slider->maximum() - slider->minimum(), 5);
+    EXPECT_EQ(slider->value() - slider->minimum(), 4);
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("_lineThicknessTextField"))->text(), QStringLiteral("3.00 pt"));
+    // The stop of 1 point.
+    slider->setValue(slider->minimum() + 2);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(wrapper->strokeWidth().toDouble(), 1.0);
+    // Every dash style has its picture in the pattern menu.
+    auto* pattern = control<QComboBox>(QStringLiteral("_linePatternPopUpButton"));
+    ASSERT_GT(pattern->count(), 1);
+    EXPECT_FALSE(pattern->itemIcon(1).isNull());
+}
+
+TEST_F(InspectorPanel, ColourWellsTakeThePanelInTurnAndAPickedColourIsOneUndoStep)
+{
+    CCMainWindowController* window = frontWindow();
+    CQVComponent* a = box(window, 10, 30);
+    CQVComponent* b = box(window, 50, 30);
+    for (CQVComponent* object : {a, b})
+        CComponent::componentWithQVComponent(object)->setValueForKey(true, QStringLiteral("hasFill"));
+    select(window, {a, b});
+    showPanel("graphic");
+    auto* fill = control<platform::ColorWellButton>(QStringLiteral("_fillColorColorColorWell"));
+    auto* line = control<platform::ColorWellButton>(QStringLiteral("_lineColorColorWell"));
+    EXPECT_FALSE(panel->isActiveColor());
+
+    QTest::mouseClick(line, Qt::LeftButton);
+    EXPECT_TRUE(line->well()->isActive());
+    QTest::mouseClick(fill, Qt::LeftButton);
+    EXPECT_TRUE(fill->well()->isActive());
+    EXPECT_FALSE(line->well()->isActive());
+    EXPECT_EQ(platform::ColorPanel::shared()->activeWell(), fill->well());
+    EXPECT_TRUE(panel->isActiveColor());
+    EXPECT_FALSE(panel->isActiveTextColor());
+
+    platform::UndoManager* undo = window->undoManager();
+    QCoreApplication::processEvents();
+    platform::ColorPanel::shared()->dialog()->setCurrentColor(QColor(200, 0, 0));
+    QTest::qWait(20);
+    for (CQVComponent* object : {a, b})
+        EXPECT_EQ(CComponent::componentWithQVComponent(object)->fillColorColor().value<QColor>().rgb(),
+                  QColor(200, 0, 0).rgb());
+    EXPECT_EQ(fill->color().rgb(), QColor(200, 0, 0).rgb());
+    undo->undo();
+    for (CQVComponent* object : {a, b})
+        EXPECT_NE(CComponent::componentWithQVComponent(object)->fillColorColor().value<QColor>().rgb(),
+                  QColor(200, 0, 0).rgb());
+
+    // Without a selection the wells let the panel go.
+    select(window, {});
+    EXPECT_FALSE(fill->well()->isActive());
+    EXPECT_FALSE(fill->isEnabled());
+    platform::ColorPanel::shared()->close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Screenshot, FillWellOfARedBoxShowsRed)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    CCMainWindowController* window = frontWindow();
+    CQVComponent* a = box(window, 36, 30);
+    CComponent* wrapper = CComponent::componentWithQVComponent(a);
+    wrapper->setValueForKey(true, QStringLiteral("hasFill"));
+    wrapper->setValueForKey(QColor(Qt::red), QStringLiteral("fillColorColor"));
+    select(window, {a});
+    showPanel("graphic");
+    QWidget* panelWindow = panel->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panelWindow));
+    QTest::qWait(300);
+    auto* well = control<platform::ColorWellButton>(QStringLiteral("_fillColorColorColorWell"));
+    const QImage image = panelWindow->screen()->grabWindow(panelWindow->winId()).toImage();
+    if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/inspector-fill.png"));
+    const QPoint centre = well->mapTo(panelWindow, well->rect().center()) * image.devicePixelRatio();
+    const QColor pixel = image.pixelColor(centre);
+    EXPECT_GT(pixel.red(), 200);
+    EXPECT_LT(pixel.green(), 60);
+    EXPECT_LT(pixel.blue(), 60);
 }
 
 } // namespace

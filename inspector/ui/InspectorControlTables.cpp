@@ -7,6 +7,7 @@
 #include "foundation/OneOrLastTransformer.h"
 #include "foundation/OneOrNoneTransformer.h"
 #include "foundation/RadianToDegreeAndNormalizeTransformer.h"
+#include "foundation/StrokSliderTransformer.h"
 
 namespace inspector {
 
@@ -45,6 +46,11 @@ platform::kvc::BindingOptions bindingOptions(Options options)
     case Options::AngleStepper:
         return makeOpt(placeholdersNone, OneOrLastTransformer::shared(),
                        RadianToDegreeAndNormalizeTransformer::shared());
+    case Options::WhiteLast:
+        return makeOpt(placeholdersWhiteColor, OneOrLastTransformer::shared());
+    case Options::StrokeSlider:
+        return makeOpt(placeholdersNone, OneOrLastTransformer::shared(),
+                       StrokSliderTransformer::shared());
     }
     return {};
 }
@@ -411,6 +417,200 @@ const std::vector<ControlRow>& textFieldsAddressRows()
         r.push_back(table);
         return r;
     }();
+    return rows;
+}
+
+namespace {
+
+ControlRow check(const char* name, const char* label, typeOfLabel kind, const char* key,
+                 const char* toolTip)
+{
+    ControlRow row;
+    row.name = name;
+    row.kind = ControlKind::Check;
+    row.label = label;
+    row.labelKind = kind;
+    row.root = KeyRoot::Selection;
+    row.key = key;
+    row.options = Options::OneOrNone;
+    row.toolTip = toolTip;
+    return row;
+}
+
+ControlRow well(const char* name, const char* label, const char* key, const char* toolTip)
+{
+    ControlRow row;
+    row.name = name;
+    row.kind = ControlKind::Well;
+    row.label = label;
+    row.labelKind = typeOfLabelField;
+    row.root = KeyRoot::Selection;
+    row.key = key;
+    row.options = Options::WhiteLast;
+    row.toolTip = toolTip;
+    return row;
+}
+
+// A number of the responding objects with slider, field and stepper.
+ControlRow number(const char* name, const char* label, const char* key, FieldFormat format,
+                  double sliderMin, double sliderMax, int ticks, double fieldMin, double fieldMax,
+                  double increment, const char* toolTip)
+{
+    ControlRow row;
+    row.name = name;
+    row.kind = ControlKind::Number;
+    row.label = label;
+    row.labelKind = typeOfLabelField;
+    row.root = KeyRoot::Selection;
+    row.key = key;
+    row.format = format;
+    row.slider = true;
+    row.sliderMin = sliderMin;
+    row.sliderMax = sliderMax;
+    row.tickMarks = ticks;
+    row.field = true;
+    row.fieldMin = fieldMin;
+    row.fieldMax = fieldMax;
+    row.stepper = true;
+    row.increment = increment;
+    row.sliderOptions = Options::Last;
+    row.fieldOptions = Options::EmptyOneOrNone;
+    row.stepperOptions = Options::Last;
+    row.toolTip = toolTip;
+    return row;
+}
+
+ControlRow angle(const char* name, const char* key, const char* toolTip)
+{
+    ControlRow row = number(name, "Angle", key, FieldFormat::Angle, 0, 360, 0, -kUnlimited,
+                            kUnlimited, 1, toolTip);
+    row.wraps = true;
+    row.sliderOptions = Options::AngleSlider;
+    row.fieldOptions = Options::AngleField;
+    row.stepperOptions = Options::AngleStepper;
+    return row;
+}
+
+} // namespace
+
+const std::vector<ControlRow>& fillHeaderRows()
+{
+    static const std::vector<ControlRow> rows = [] {
+        ControlRow has = check("_fillHasButton", "Fill", typeOfLabelHeader, ".hasFill",
+                               "Select to set the object's fill");
+        ControlRow style;
+        style.name = "_fillStyle";
+        style.kind = ControlKind::PopUp;
+        style.root = KeyRoot::Selection;
+        style.key = ".fillingType";
+        style.choices = "fillingTypes";
+        style.options = Options::MinusOneOneOrNone;
+        style.toolTip = "Choose color, gradient or image fill";
+        return std::vector<ControlRow>{has, style};
+    }();
+    return rows;
+}
+
+const std::vector<ControlRow>& fillColorRows()
+{
+    static const std::vector<ControlRow> rows = {
+        well("_fillColorColor", "Color", ".fillColorColor", "Click to set fill color"),
+        number("_fillColorOpacity", "Opacity", ".fillColorOpacity", FieldFormat::Percent, 0, 1, 5, 0,
+               1, 0.01, "Set fill opacity"),
+    };
+    return rows;
+}
+
+const std::vector<ControlRow>& fillGradHeadRows()
+{
+    static const std::vector<ControlRow> rows = [] {
+        ControlRow first = well("_fillGradientFirst", "", ".fillGradientFirstColor",
+                                "Click to set the start color for a gradient fill");
+        ControlRow second = well("_fillGradientSecond", "", ".fillGradientSecondColor",
+                                 "Click to set the end color for a gradient fill");
+        ControlRow swap;
+        swap.name = "_fillGradientSwapColorsButton";
+        swap.kind = ControlKind::Button;
+        swap.root = KeyRoot::Selection;
+        swap.key = ".fillGradientSwapColors";
+        swap.options = Options::OneOrNone;
+        swap.toolTip = "Click to swap the start and end colors of a gradient fill";
+        swap.icon = "object-flip-horizontal";
+        swap.glyph = "\u21C4";
+        return std::vector<ControlRow>{first, second, swap};
+    }();
+    return rows;
+}
+
+const std::vector<ControlRow>& fillGradRadialRows()
+{
+    static const std::vector<ControlRow> rows = {
+        number("_fillGradientRadialRadius", "Radius", ".fillGradientRadialRadius", FieldFormat::Percent,
+               0, 2, 5, 0, kUnlimited, 0.01, "Set the radius of the gradient fill"),
+    };
+    return rows;
+}
+
+const std::vector<ControlRow>& fillGradLinerRows()
+{
+    static const std::vector<ControlRow> rows = {
+        number("_fillGradientLinerWidth", "Blend", ".fillGradientLinerWidth", FieldFormat::Percent, -1,
+               1, 0, -1, 1, 0.01, "Set color transition"),
+    };
+    return rows;
+}
+
+const std::vector<ControlRow>& fillGradTailRows()
+{
+    static const std::vector<ControlRow> rows = [] {
+        ControlRow offset = number("_fillGradientOffset", "Center", ".fillGradientOffset",
+                                   FieldFormat::None, 0, 100, 0, -kUnlimited, kUnlimited, 1,
+                                   "Move the gradient off the center");
+        offset.field = false;
+        offset.stepper = false;
+        return std::vector<ControlRow>{angle("_fillGradientAngle", ".fillGradientAngle", "Set the gradient angle"),
+                                       offset};
+    }();
+    return rows;
+}
+
+const std::vector<ControlRow>& lineRows()
+{
+    static const std::vector<ControlRow> rows = [] {
+        ControlRow thickness = number("_lineThickness", "Thickness", ".strokeWidth",
+                                      FieldFormat::StrokeWidth, 0, 5, 6, 0.01, kUnlimited, 1,
+                                      "Change the line thickness");
+        thickness.tickStops = true;
+        thickness.sliderOptions = Options::StrokeSlider;
+        ControlRow pattern;
+        pattern.name = "_linePattern";
+        pattern.kind = ControlKind::PopUp;
+        pattern.label = "Pattern";
+        pattern.labelKind = typeOfLabelField;
+        pattern.root = KeyRoot::Selection;
+        pattern.key = ".strokeStyle";
+        pattern.choices = "strokeStyles";
+        pattern.options = Options::MinusOneOneOrNone;
+        pattern.toolTip = "Choose the line pattern";
+        return std::vector<ControlRow>{
+            check("_lineHasButton", "Line", typeOfLabelHeader, ".hasStroke", "Select to make the stroke visible"),
+            well("_lineColor", "Color", ".strokeColor", "Click to set the line color"), thickness, pattern};
+    }();
+    return rows;
+}
+
+const std::vector<ControlRow>& shadowRows()
+{
+    static const std::vector<ControlRow> rows = {
+        check("_shadowHasButton", "Shadow", typeOfLabelHeader, ".hasShadow",
+              "Select to enable the object's shadow"),
+        angle("_shadowAngle", ".shadowAngle", "Change the angle of the shadow"),
+        number("_shadowDistance", "Distance", ".shadowDistance", FieldFormat::Points, 0, 99.9, 0, 0,
+               kUnlimited, 1, "Change the offset of the shadow"),
+        number("_shadowBlur", "Blur", ".shadowBlur", FieldFormat::Points, 0, 50, 0, 0, kUnlimited, 1,
+               "Change how much to soften the edges of the shadow"),
+        well("_shadowColor", "Color", ".shadowColor", "Click to set the shadow color"),
+    };
     return rows;
 }
 

@@ -40,6 +40,7 @@ enum class ControlKind
     Text,     // a label showing a value
     Image,    // an image view showing a value
     Table,    // the table of label texts
+    Well,     // a colour well bound by "value"
 };
 
 enum class FieldFormat
@@ -47,6 +48,9 @@ enum class FieldFormat
     None,
     Unit,  // lengths in the document's unit
     Angle, // degrees, normalised
+    Percent, // 0 to 1 shown as 0 to 100 %
+    Points,  // lengths always in points
+    StrokeWidth, // the number format "0.00 pt"
 };
 
 // The binding options of the tables, by name.
@@ -63,6 +67,8 @@ enum class Options
     AngleSlider,        // Last, AngleSlider, RadianToDegreeAndNormalize
     AngleField,         // placeholder 1, OneOrNone, RadianToDegreeAndNormalize
     AngleStepper,       // Last, RadianToDegreeAndNormalize
+    WhiteLast,          // placeholder 2 (white), OneOrLastTransformer (colour wells)
+    StrokeSlider,       // Last, StrokSliderTransformer
 };
 
 platform::kvc::BindingOptions bindingOptions(Options options);
@@ -86,6 +92,9 @@ struct ControlRow
     bool slider = false;
     double sliderMin = 0;
     double sliderMax = 0;
+    int tickMarks = 0;
+    // The slider stops only on its tick marks.
+    bool tickStops = false;
     bool field = false;
     bool stepper = false;
     double increment = 1;
@@ -132,5 +141,14 @@ const std::vector<ControlRow>& alignmentRows();
 const std::vector<ControlRow>& documentRows();
 const std::vector<ControlRow>& textFieldsHeaderRows();
 const std::vector<ControlRow>& textFieldsAddressRows();
+// The panes of the Fill & Shadow sheet.
+const std::vector<ControlRow>& fillHeaderRows();
+const std::vector<ControlRow>& fillColorRows();
+const std::vector<ControlRow>& fillGradHeadRows();
+const std::vector<ControlRow>& fillGradRadialRows();
+const std::vector<ControlRow>& fillGradLinerRows();
+const std::vector<ControlRow>& fillGradTailRows();
+const std::vector<ControlRow>& lineRows();
+const std::vector<ControlRow>& shadowRows();
 
 } // namespace inspector

@@ -7,6 +7,7 @@
 #include "foundation/LocalizedStringHook.h"
 #include "foundation/ui/GUIBinder.h"
 #include "inspector/CComponent.h"
+#include "inspector/ComponentClass.h"
 #include "inspector/ui/InspectorControlTables.h"
 #include "inspector/ui/InspectorPaneBuilder.h"
 #include "model/CQVComponent.h"
@@ -18,12 +19,17 @@
 #include "platform/kvc/KeyValueCoding.h"
 #include "platform/kvc/PropertyTable.h"
 #include "platform/ui/ColorWell.h"
+#include "platform/ui/ColorWellButton.h"
+#include "drawing/CDDPen.h"
 #include "platform/ui/FrameAutosave.h"
 #include "platform/ui/FrontWindowTracker.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QComboBox>
+#include <QSet>
+#include <QStandardItemModel>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -475,6 +481,8 @@ void InspectorController::sheetSelectionChanged()
     for (QAction* item : m_toolbarGroup->actions())
         item->setChecked(item->data().toString() == identifier);
     m_window->setWindowTitle(selectedSheet().value(QStringLiteral("displayName")).toString());
+    updateFillTypes();
+    updateLinePatternPreviews();
     resizeWindowAndSetSubviews();
 }
 
@@ -509,22 +517,51 @@ void InspectorController::awakeFromNib()
     addPane(inspector::InspectorPaneBuilder::buildPane(QStringLiteral("_alignmentView"),
                                                        inspector::alignmentRows(), sources));
 
-    // The panes of fill, line, shadow, picture, text format and barcodes:
-    // their sections until their controls are built.
+    // Fill, line and shadow.
+    sources.choices = [](const QString& name) -> QVariantList {
+        if (name == QLatin1String("fillingTypes"))
+            return CComponent::compClass().fillingTypes();
+        if (name == QLatin1String("strokeStyles"))
+            return CComponent::compClass().strokeStyles();
+        return {};
+    };
+    const struct
+    {
+        const char* name;
+        const std::vector<inspector::ControlRow>& rows;
+    } graphic[] = {
+        {"_fillHeaderView", inspector::fillHeaderRows()},
+        {"_fillColorView", inspector::fillColorRows()},
+        {"_fillGradHeadView", inspector::fillGradHeadRows()},
+        {"_fillGradRadialView", inspector::fillGradRadialRows()},
+        {"_fillGradLinerView", inspector::fillGradLinerRows()},
+        {"_fillGradTailView", inspector::fillGradTailRows()},
+        {"_lineView", inspector::lineRows()},
+        {"_shadowView", inspector::shadowRows()},
+    };
+    for (const auto& g : graphic)
+        addPane(inspector::InspectorPaneBuilder::buildPane(QString::fromLatin1(g.name), g.rows, sources));
+    std::vector<platform::ColorWell*> wells;
+    for (const char* name : {"_shadowColorColorWell", "_lineColorColorWell", "_fillColorColorColorWell",
+                             "_fillGradientFirstColorWell", "_fillGradientSecondColorWell"}) {
+        if (auto* well = m_content->findChild<platform::ColorWellButton*>(QString::fromLatin1(name)))
+            wells.push_back(well->well());
+    }
+    setColorWells(wells, nullptr);
+    if (auto* popUp = m_content->findChild<QComboBox*>(QStringLiteral("_fillStylePopUpButton"))) {
+        auto* enabled = new platform::kvc::KeyPathObserver(popUp, QStringLiteral("enabled"), this);
+        connect(enabled, &platform::kvc::KeyPathObserver::changed, this, [this] { updateFillTypes(); });
+    }
+    observe(selCompKey(QStringLiteral(".strokeStyle")));
+
+    // The panes of the picture, text format and barcodes: their sections
+    // until their controls are built.
     const struct
     {
         const char* name;
         const char* title;
     } sections[] = {
-        {"_fillHeaderView", "Fill"},
-        {"_fillColorView", ""},
         {"_fillImageView", ""},
-        {"_fillGradHeadView", ""},
-        {"_fillGradRadialView", ""},
-        {"_fillGradLinerView", ""},
-        {"_fillGradTailView", ""},
-        {"_lineView", "Line"},
-        {"_shadowView", "Shadow"},
         {"_imageView", "Image"},
         {"_imageMergedABView", ""},
         {"_imageMergedPhotosView", ""},
@@ -575,6 +612,16 @@ void InspectorController::observe(const QString& keyPath)
 
 bool InspectorController::observeKeyPath(const QString& keyPath)
 {
+    if (keyPath == selCompKey(QStringLiteral(".fillingType"))) {
+        resizeWindowAndSetSubviews();
+        // A new selection may offer other filling types.
+        updateFillTypes();
+        return true;
+    }
+    if (keyPath == selCompKey(QStringLiteral(".strokeStyle"))) {
+        updateLinePatternPreviews();
+        return true;
+    }
     if (keyPath == selCompKey(QStringLiteral(".fillingType")) ||
         keyPath == selCompKey(QStringLiteral(".barcodeInputType")) ||
         keyPath == selCompKey(QStringLiteral(".imageMergedSourceType"))) {
@@ -619,6 +666,57 @@ void InspectorController::updateSizeLimits(bool width)
     inspector::InspectorPaneBuilder::setStepperLimits(
         m_window->findChild<QDoubleSpinBox*>(row + QStringLiteral("Stepper")), minimum, maximum,
         false);
+}
+
+void InspectorController::updateFillTypes()
+{
+    auto* popUp = m_content ? m_content->findChild<QComboBox*>(QStringLiteral("_fillStylePopUpButton")) : nullptr;
+    if (!popUp || !popUp->isEnabled())
+        return;
+    QSet<qint64> offered;
+    for (const QVariant& wrapper : selectionList(selCompKey())) {
+        const QVariant types = KeyValueCoding::valueForKey(wrapper, QStringLiteral("supportedFillingTypes"));
+        if (types.typeId() == QMetaType::QVariantList)
+            for (const QVariant& type : types.toList())
+                offered.insert(type.toLongLong());
+    }
+    auto* model = qobject_cast<QStandardItemModel*>(popUp->model());
+    for (int i = 0; model && i < popUp->count(); ++i) {
+        const QVariant type = popUp->itemData(i);
+        if (QStandardItem* item = model->item(i))
+            item->setEnabled(KeyValueCoding::isNumber(type) && offered.contains(type.toLongLong()));
+    }
+}
+
+void InspectorController::updateLinePatternPreviews()
+{
+    auto* popUp = m_content ? m_content->findChild<QComboBox*>(QStringLiteral("_linePatternPopUpButton")) : nullptr;
+    if (!popUp || !popUp->isEnabled())
+        return;
+    // One picture per dash style, made once for the process.
+    static const QHash<int, QPixmap> previews = [] {
+        QHash<int, QPixmap> images;
+        for (int style = 0; style <= 23; ++style) {
+            QPixmap image(96, 16);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            QPen pen(Qt::black, 1);
+            const QList<qreal> dashes = CDDPen::dashPattern(style, 1);
+            if (!dashes.isEmpty())
+                pen.setDashPattern(dashes);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            painter.drawLine(QPointF(0, 8.5), QPointF(96, 8.5));
+            images.insert(style, image);
+        }
+        return images;
+    }();
+    popUp->setIconSize(QSize(96, 16));
+    for (int i = 0; i < popUp->count(); ++i) {
+        const QVariant style = popUp->itemData(i);
+        if (KeyValueCoding::isNumber(style) && previews.contains(int(style.toLongLong())))
+            popUp->setItemIcon(i, QIcon(previews.value(int(style.toLongLong()))));
+    }
 }
 
 void InspectorController::resizeWindowAndSetSubviews()

@@ -158,6 +158,10 @@ private:
     void buildToolbar();
     void sheetSelectionChanged();
     void updateSizeLimits(bool width);
+    // Only the filling types the selection offers can be chosen.
+    void updateFillTypes();
+    // The line-pattern pop-up shows each dash pattern.
+    void updateLinePatternPreviews();
     void watchReturn(QLineEdit* field);
     void returnToDocument();
 

@@ -1,7 +1,9 @@
 #include "inspector/ui/InspectorPaneBuilder.h"
 
 #include "foundation/CCAngleFormatter.h"
+#include "foundation/CCNumberFormatter.h"
 #include "foundation/CCMeasurementUnitsFormatter.h"
+#include "foundation/CCPercentFormatter.h"
 #include "foundation/ui/CShortTableView.h"
 #include "foundation/ui/GUIBinder.h"
 #include "platform/kvc/ArrayController.h"
@@ -9,6 +11,7 @@
 #include "platform/kvc/KeyPathObserver.h"
 #include "platform/kvc/KeyValueCoding.h"
 #include "platform/ui/Binder.h"
+#include "platform/ui/ColorWellButton.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -135,15 +138,31 @@ void InspectorPaneBuilder::bindCompound(const ControlRow& row, QObject* root, QL
         case FieldFormat::Angle:
             formatter = new CCAngleFormatter;
             break;
+        case FieldFormat::Percent:
+            formatter = new CCPercentFormatter;
+            break;
+        case FieldFormat::Points:
+            formatter = new CCMeasurementUnitsFormatter(2);
+            break;
+        case FieldFormat::StrokeWidth:
+            formatter = CCNumberFormatter::formatterWithFormat(QStringLiteral("0.00 pt"));
+            break;
         case FieldFormat::None:
             break;
         }
     }
     GUIBinder::bindTo(root, fullKeyPath(row.root, row.key), label, labelText(row), slider,
-                      row.sliderMin, row.sliderMax, 0, bindingOptions(row.sliderOptions), field,
+                      row.sliderMin, row.sliderMax, row.tickMarks, bindingOptions(row.sliderOptions), field,
                       formatter, row.fieldMin, row.fieldMax, bindingOptions(row.fieldOptions),
                       stepper, row.increment, row.wraps, bindingOptions(row.stepperOptions));
     setStepperLimits(stepper, row.fieldMin, row.fieldMax, row.wraps);
+    if (slider && row.tickStops && row.tickMarks > 1) {
+        // One position per tick mark: the slider cannot stop between them.
+        Binder::setSliderRange(slider, row.sliderMin, row.sliderMax, row.tickMarks - 1);
+        slider->setTickInterval(1);
+        slider->setPageStep(1);
+        Binder::refresh(slider);
+    }
 }
 
 void InspectorPaneBuilder::bindPopup(const ControlRow& row, QObject* root, QLabel* label,
@@ -208,6 +227,54 @@ void RadioGroupBinding::refresh()
     m_updating = false;
 }
 
+ColorWellBinding::ColorWellBinding(platform::ColorWellButton* well, QObject* root, const QString& keyPath,
+                                   const platform::kvc::BindingOptions& options)
+    : QObject(well), m_well(well),
+      m_observer(new platform::kvc::KeyPathObserver(root, keyPath, this)), m_options(options)
+{
+    connect(m_observer, &platform::kvc::KeyPathObserver::changed, this, &ColorWellBinding::refresh);
+    connect(well, &platform::ColorWellButton::colorPicked, this, [this](const QColor& color) {
+        if (m_updating)
+            return;
+        QVariant value = color;
+        if (m_options.valueTransformer && m_options.valueTransformer->allowsReverseTransformation())
+            value = m_options.valueTransformer->reverseTransformedValue(value);
+        if (BindingMarker::isMarker(m_observer->value()) &&
+            !BindingMarker::isMultipleValues(m_observer->value())) {
+            refresh();
+            return;
+        }
+        if (m_observer->validateValue(value))
+            m_observer->setValue(value);
+        else
+            QApplication::beep();
+        refresh();
+    });
+    refresh();
+}
+
+void ColorWellBinding::refresh()
+{
+    QVariant value = m_observer->value();
+    if (!BindingMarker::isMarker(value) && m_options.valueTransformer)
+        value = m_options.valueTransformer->transformedValue(value);
+    const bool blocked = BindingMarker::isNoSelection(value) || BindingMarker::isNotApplicable(value);
+    QColor color;
+    if (BindingMarker::isMarker(value) || !value.isValid()) {
+        const QVariant placeholder = BindingMarker::isMarker(value) ? m_options.placeholderFor(value)
+                                                                     : m_options.nullPlaceholder;
+        color = placeholder.value<QColor>();
+    } else {
+        color = value.value<QColor>();
+    }
+    m_updating = true;
+    m_well->setColor(color.isValid() ? color : QColor(Qt::white));
+    if (blocked)
+        m_well->deactivate();
+    m_well->setEnabled(!blocked);
+    m_updating = false;
+}
+
 // ---- Panes ----------------------------------------------------------------------------------
 
 QWidget* InspectorPaneBuilder::buildPane(const QString& objectName, const std::vector<ControlRow>& rows,
@@ -228,7 +295,8 @@ QWidget* InspectorPaneBuilder::buildPane(const QString& objectName, const std::v
     for (const ControlRow& row : rows) {
         const QString name = QString::fromLatin1(row.name);
         const QString tip = toolTipText(row);
-        const bool iconButton = row.kind == ControlKind::Button && !*row.label;
+        const bool iconButton =
+            (row.kind == ControlKind::Button || row.kind == ControlKind::Well) && !*row.label;
         if (!iconButton)
             buttonLine = nullptr;
 
@@ -389,6 +457,27 @@ QWidget* InspectorPaneBuilder::buildPane(const QString& objectName, const std::v
             image->setAlignment(Qt::AlignCenter);
             image->setToolTip(tip);
             grid->addWidget(image, line++, 0, 1, 4, Qt::AlignHCenter);
+            break;
+        }
+        case ControlKind::Well: {
+            auto* well = new platform::ColorWellButton(pane);
+            well->setObjectName(name + QStringLiteral("ColorWell"));
+            well->setToolTip(tip);
+            new ColorWellBinding(well, sources.root, fullKeyPath(row.root, row.key),
+                                 bindingOptions(row.options));
+            if (iconButton) {
+                if (!buttonLine) {
+                    buttonLine = new QHBoxLayout;
+                    buttonLine->setSpacing(4);
+                    grid->addLayout(buttonLine, line++, 0, 1, 4, Qt::AlignLeft);
+                }
+                buttonLine->addWidget(well);
+            } else {
+                QLabel* label = newLabel(name + QStringLiteral("Label"), pane);
+                setLable(labelText(row), label);
+                grid->addWidget(label, line, 0);
+                grid->addWidget(well, line++, 1, 1, 3, Qt::AlignLeft);
+            }
             break;
         }
         case ControlKind::Table: {

@@ -23,6 +23,9 @@ class QLineEdit;
 class QSlider;
 class QWidget;
 
+namespace platform {
+class ColorWellButton;
+}
 namespace platform::kvc {
 class ArrayController;
 class KeyPathObserver;
@@ -94,6 +97,27 @@ public:
 
 private:
     QButtonGroup* m_group;
+    platform::kvc::KeyPathObserver* m_observer;
+    platform::kvc::BindingOptions m_options;
+    bool m_updating = false;
+};
+
+// Keeps a colour well on the colour at a key path (the placeholder's colour
+// for a marker): a colour picked in the colour panel while the well is
+// active is stored; the well is disabled, and let go by the panel, while the
+// path answers no selection or not applicable.
+class ColorWellBinding : public QObject
+{
+    Q_OBJECT
+
+public:
+    ColorWellBinding(platform::ColorWellButton* well, QObject* root, const QString& keyPath,
+                     const platform::kvc::BindingOptions& options);
+
+    void refresh();
+
+private:
+    platform::ColorWellButton* m_well;
     platform::kvc::KeyPathObserver* m_observer;
     platform::kvc::BindingOptions m_options;
     bool m_updating = false;
