@@ -4,6 +4,8 @@
 // layout rule and label table.
 
 #include "app/document/CDocument.h"
+#include "barcodes/CQVBarCode.h"
+#include "inspector/ui/BarcodeDataValidator.h"
 #include "canvas/CQVCoreView.h"
 #include "foundation/CCNumberFormatter.h"
 #include "foundation/CoreHelpers.h"
@@ -808,6 +810,79 @@ TEST_F(Screenshot, FillWellOfARedBoxShowsRed)
     EXPECT_GT(pixel.red(), 200);
     EXPECT_LT(pixel.green(), 60);
     EXPECT_LT(pixel.blue(), 60);
+}
+
+} // namespace
+
+// ---- Barcode data and counters ---------------------------------------------------------------
+
+namespace {
+
+TEST(BarcodeDataCheck, EverySelectedBarcodeMustTakeThePartialText)
+{
+    registerBarcodeKind();
+    CQVBarCode ean(barcodeTypeEAN13, 0, 0);
+    CQVBarCode code128(barcodeTypeCode128, 0, 0);
+    CQVBarCode qr(barcodeTypeQRCode, 0, 0);
+    CQVBarCode code39(barcodeTypeCode39, 0, 0);
+    const struct
+    {
+        std::vector<const CQVBarCode*> barcodes;
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {{&ean}, "123456789012", true},
+        {{&ean}, "1234567890123", false},
+        {{&ean}, "12a", false},
+        {{&code128}, "Card 42", true},
+        // Outside Mac OS Roman: refused by the encoding.
+        {{&code128}, "\u0416", false},
+        {{&qr}, "\u0416", true},
+        {{&qr, &code39}, "ABC", true},
+        // "#" is no Code 39 character; the QR code takes it.
+        {{&qr, &code39}, "A#B", false},
+        {{&qr}, "A#B", true},
+        {{}, "anything", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BarcodeDataValidator::acceptsForBarcodes(QString::fromUtf8(c.text), c.barcodes), c.accepted)
+            << c.text;
+}
+
+TEST_F(InspectorPanel, TypedBarcodeDataStopsAtWhatTheSymbologyTakesAndIsWrittenAsTyped)
+{
+    CCMainWindowController* window = frontWindow();
+    auto* ean = static_cast<CQVBarCode*>(place(window, new CQVBarCode(barcodeTypeEAN13, 20, 20)));
+    select(window, {ean});
+    showPanel("text");
+    auto* data = control<QLineEdit>(QStringLiteral("_barcodeDataTextField"));
+    data->setFocus();
+    data->selectAll();
+    QTest::keyClicks(data, QStringLiteral("1234567890123"));
+    EXPECT_EQ(data->text(), QStringLiteral("123456789012"));
+    CComponent* wrapper = CComponent::componentWithQVComponent(ean);
+    EXPECT_EQ(wrapper->valueForKey(QStringLiteral("barcodeData")).toString().left(12),
+              QStringLiteral("123456789012"));
+}
+
+TEST_F(InspectorPanel, DisagreeingCountersShowAnEmptyStartAndTheLastOnesOnTheStepper)
+{
+    CCMainWindowController* window = frontWindow();
+    CQVComponent* first = place(window, new CQVCounterField(nullptr));
+    CQVComponent* second = place(window, new CQVCounterField(nullptr));
+    CComponent::componentWithQVComponent(first)->setValueForKey(qint64(1), QStringLiteral("counterStart"));
+    CComponent::componentWithQVComponent(second)->setValueForKey(qint64(5), QStringLiteral("counterStart"));
+    select(window, {first, second});
+    showPanel("text");
+    EXPECT_EQ(shownPaneNames().value(1), QStringLiteral("_textFieldsCounterView"));
+    EXPECT_TRUE(control<QLineEdit>(QStringLiteral("_textFieldsCounterStartTextField"))->text().isEmpty());
+    const QVariantList list =
+        KeyValueCoding::valueForKeyPath(KeyValueCoding::fromObject(window->keys()),
+                                        QStringLiteral("selectedComponentsController.selectedObjects"))
+            .toList();
+    ASSERT_FALSE(list.isEmpty());
+    const double last = KeyValueCoding::valueForKey(list.last(), QStringLiteral("counterStart")).toDouble();
+    EXPECT_DOUBLE_EQ(control<QDoubleSpinBox>(QStringLiteral("_textFieldsCounterStartStepper"))->value(), last);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "foundation/AngleSliderTransformer.h"
 #include "foundation/ContentNOTransformer.h"
+#include "foundation/ContentYESTransformer.h"
 #include "foundation/IsEqualTransformer.h"
 #include "foundation/LocalizedStringHook.h"
 #include "foundation/OneOrLastTransformer.h"
@@ -48,6 +49,12 @@ platform::kvc::BindingOptions bindingOptions(Options options)
                        RadianToDegreeAndNormalizeTransformer::shared());
     case Options::WhiteLast:
         return makeOpt(placeholdersWhiteColor, OneOrLastTransformer::shared());
+    case Options::EmptyLast:
+        return makeOpt(placeholdersEmptyString, OneOrLastTransformer::shared());
+    case Options::MinusOneLast:
+        return makeOpt(placeholdersMinusOne, OneOrLastTransformer::shared());
+    case Options::ContentYes:
+        return makeOpt(placeholdersNone, ContentYESTransformer::shared());
     case Options::StrokeSlider:
         return makeOpt(placeholdersNone, OneOrLastTransformer::shared(),
                        StrokSliderTransformer::shared());
@@ -611,6 +618,132 @@ const std::vector<ControlRow>& shadowRows()
                "Change how much to soften the edges of the shadow"),
         well("_shadowColor", "Color", ".shadowColor", "Click to set the shadow color"),
     };
+    return rows;
+}
+
+namespace {
+
+// A whole number with a field and a stepper of 1.
+ControlRow integer(const char* name, const char* label, const char* key, double minimum,
+                   const char* toolTip)
+{
+    ControlRow row = number(name, label, key, FieldFormat::Integer, 0, 0, 0, minimum, kUnlimited, 1,
+                            toolTip);
+    row.slider = false;
+    return row;
+}
+
+ControlRow counterRow(int which, bool barcode)
+{
+    static const char* const names[2][3] = {
+        {"_textFieldsCounterStart", "_textFieldsCounterIncrement", "_textFieldsCounterQtyDigits"},
+        {"_barcodeCounterStart", "_barcodeCounterIncrement", "_barcodeCounterMakeDigits"}};
+    static const char* const keys[2][3] = {
+        {".counterStart", ".counterIncrement", ".counterQtyDigits"},
+        {".barcodeCounterStart", ".barcodeCounterIncrement", ".barcodeCounterQtyDigits"}};
+    static const char* const labels[3] = {"Starting Number", "Increment", "Minimum Digits"};
+    static const char* const tips[3] = {"Set the starting number for the counter",
+                                        "Set the counter step (negative values decrease the counter)",
+                                        "Set the minimum number of digits by adding leading zeros"};
+    return integer(names[barcode][which], labels[which], keys[barcode][which],
+                   which == 2 ? 1 : -kUnlimited, tips[which]);
+}
+
+ControlRow barcodeCheck(const char* name, const char* label, const char* key, Options options,
+                        const char* enabledKey, const char* toolTip)
+{
+    ControlRow row = check(name, label, typeOfLabelPlain, key, toolTip);
+    row.options = options;
+    if (*enabledKey) {
+        row.enabledRoot = KeyRoot::Selection;
+        row.enabledKey = enabledKey;
+        row.enabledOptions = Options::ContentYes;
+    }
+    return row;
+}
+
+} // namespace
+
+const std::vector<ControlRow>& textFieldsCounterRows()
+{
+    static const std::vector<ControlRow> rows = {counterRow(0, false), counterRow(1, false),
+                                                 counterRow(2, false)};
+    return rows;
+}
+
+const std::vector<ControlRow>& barcodeHeadRows()
+{
+    static const std::vector<ControlRow> rows = [] {
+        ControlRow type;
+        type.name = "_barcodeType";
+        type.kind = ControlKind::PopUp;
+        type.root = KeyRoot::Selection;
+        type.key = ".barcodeType";
+        type.choices = "barcodeTypes";
+        type.options = Options::MinusOneLast;
+        type.toolTip = "Choose the barcode type";
+        ControlRow input = type;
+        input.name = "_barcodeInput";
+        input.label = "Input";
+        input.labelKind = typeOfLabelField;
+        input.key = ".barcodeInputType";
+        input.choices = "barcodeInputTypes";
+        input.toolTip = "Choose from where barcode data is taken";
+        return std::vector<ControlRow>{header("_barcodeLabel", "Barcode"), type, input};
+    }();
+    return rows;
+}
+
+const std::vector<ControlRow>& barcodeValueRows()
+{
+    static const std::vector<ControlRow> rows = [] {
+        ControlRow data;
+        data.name = "_barcodeData";
+        data.kind = ControlKind::Number;
+        data.root = KeyRoot::Selection;
+        data.key = ".barcodeData";
+        data.format = FieldFormat::BarcodeData;
+        data.field = true;
+        data.fieldOptions = Options::EmptyLast;
+        return std::vector<ControlRow>{data};
+    }();
+    return rows;
+}
+
+const std::vector<ControlRow>& barcodeCounterRows()
+{
+    static const std::vector<ControlRow> rows = [] {
+        ControlRow digits = counterRow(2, true);
+        digits.enabledRoot = KeyRoot::Selection;
+        digits.enabledKey = ".barcodeCanChangeQtyDigits";
+        digits.enabledOptions = Options::ContentYes;
+        return std::vector<ControlRow>{counterRow(0, true), counterRow(1, true), digits};
+    }();
+    return rows;
+}
+
+const std::vector<ControlRow>& barcodeTailRows()
+{
+    static const std::vector<ControlRow> rows = [] {
+        ControlRow scale = number("_barcodeScale", "Scale", ".barcodeScale", FieldFormat::Percent, 0, 0,
+                                  0, 0, 1, 0.01, "Set the barcode size");
+        scale.slider = false;
+        return std::vector<ControlRow>{
+            barcodeCheck("_barcodeChecksumButton", "Include checksum", ".barcodeHaveChecksum", Options::Last,
+                         ".barcodeCanChangeHaveChecksum", "Select to include the checksum digit"),
+            barcodeCheck("_barcodeBearerBarButton", "Show bearer bar", ".barcodeHaveBearerBar", Options::Last,
+                         ".barcodeCanChangeHaveBearerBar",
+                         "Select to display bars around the Interleaved barcode"),
+            barcodeCheck("_barcodeHaveHumanReadableText", "Show human-readable text",
+                         ".barcodeHaveHumanReadableText", Options::OneOrNone,
+                         ".barcodeCanChangeHaveHumanReadableText",
+                         "Select to show the text encoded in the barcode"),
+            scale,
+            barcodeCheck("_barcodeConstarinStandardButton", "Constrain to standard size",
+                         ".barcodeConstrainStandard", Options::Last, "",
+                         "Select to keep the barcode within recommended dimensions"),
+        };
+    }();
     return rows;
 }
 

@@ -51,6 +51,8 @@ enum class FieldFormat
     Percent, // 0 to 1 shown as 0 to 100 %
     Points,  // lengths always in points
     StrokeWidth, // the number format "0.00 pt"
+    Integer,     // the number format "0"
+    BarcodeData, // text as it is, checked while it is typed
 };
 
 // The binding options of the tables, by name.
@@ -69,6 +71,9 @@ enum class Options
     AngleStepper,       // Last, RadianToDegreeAndNormalize
     WhiteLast,          // placeholder 2 (white), OneOrLastTransformer (colour wells)
     StrokeSlider,       // Last, StrokSliderTransformer
+    EmptyLast,          // placeholder 1, OneOrLastTransformer
+    MinusOneLast,       // placeholder 3, OneOrLastTransformer (pop-ups)
+    ContentYes,         // ContentYESTransformer
 };
 
 platform::kvc::BindingOptions bindingOptions(Options options);
@@ -150,5 +155,11 @@ const std::vector<ControlRow>& fillGradLinerRows();
 const std::vector<ControlRow>& fillGradTailRows();
 const std::vector<ControlRow>& lineRows();
 const std::vector<ControlRow>& shadowRows();
+// The counter pane of the Text sheet and the barcode panes.
+const std::vector<ControlRow>& textFieldsCounterRows();
+const std::vector<ControlRow>& barcodeHeadRows();
+const std::vector<ControlRow>& barcodeValueRows();
+const std::vector<ControlRow>& barcodeCounterRows();
+const std::vector<ControlRow>& barcodeTailRows();
 
 } // namespace inspector

@@ -8,6 +8,7 @@
 #include "foundation/ui/GUIBinder.h"
 #include "inspector/CComponent.h"
 #include "inspector/ComponentClass.h"
+#include "inspector/ui/BarcodeDataValidator.h"
 #include "inspector/ui/InspectorControlTables.h"
 #include "inspector/ui/InspectorPaneBuilder.h"
 #include "model/CQVComponent.h"
@@ -523,6 +524,10 @@ void InspectorController::awakeFromNib()
             return CComponent::compClass().fillingTypes();
         if (name == QLatin1String("strokeStyles"))
             return CComponent::compClass().strokeStyles();
+        if (name == QLatin1String("barcodeTypes"))
+            return CComponent::compClass().barcodeTypes();
+        if (name == QLatin1String("barcodeInputTypes"))
+            return CComponent::compClass().barcodeInputTypes();
         return {};
     };
     const struct
@@ -536,6 +541,11 @@ void InspectorController::awakeFromNib()
         {"_fillGradRadialView", inspector::fillGradRadialRows()},
         {"_fillGradLinerView", inspector::fillGradLinerRows()},
         {"_fillGradTailView", inspector::fillGradTailRows()},
+        {"_textFieldsCounterView", inspector::textFieldsCounterRows()},
+        {"_barcodeHeadView", inspector::barcodeHeadRows()},
+        {"_barcodeValueView", inspector::barcodeValueRows()},
+        {"_barcodeCounterView", inspector::barcodeCounterRows()},
+        {"_barcodeTailView", inspector::barcodeTailRows()},
         {"_lineView", inspector::lineRows()},
         {"_shadowView", inspector::shadowRows()},
     };
@@ -554,6 +564,15 @@ void InspectorController::awakeFromNib()
     }
     observe(selCompKey(QStringLiteral(".strokeStyle")));
 
+    // The barcode data is checked per keystroke and written as it is typed.
+    if (auto* data = m_content->findChild<QLineEdit*>(QStringLiteral("_barcodeDataTextField"))) {
+        data->setValidator(new BarcodeDataValidator(bindingRoot(), selCompKey(), data));
+        connect(data, &QLineEdit::textEdited, this, [this](const QString& text) {
+            KeyValueCoding::setValueForKeyPath(KeyValueCoding::fromObject(bindingRoot()), text,
+                                               selCompKey(QStringLiteral(".barcodeData")));
+        });
+    }
+
     // The panes of the picture, text format and barcodes: their sections
     // until their controls are built.
     const struct
@@ -568,16 +587,11 @@ void InspectorController::awakeFromNib()
         {"_imageMergedIPhotoView", ""},
         {"_imageMergedApertureView", ""},
         {"_imageMergedListView", ""},
-        {"_textFieldsCounterView", ""},
         {"_textFieldsFromFileView", ""},
         {"_photosTitleView", ""},
         {"_iPhotoTitleView", ""},
         {"_apertureTitleView", ""},
-        {"_barcodeHeadView", ""},
-        {"_barcodeValueView", ""},
         {"_barcodeFileView", ""},
-        {"_barcodeCounterView", ""},
-        {"_barcodeTailView", ""},
         {"_textView", "Text Format"},
     };
     for (const auto& section : sections) {

@@ -1,5 +1,6 @@
 #include "inspector/ui/InspectorPaneBuilder.h"
 
+#include "foundation/BarcodeDataFormatter.h"
 #include "foundation/CCAngleFormatter.h"
 #include "foundation/CCNumberFormatter.h"
 #include "foundation/CCMeasurementUnitsFormatter.h"
@@ -143,6 +144,12 @@ void InspectorPaneBuilder::bindCompound(const ControlRow& row, QObject* root, QL
             break;
         case FieldFormat::Points:
             formatter = new CCMeasurementUnitsFormatter(2);
+            break;
+        case FieldFormat::Integer:
+            formatter = CCNumberFormatter::formatterWithFormat(QStringLiteral("0"));
+            break;
+        case FieldFormat::BarcodeData:
+            formatter = new BarcodeDataFormatter;
             break;
         case FieldFormat::StrokeWidth:
             formatter = CCNumberFormatter::formatterWithFormat(QStringLiteral("0.00 pt"));
