@@ -17,6 +17,8 @@
 #include "app/shell/ui/FloatingPanels.h"
 #include "app/shell/ui/MainMenu.h"
 #include "app/shell/ui/PlenwickApplication.h"
+#include "foundation/LocalizedStringHook.h"
+#include "inspector/ui/InspectorController.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -121,7 +123,11 @@ int main(int argc, char** argv)
     MainMenuSources sources;
     sources.documentController = &documentController;
     sources.preferencesController = CPreferencesController::sharedPreferencesController();
+    sources.inspector = InspectorController::shared();
+    sources.inspectorSheets = InspectorController::sheets();
     MainMenu* menu = MainMenu::createMainMenu(sources, &documentController);
+    InspectorController::shared()->attachSheetMenu(
+        findMenu(menu->menus(), localizedString(QStringLiteral("cc"), QStringLiteral("Inspector"))));
     documentController.attachOpenRecentMenu(menu->openRecentMenu());
     documentController.attachWindowsMenu(menu->windowsMenu());
     CCMainWindowController::setWindowDecorator(

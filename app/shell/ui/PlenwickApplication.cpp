@@ -26,6 +26,7 @@
 #include "inspector/AComponent.h"
 #include "inspector/CComponent.h"
 #include "inspector/ComponentWrapperHooks.h"
+#include "inspector/ui/AInspectorController.h"
 #include "model/CQVComponentFactory.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "objects/CQVAddressText.h"
@@ -149,6 +150,12 @@ void installApplicationServices(CCDocumentController& documentController)
             wrappers << platform::kvc::KeyValueCoding::fromObject(wrapper);
         return wrappers;
     });
+    // The Properties panel: the product's panel, shown by the window's
+    // toolbar button, its settings stored at quit.
+    AInspectorController::install();
+    InspectorController::install();
+    CCMainWindowController::setInspectorToggle([] { InspectorController::shared()->toggleVisible(); });
+    CCDocumentController::addQuitHook([] { InspectorController::shared()->saveDefaults(); });
     PlenwickApplication::setExceptionHandler([&documentController](QObject* receiver) {
         documentController.suspendAutosaveAfterException(receiver);
     });

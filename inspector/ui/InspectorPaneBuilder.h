@@ -1,0 +1,126 @@
+#pragma once
+
+// Builds a pane of the inspector from its control table and binds every
+// control through the binder: labels, the compound numeric controls (a
+// slider, a field with its formatter and a stepper on one value), pop-ups
+// and radio groups over their choice lists, check boxes, buttons, text and
+// image views. Controls are named after their rows (see
+// InspectorControlTables.h), so the panel and the tests find them by name.
+
+#include "inspector/ui/InspectorControlTables.h"
+
+#include <QDoubleSpinBox>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QWidget;
+
+namespace platform {
+class ColorWellButton;
+}
+namespace platform::kvc {
+class ArrayController;
+class KeyPathObserver;
+} // namespace platform::kvc
+
+namespace inspector {
+
+// The arrows of a number, without a text of their own (the field beside it
+// shows the value). Keeps six decimals, so stepping a length keeps its
+// fraction.
+class InspectorStepper : public QDoubleSpinBox
+{
+    Q_OBJECT
+
+public:
+    explicit InspectorStepper(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+// The choice lists of pop-ups and radio groups by the name a row gives.
+using ChoiceSource = std::function<QVariantList(const QString& name)>;
+
+struct PaneSources
+{
+    // The root of the key paths (the application context).
+    QObject* root = nullptr;
+    // The object of KeyRoot::Settings keys.
+    QObject* settings = nullptr;
+    ChoiceSource choices;
+};
+
+class InspectorPaneBuilder
+{
+public:
+    // A new pane of that object name holding the rows' controls, bound.
+    static QWidget* buildPane(const QString& objectName, const std::vector<ControlRow>& rows,
+                              const PaneSources& sources, QWidget* parent = nullptr);
+
+    // The slider, field and stepper of a number row on the row's key (each
+    // may be null); the field gets the row's formatter.
+    static void bindCompound(const ControlRow& row, QObject* root, QLabel* label, QSlider* slider,
+                             QLineEdit* field, QDoubleSpinBox* stepper);
+    // The pop-up shows the choices' "lname" and writes their "id"; entries
+    // that are no dictionaries become separators at their place.
+    static void bindPopup(const ControlRow& row, QObject* root, QLabel* label, QComboBox* popUp,
+                          platform::kvc::ArrayController* choices);
+    // The radio buttons stand for the choices' "id" (the group's ids).
+    static void bindRadio(const ControlRow& row, QObject* root, QButtonGroup* group);
+
+    // The stepper's limits in points: infinite limits become a very large
+    // range; a wrapping stepper without limits goes round a full turn.
+    static void setStepperLimits(QDoubleSpinBox* stepper, double minimum, double maximum,
+                                 bool wraps);
+};
+
+// Keeps a group of radio buttons on a value at a key path: the button whose
+// id equals the value is checked (none for a marker), a click stores the
+// button's id, and the buttons are disabled while the path answers a marker.
+class RadioGroupBinding : public QObject
+{
+    Q_OBJECT
+
+public:
+    RadioGroupBinding(QButtonGroup* group, QObject* root, const QString& keyPath,
+                      const platform::kvc::BindingOptions& options);
+
+    void refresh();
+
+private:
+    QButtonGroup* m_group;
+    platform::kvc::KeyPathObserver* m_observer;
+    platform::kvc::BindingOptions m_options;
+    bool m_updating = false;
+};
+
+// Keeps a colour well on the colour at a key path (the placeholder's colour
+// for a marker): a colour picked in the colour panel while the well is
+// active is stored; the well is disabled, and let go by the panel, while the
+// path answers no selection or not applicable.
+class ColorWellBinding : public QObject
+{
+    Q_OBJECT
+
+public:
+    ColorWellBinding(platform::ColorWellButton* well, QObject* root, const QString& keyPath,
+                     const platform::kvc::BindingOptions& options);
+
+    void refresh();
+
+private:
+    platform::ColorWellButton* m_well;
+    platform::kvc::KeyPathObserver* m_observer;
+    platform::kvc::BindingOptions m_options;
+    bool m_updating = false;
+};
+
+} // namespace inspector
