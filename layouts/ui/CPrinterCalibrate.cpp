@@ -56,8 +56,10 @@ CPrinterCalibrate::CPrinterCalibrate(const CTemplateFormat& layout, const PrintS
 
 CPrinterCalibrate::~CPrinterCalibrate()
 {
+    // The sheet may go while its window ends (the caller lets go of it in
+    // the end handler): the window goes once that is over.
     if (_window)
-        delete _window.data();
+        _window->deleteLater();
 }
 
 QDialog* CPrinterCalibrate::window()

@@ -17,6 +17,7 @@
 #include "contacts/PersonExtensions.h"
 #include "contacts/merge/ContactsMergePersonStore.h"
 #include "layouts/FoldLines.h"
+#include "layouts/ui/CDocumentLayout.h"
 #include "barcodes/ui/CBarcodeProperties.h"
 #include "inspector/ComponentClass.h"
 #include "platform/kvc/ArrayController.h"
@@ -151,6 +152,10 @@ void installApplicationServices(CCDocumentController& documentController)
     platform::kvc::ApplicationContext::shared()->setDelegate(&documentController);
     platform::ActionRouter::shared()->setApplicationResponder(&documentController);
 
+    // Designs take their sheet layout, and print on its paper.
+    CDocument::setLayoutService(&CDocumentLayoutService::shared());
+    CCDocumentController::setPrintInfoSetup(
+        [](CDocument& document) { CDocumentLayout::setupPrintInfo(document); });
     CCDocument::installAutosavingDelayHandler();
     CCEnvironment::setValidateDocumentsViewHandler(
         [&documentController] { documentController.validateDocumentsView(); });
