@@ -9,6 +9,7 @@
 #include "app/shell/ui/CCAboutController.h"
 #include "app/shell/ui/FloatingPanels.h"
 #include "foundation/ui/CCLaunchScriptController.h"
+#include "layouts/ui/CDocumentPrinting.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/kvc/KeyValueCoding.h"
@@ -99,7 +100,8 @@ public:
     bool respondsToCommand(const QByteArray& command) const override
     {
         return command == "saveDocument:" || command == "saveDocumentAs:" ||
-               command == "performClose:" || command == "revertDocumentToSaved:";
+               command == "performClose:" || command == "revertDocumentToSaved:" ||
+               command == "printDocument:" || command == "calibratePrinter:";
     }
     bool validateCommand(const QByteArray& command, QAction*) override
     {
@@ -114,6 +116,13 @@ public:
         } else if (command == "performClose:") {
             if (auto* window = dynamic_cast<CCMainWindowController*>(m_document.windowController()))
                 window->close();
+        } else if (command == "printDocument:" || command == "calibratePrinter:") {
+            // The print and calibration sheets open on the document's window.
+            QWidget* window = dynamic_cast<QWidget*>(m_document.windowController());
+            if (command == "printDocument:")
+                CDocumentPrinting::printDocument(m_document, window);
+            else
+                CDocumentPrinting::calibratePrinter(m_document, window);
         } else if (command == "revertDocumentToSaved:") {
             QString error;
             if (!m_document.revert(&error))

@@ -18,6 +18,7 @@
 #include "contacts/merge/ContactsMergePersonStore.h"
 #include "contacts/ui/CCSmartFieldEditor.h"
 #include "layouts/FoldLines.h"
+#include "layouts/ui/CDocumentLayout.h"
 #include "barcodes/ui/CBarcodeProperties.h"
 #include "inspector/ComponentClass.h"
 #include "platform/kvc/ArrayController.h"
@@ -162,6 +163,10 @@ void installApplicationServices(CCDocumentController& documentController)
     platform::kvc::ApplicationContext::shared()->setDelegate(&documentController);
     platform::ActionRouter::shared()->setApplicationResponder(&documentController);
 
+    // Designs take their sheet layout, and print on its paper.
+    CDocument::setLayoutService(&CDocumentLayoutService::shared());
+    CCDocumentController::setPrintInfoSetup(
+        [](CDocument& document) { CDocumentLayout::setupPrintInfo(document); });
     CCDocument::installAutosavingDelayHandler();
     CCEnvironment::setValidateDocumentsViewHandler(
         [&documentController] { documentController.validateDocumentsView(); });

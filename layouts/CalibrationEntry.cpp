@@ -1,0 +1,89 @@
+#include "layouts/CalibrationEntry.h"
+
+#include <QLocale>
+#include <QVariantMap>
+#include <cmath>
+
+namespace {
+
+double numberOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return CalibrationEntry::parseNumber(value.toString()).value_or(0.0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        return std::isfinite(d) ? d : 0.0;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+} // namespace
+
+CalibrationEntry CalibrationEntry::fromVariant(const QVariant& stored)
+{
+    CalibrationEntry entry;
+    if (stored.typeId() != QMetaType::QVariantMap)
+        return entry;
+    const QVariantMap map = stored.toMap();
+    entry.horizontal = numberOf(map.value(kHorizontal));
+    entry.vertical = numberOf(map.value(kVertical));
+    entry.scale = numberOf(map.value(kScale));
+    const QVariant enabled = map.value(kScaleEnabled);
+    entry.scaleEnabled =
+        (enabled.typeId() == QMetaType::Bool || enabled.typeId() == QMetaType::Int ||
+         enabled.typeId() == QMetaType::LongLong) &&
+        enabled.toBool();
+    return entry;
+}
+
+QVariantMap CalibrationEntry::toVariant() const
+{
+    QVariantMap map;
+    map.insert(kHorizontal, formatNumber(horizontal));
+    map.insert(kVertical, formatNumber(vertical));
+    map.insert(kScale, formatNumber(scale));
+    map.insert(kScaleEnabled, scaleEnabled);
+    return map;
+}
+
+QString CalibrationEntry::formatNumber(double millimetres)
+{
+    if (!std::isfinite(millimetres))
+        millimetres = 0.0;
+    const double rounded = std::round(millimetres * 100.0) / 100.0;
+    if (rounded == 0.0)
+        return QStringLiteral("0");
+    QString text = QLocale::c().toString(rounded, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+std::optional<double> CalibrationEntry::parseNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    double value = c.toDouble(trimmed, &ok);
+    if (!ok && trimmed.count(QLatin1Char(',')) == 1 && !trimmed.contains(QLatin1Char('.'))) {
+        QString dotted = trimmed;
+        dotted.replace(QLatin1Char(','), QLatin1Char('.'));
+        value = c.toDouble(dotted, &ok);
+    }
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
