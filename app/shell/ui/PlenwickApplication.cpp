@@ -196,5 +196,6 @@ void installApplicationServices(CCDocumentController& documentController)
     Q_ASSERT(CQVComponentFactory::hasMaker(CQVComponentFactory::classTextExt));
     Q_ASSERT(CQVComponentFactory::hasMaker(CQVComponentFactory::classBarCode));
     Q_ASSERT(platform::kvc::ApplicationContext::shared()->delegate() == &documentController);
+    Q_ASSERT(CCMainWindowController::hasSmartFieldEditorOpener());
 #endif
 }
