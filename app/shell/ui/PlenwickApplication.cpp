@@ -13,6 +13,7 @@
 #include "app/shell/ui/PageObjectHost.h"
 #include "barcodes/CQVBarCode.h"
 #include "canvas/CardSurface.h"
+#include "catalogs/ui/CCCatalogClipartController.h"
 #include "contacts/CAddressFormat.h"
 #include "contacts/PersonExtensions.h"
 #include "contacts/merge/ContactsMergePersonStore.h"
@@ -111,6 +112,8 @@ void installApplicationServices(CCDocumentController& documentController)
     CCTextView::registerAsTextBlockEditor();
     CCFieldEditor::sharedEditor();
     CCMainWindowController::registerWindowController();
+    // The side panel's clip-art catalog (pictures and smart shapes).
+    CCCatalogClipartController::registerCatalog();
     // Fold lines turn with their page by the layouts' own rule.
     cardsurface::setRotateFoldLinesHook(
         [](documentType type, const cardsurface::FoldLines& lines) {
