@@ -187,7 +187,9 @@ int restoredCategoryPopupIndex(const std::optional<qint64>& stored, int popupCou
         const qint64 last = qint64(categoryCount) + 1;
         return int(std::clamp<qint64>(*stored + 2, 2, std::max<qint64>(2, last)));
     }
-    return popupCount >= 8 ? 6 : 2;
+    // Never past the last category (four categories would land on the
+    // separator that follows them).
+    return std::min(popupCount >= 8 ? 6 : 2, std::max(2, categoryCount + 1));
 }
 
 } // namespace catalog

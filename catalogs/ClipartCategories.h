@@ -64,7 +64,7 @@ QVariantList pictureRecordsInFolder(const QString& folder);
 
 // The pop-up index a browser restores: with categories, the stored category
 // + 2 capped at the last category item, else 6 when the pop-up has 8 items or
-// more, else 2.
+// more, else 2, never past the last category item.
 int restoredCategoryPopupIndex(const std::optional<qint64>& stored, int popupCount,
                                int categoryCount);
 
