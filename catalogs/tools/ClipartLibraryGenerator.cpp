@@ -4,7 +4,10 @@
 // smart-shape pictures, the plate, badge and placeholder images of the
 // catalog cells, and the text an empty catalog shows.
 //
-//     clipart_library_generator <output folder>
+//     clipart_library_generator <output folder> [<index stream>]
+//
+// The index stream is what swish-e indexes ("swish-e -S prog") to make the
+// library's keyword index.
 //
 // Everything is drawn here with QPainter, so the library is ours and the same
 // on every build.
@@ -606,7 +609,7 @@ QPainterPath shapeOutline(const QString& name)
     return path;
 }
 
-bool writeLibrary(const QString& out)
+bool writeLibrary(const QString& out, const QString& stream)
 {
     const QDir root(out);
     const QString images = root.filePath(QStringLiteral("ClipArt/Images"));
@@ -649,10 +652,21 @@ bool writeLibrary(const QString& out)
         if (!writeFile(QDir(indexes).filePath(it.key() + QStringLiteral(".idx")), archive))
             return false;
     }
-    // One line per picture: its file name and caption, for the search index.
-    if (!writeFile(root.filePath(QStringLiteral("ClipArt/captions.txt")),
-                   captions.join(QLatin1Char('\n')).toUtf8() + '\n'))
-        return false;
+    // The documents of the keyword index, as swish-e reads them from a
+    // program: the picture's path and caption as the path, the caption's words
+    // as the content, in Mac OS Roman (the captions are plain ASCII).
+    if (!stream.isEmpty()) {
+        QByteArray documents;
+        for (const QString& line : captions) {
+            const QString name = line.section(QLatin1Char('\t'), 0, 0);
+            const QString caption = line.section(QLatin1Char('\t'), 1);
+            const QByteArray content = caption.toLatin1();
+            documents += "Path-Name: ClipArt/Images/" + name.toLatin1() + ',' + content + '\n' +
+                         "Content-Length: " + QByteArray::number(content.size()) + "\n\n" + content;
+        }
+        if (!writeFile(stream, documents))
+            return false;
+    }
 
     for (const char* shape : {"Circle", "Diamond", "Pentagon", "Hexagon", "Octagon",
                               "Rounded Rectangle", "Triangle Up", "Rectangular Triangle Left",
@@ -715,9 +729,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: clipart_library_generator <output folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: clipart_library_generator <output folder> [<index stream>]\n");
         return 2;
     }
-    return writeLibrary(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    return writeLibrary(QString::fromLocal8Bit(argv[1]), argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString())
+               ? 0
+               : 1;
 }

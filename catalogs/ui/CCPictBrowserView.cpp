@@ -84,6 +84,8 @@ CCPictBrowserView::CCPictBrowserView(QWidget* parent) : QWidget(parent)
             });
 
     connect(_categoryPopup, &QComboBox::activated, this, [this] { categoryPopup(); });
+    connect(_searchTextField, &QLineEdit::returnPressed, this, [this] { searchText(); });
+    _swishIndex = catalog::CCSwishIndexer::initWithIndex(CCEnvironment().clipArtIndexPath());
 }
 
 CCPictBrowserView::~CCPictBrowserView() = default;
@@ -228,15 +230,34 @@ void CCPictBrowserView::chooseClipArtCategory()
 
 void CCPictBrowserView::chooseSearchResult()
 {
-    _pictCatalog->changeBySearch(m_searchRecords, m_searchFolder);
+    if (!_searchString.isEmpty()) {
+        _searchTextField->setText(_searchString);
+        searchText();
+        return;
+    }
+    _pictCatalog->changeBySearch({}, CCEnvironment::clipArtPath());
     _pictCatalog->setAction(QByteArrayLiteral("replaceImage:"));
-    _scrollView->verticalScrollBar()->setValue(0);
 }
 
-void CCPictBrowserView::setSearchResults(const QVariantList& records, const QString& folder)
+QVariantList CCPictBrowserView::pathsForKeywords(const QString& query)
 {
-    m_searchRecords = records;
-    m_searchFolder = folder;
+    return _swishIndex ? _swishIndex->pathsForKeywords(query) : QVariantList();
+}
+
+void CCPictBrowserView::searchText()
+{
+    const QString text = _searchTextField->text();
+    if (!text.isEmpty()) {
+        _pictCatalog->changeBySearch(pathsForKeywords(text.toLower()), CCEnvironment::clipArtPath());
+        _categoryPopup->setCurrentIndex(searchResultIndex());
+        _pictCatalog->setAction(QByteArrayLiteral("replaceImage:"));
+        _scrollView->verticalScrollBar()->setValue(0);
+    }
+    _searchTextField->setFocus();
+    _searchString = text;
+    _isInternetSearch = false;
+    _internetSearchNext->hide();
+    _internetSearchPrev->hide();
 }
 
 void CCPictBrowserView::selectClipartCategory()

@@ -11,11 +11,13 @@
 // environment's "QVClipartViewItemId", the last category under
 // "ClipArtCategoryIndex" (its position in the category list).
 
+#include "catalogs/CCSwishIndexer.h"
 #include "catalogs/ClipartCategories.h"
 
 #include <QLineEdit>
 #include <QVariantList>
 #include <QWidget>
+#include <memory>
 
 class CCPictCatalog;
 class CCScrollViewWithText;
@@ -51,17 +53,21 @@ public:
     void chooseBasicShapes();
     void choosePostArtCategory();
     void chooseClipArtCategory();
-    // The catalog shows the last search's results (the keyword search fills
-    // them; none yet).
+    // Runs the last search again; without one the catalog is emptied.
     void chooseSearchResult();
+    // The keyword search of the field's text: the pictures found under
+    // "Search Result". An empty text changes nothing in the grid but is
+    // remembered as the last search.
+    void searchText();
+    // The pictures of the query (its own results, then the widened query's).
+    QVariantList pathsForKeywords(const QString& query);
+    const QString& lastSearch() const { return _searchString; }
     void selectClipartCategory();
     // The category list, read once.
     const QVariantList& getClipArtCategoriesList();
     void resetControls();
     void prepareMatrixWithSender(QObject* sender);
 
-    // The results of the last keyword search.
-    void setSearchResults(const QVariantList& records, const QString& folder);
     // How often category index files were read (each once).
     const catalog::ClipartCategoryCache& categoryCache() const { return _categoryIndex; }
 
@@ -88,8 +94,7 @@ private:
     bool m_categoriesRead = false;
     // Names of the sub-folders listed when there are no category indexes.
     QStringList m_folderNames;
-    QVariantList m_searchRecords;
-    QString m_searchFolder;
+    std::unique_ptr<catalog::CCSwishIndexer> _swishIndex;
     QString _searchString;
     bool _isInternetSearch = false;
 };
