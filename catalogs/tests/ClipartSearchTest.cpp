@@ -4,6 +4,7 @@
 #include "catalogs/ClipartCategories.h"
 #include "catalogs/ui/CCPictBrowserView.h"
 #include "catalogs/ui/CCPictCatalog.h"
+#include "catalogs/ui/CCSearchField.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -609,6 +609,66 @@ QPainterPath shapeOutline(const QString& name)
     return path;
 }
 
+// The pieces of the search field's capsule, 21 points high: caps of 24 and a
+// middle of 32 points, plain (white) and filled by the progress (blue), the
+// stop button at the right, pressed and not.
+bool writeSearchFieldImages(const QString& folder)
+{
+    struct Look
+    {
+        const char* tone;
+        QColor fill;
+    };
+    const Look looks[] = {{"white", QColor(255, 255, 255)}, {"color", QColor(150, 190, 240)}};
+    auto capsule = [](const QColor& fill, bool glass, bool stop, bool pressed) {
+        QImage image(80, 21, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(QColor(140, 150, 165), 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 79, 20), 10, 10);
+        if (glass) {
+            p.setPen(QPen(QColor(90, 95, 105), 1.6));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(10, 9.5), 4, 4);
+            p.drawLine(QPointF(13, 12.5), QPointF(16, 15.5));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(90, 95, 105));
+            p.drawPolygon(QPolygonF({{17, 8}, {22, 8}, {19.5, 11}}));
+        }
+        if (stop) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(pressed ? QColor(90, 95, 105) : QColor(150, 155, 165));
+            p.drawEllipse(QPointF(68, 10.5), 6, 6);
+            p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(65.5, 8), QPointF(70.5, 13));
+            p.drawLine(QPointF(70.5, 8), QPointF(65.5, 13));
+        }
+        return image;
+    };
+    auto save = [&folder](const QString& name, const QImage& image) {
+        return writeFile(QDir(folder).filePath(name + QStringLiteral(".png")), encoded(image, "PNG"));
+    };
+    for (const Look& look : looks) {
+        const QString tone = QString::fromLatin1(look.tone);
+        const QImage plain = capsule(look.fill, true, false, false);
+        const QImage simple = capsule(look.fill, false, false, false);
+        if (!save(QStringLiteral("search_%1_left").arg(tone), plain.copy(0, 0, 24, 21)) ||
+            !save(QStringLiteral("search_%1_middle").arg(tone), plain.copy(24, 0, 32, 21)) ||
+            !save(QStringLiteral("search_%1_right").arg(tone), plain.copy(56, 0, 24, 21)) ||
+            !save(QStringLiteral("search_%1_unpr_del").arg(tone),
+                  capsule(look.fill, false, true, false).copy(56, 0, 24, 21)) ||
+            !save(QStringLiteral("search_%1_pr_del").arg(tone),
+                  capsule(look.fill, false, true, true).copy(56, 0, 24, 21)))
+            return false;
+        if (tone == QLatin1String("white") &&
+            !save(QStringLiteral("search_white_left_simple"), simple.copy(0, 0, 24, 21)))
+            return false;
+    }
+    return save(QStringLiteral("search_delete"), capsule(Qt::white, false, true, false).copy(61, 4, 14, 14));
+}
+
 bool writeLibrary(const QString& out, const QString& stream)
 {
     const QDir root(out);
@@ -716,6 +776,8 @@ bool writeLibrary(const QString& out, const QString& stream)
     if (!writeFile(QDir(catalogImages).filePath(QStringLiteral("clipart_plashka.png")), encoded(plate, "PNG")) ||
         !writeFile(QDir(catalogImages).filePath(QStringLiteral("image_file_not_exist.png")), encoded(badge, "PNG")) ||
         !writeFile(QDir(catalogImages).filePath(QStringLiteral("border_dash.png")), encoded(dash, "PNG")))
+        return false;
+    if (!writeSearchFieldImages(catalogImages))
         return false;
     return writeFile(root.filePath(QStringLiteral("NoImagesString.rtf")),
                      QByteArrayLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}"

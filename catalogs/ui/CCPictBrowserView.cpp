@@ -3,6 +3,8 @@
 #include "app/environment/CCEnvironment.h"
 #include "catalogs/ui/CCPictCatalog.h"
 #include "catalogs/ui/CCScrollViewWithText.h"
+#include "catalogs/ui/CCSearchField.h"
+#include "platform/ui/ActionRouter.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/strings/StringTable.h"
 
@@ -54,9 +56,8 @@ CCPictBrowserView::CCPictBrowserView(QWidget* parent) : QWidget(parent)
     auto* controls = new QHBoxLayout(_controlsBox);
     controls->setContentsMargins(0, 0, 0, 0);
     _searchCaption = new QLabel(cc("Search") + QLatin1Char(':'), _controlsBox);
-    _searchTextField = new QLineEdit(_controlsBox);
+    _searchTextField = new CCSearchField(_controlsBox);
     _searchTextField->setObjectName(QStringLiteral("searchField"));
-    _searchTextField->setClearButtonEnabled(true);
     _searchTextField->setToolTip(cc("Search images in clipart"));
     _searchCaption->setBuddy(_searchTextField);
     _internetSearchPrev = new QPushButton(QStringLiteral("\u2039"), _controlsBox);
@@ -84,7 +85,13 @@ CCPictBrowserView::CCPictBrowserView(QWidget* parent) : QWidget(parent)
             });
 
     connect(_categoryPopup, &QComboBox::activated, this, [this] { categoryPopup(); });
-    connect(_searchTextField, &QLineEdit::returnPressed, this, [this] { searchText(); });
+    connect(_searchTextField, &CCSearchField::searchPerformed, this,
+            [this](const QByteArray& action, const QString&) {
+                if (action == CCSearchFieldCell::kCollectionAction)
+                    searchText();
+                else // the internet search takes it from here
+                    platform::ActionRouter::shared()->perform(action, _searchTextField);
+            });
     _swishIndex = catalog::CCSwishIndexer::initWithIndex(CCEnvironment().clipArtIndexPath());
 }
 
@@ -144,7 +151,10 @@ int CCPictBrowserView::categoryOffsetOfIndex(int popupIndex) const
 
 void CCPictBrowserView::resetControls()
 {
+    _searchTextField->setDoubleValue(0);
     _searchTextField->clear();
+    _searchTextField->searchCell().setLength(0);
+    _searchTextField->searchCell().switchToCollection();
     _isInternetSearch = false;
     update();
 }
@@ -248,6 +258,7 @@ void CCPictBrowserView::searchText()
 {
     const QString text = _searchTextField->text();
     if (!text.isEmpty()) {
+        _searchTextField->setDoubleValue(0);
         _pictCatalog->changeBySearch(pathsForKeywords(text.toLower()), CCEnvironment::clipArtPath());
         _categoryPopup->setCurrentIndex(searchResultIndex());
         _pictCatalog->setAction(QByteArrayLiteral("replaceImage:"));

@@ -14,12 +14,12 @@
 #include "catalogs/CCSwishIndexer.h"
 #include "catalogs/ClipartCategories.h"
 
-#include <QLineEdit>
 #include <QVariantList>
 #include <QWidget>
 #include <memory>
 
 class CCPictCatalog;
+class CCSearchField;
 class CCScrollViewWithText;
 class QComboBox;
 class QLabel;
@@ -43,7 +43,7 @@ public:
     // The pop-up's action: shows what the selected item names.
     void categoryPopup();
     QComboBox* getCategoryPopup() const { return _categoryPopup; }
-    QLineEdit* searchField() const { return _searchTextField; }
+    CCSearchField* searchField() const { return _searchTextField; }
     CCPictCatalog* pictCatalog() const { return _pictCatalog; }
     CCScrollViewWithText* scrollView() const { return _scrollView; }
 
@@ -80,7 +80,7 @@ private:
 
     QComboBox* _categoryPopup = nullptr;
     CCPictCatalog* _pictCatalog = nullptr;
-    QLineEdit* _searchTextField = nullptr;
+    CCSearchField* _searchTextField = nullptr;
     CCScrollViewWithText* _scrollView = nullptr;
     QLabel* _searchCaption = nullptr;
     QPushButton* _internetSearchNext = nullptr;

@@ -46,12 +46,13 @@ namespace {
 // "border_dash"), read once from the resources; a missing one draws nothing.
 const QImage& catalogImage(const QString& name)
 {
+    // Keyed by path: a resource folder set later finds its own images.
     static QHash<QString, QImage> images;
-    auto found = images.find(name);
+    const QString path = ApplicationBundle::resourcesPath() + QStringLiteral("/CatalogImages/") + name +
+                         QStringLiteral(".png");
+    auto found = images.find(path);
     if (found == images.end())
-        found = images.insert(name, QImage(ApplicationBundle::resourcesPath() +
-                                           QStringLiteral("/CatalogImages/") + name +
-                                           QStringLiteral(".png")));
+        found = images.insert(path, QImage(path));
     return *found;
 }
 
