@@ -698,9 +698,12 @@ bool writeLibrary(const QString& out, const QString& stream)
         if (!writeFile(QDir(thumbnails).filePath(base + QStringLiteral(".jpg")),
                        encoded(thumbnail, "JPG", 90)))
             return false;
+        // The grid shows the caption's first part ("Fish"); the keyword index
+        // holds every word of it.
         const QString caption = QString::fromUtf8(picture.caption);
         categories[QString::fromUtf8(picture.category)].append(
-            QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("hint"), caption}});
+            QVariantMap{{QStringLiteral("name"), name},
+                        {QStringLiteral("hint"), caption.section(QLatin1Char(','), 0, 0)}});
         captions.append(name + QLatin1Char('\t') + caption);
     }
     for (auto it = categories.cbegin(); it != categories.cend(); ++it) {
