@@ -17,6 +17,7 @@
 //
 // Main thread only.
 
+#include "canvas/ui/CCDropProperties.h"
 #include "canvas/ui/CanvasDragAndDrop.h"
 #include "canvas/ui/CanvasInput.h"
 #include "canvas/ui/ViewTransform.h"
@@ -55,7 +56,7 @@ inline const QString kChangeSelectionNotify = QStringLiteral("Change Selection N
 // the picture's address.
 inline const QString kImageHasLoadedFromInternet = QStringLiteral("ImageHasLoadedFromInternet");
 
-class CCDocView : public QWidget, public ICanvasView
+class CCDocView : public QWidget, public ICanvasView, public CCDropProperties
 {
     Q_OBJECT
 
@@ -78,7 +79,7 @@ public:
     double convertToPoint(double length) const { return length * m_scale; }
     // The catalog view's placing of dropped shapes asks this; the value
     // comes back unchanged.
-    double getPointAfterConvertation(double value) const { return value; }
+    double getPointAfterConvertation(double value) const override { return value; }
     // The size the page takes at the current scale, in widget pixels.
     QSize sizeHint() const override;
 
@@ -132,9 +133,9 @@ public:
     // ---- Services ----------------------------------------------------------------
     // The document's default box style (the style of new shapes); null
     // without a model.
-    CQVComponent* getDefComponent() const;
+    CQVComponent* getDefComponent() const override;
     // The default size of a new object of the kind (from the window).
-    QSizeF getComponentSizeByComponentType(int componentType) const;
+    QSizeF getComponentSizeByComponentType(int componentType) const override;
     // The undoable change of a date or time field's format.
     void setDataFormat(const QString& format, CQVComponent* object);
     // Places a field made by the smart-field editor on the page by the

@@ -13,6 +13,7 @@
 #include "app/shell/ui/PageObjectHost.h"
 #include "barcodes/CQVBarCode.h"
 #include "canvas/CardSurface.h"
+#include "catalogs/ui/CCCatalogClipartController.h"
 #include "contacts/CAddressFormat.h"
 #include "contacts/PersonExtensions.h"
 #include "contacts/merge/ContactsMergePersonStore.h"
@@ -117,6 +118,8 @@ void installApplicationServices(CCDocumentController& documentController)
     // The windows' date, time and page-number fields are edited in the
     // smart-field editor.
     CCSmartFieldEditor::install();
+    // The side panel's clip-art catalog (pictures and smart shapes).
+    CCCatalogClipartController::registerCatalog();
     // Fold lines turn with their page by the layouts' own rule.
     cardsurface::setRotateFoldLinesHook(
         [](documentType type, const cardsurface::FoldLines& lines) {
