@@ -200,6 +200,7 @@ CCMainWindowController::CCMainWindowController(CCDocument& document, QWidget* pa
     m_commands.add("bindSelectedToolMode:", [this](QObject*) { bindSelectedToolMode(); }, hasView);
     addPageCommands();
     registerEditingCommands();
+    registerPictureCommands();
 
     // The window's title follows the document's name and edited state.
     connect(m_document, &platform::Document::editedChanged, this,
