@@ -679,7 +679,9 @@ void CCMainWindowController::replaceSelectionWithImage(const Image& image, bool 
         auto* old = dynamic_cast<CQVPicture*>(object);
         if (!old)
             continue;
-        if (keepIdentity) {
+        // A picture inside a group cannot change places with a new one; it
+        // takes the image itself.
+        if (keepIdentity || !componentLaysOnSide(old, nullptr, nullptr, nullptr)) {
             if (IPictureWrapper* wrapper = pictureWrapperOf(old)) {
                 wrapper->replaceImage(image, false);
                 invalidateObject(old);
