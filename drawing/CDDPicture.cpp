@@ -245,10 +245,16 @@ Image CDDPicture::loadFullSizedImage(const QString& name)
         name.startsWith(kPictureFullSizePrefix) ? name : kPictureFullSizePrefix + name;
     const QString plain = prefixed.mid(kPictureFullSizePrefix.size());
     const Image registered = ImageRegistry::imageNamed(prefixed);
-    if (registered.isValid())
+    if (registered.isValid()) {
+        ImageRegistry::retain(registered);
         return registered;
-    if (!CCEnvironment::isPlainFileName(plain))
+    }
+    if (!CCEnvironment::isPlainFileName(plain)) {
+        // Quoted by the log, so that a name from outside cannot forge lines.
+        qWarning().nospace() << "loadFullSizedImage: " << name
+                             << " is no plain clip-art name; refused.";
         return Image();
+    }
 
     QString file = join(CCEnvironment::clipArtPath(), plain);
     if (file.isEmpty() || !QFileInfo::exists(file))
@@ -261,6 +267,8 @@ Image CDDPicture::loadFullSizedImage(const QString& name)
     if (!image.isValid())
         return Image();
     image.setName(prefixed);
+    // Clip art is read once for the run, within the registry's budget.
+    ImageRegistry::retain(image);
     return image;
 }
 

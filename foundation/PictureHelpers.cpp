@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
+#include <QUuid>
 #include <QtEndian>
 #include <functional>
 
@@ -203,4 +204,30 @@ int compareFileDescriptors(const QVariantMap& a, const QVariantMap& b, void*)
 int compareABGroups(const QString& groupNameA, const QString& groupNameB, void*)
 {
     return sign(groupNameA.compare(groupNameB, Qt::CaseInsensitive));
+}
+
+// ---- Our own pasteboard data ---------------------------------------------------------
+
+namespace {
+
+const QString kOwnDataType = QStringLiteral("application/x-plenwick-origin");
+
+QByteArray processMark()
+{
+    // Random for each run: another program cannot forge it.
+    static const QByteArray mark = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    return mark;
+}
+
+} // namespace
+
+void markAsOwnPasteboardData(QMimeData* data)
+{
+    if (data)
+        data->setData(kOwnDataType, processMark());
+}
+
+bool isOwnPasteboardData(const QMimeData* data)
+{
+    return data && data->hasFormat(kOwnDataType) && data->data(kOwnDataType) == processMark();
 }

@@ -18,9 +18,18 @@
 
 class QMimeData;
 
-// The catalogs' private clipboard and drag types.
-inline const QString NamedImagePasteBoardType = QStringLiteral("Named Image PasteBoard Type");
-inline const QString DataRefPasteBoardType = QStringLiteral("DataRef");
+// The catalogs' private clipboard and drag types ("Named Image PasteBoard
+// Type": a catalog picture's name; "DataRef": a photo's file path), as MIME
+// types of their own.
+inline const QString NamedImagePasteBoardType = QStringLiteral("application/x-plenwick-named-image");
+inline const QString DataRefPasteBoardType = QStringLiteral("application/x-plenwick-dataref");
+
+// Data that our own catalogs put on a drag or the clipboard carries a mark
+// that only this process knows; only such data may name a file to read
+// (a path or a "PREFIX_FILE" name). Anything else on a pasteboard may come
+// from another program.
+void markAsOwnPasteboardData(QMimeData* data);
+bool isOwnPasteboardData(const QMimeData* data);
 
 // The clipboard formats that carry a picture, in the order they are tried
 // after TIFF: the vector formats first, then every bitmap format the image

@@ -22,6 +22,7 @@
 //
 // Main thread only.
 
+#include "foundation/IPictureWrapper.h"
 #include "foundation/ISubcomponentsEditing.h"
 #include "inspector/ChoiceList.h"
 #include "platform/kvc/PropertyHost.h"
@@ -58,7 +59,9 @@ class TextRange;
 } // namespace text
 } // namespace platform
 
-class CComponent : public platform::kvc::PropertyHost, public ISubcomponentsEditing
+class CComponent : public platform::kvc::PropertyHost,
+                   public ISubcomponentsEditing,
+                   public IPictureWrapper
 {
     Q_OBJECT
 
@@ -237,11 +240,11 @@ public:
     void setImageMergedDataArray(const QVariant& value);
 
     // Leaves merged mode and gives the picture object the image.
-    void replaceImage(const platform::Image& image, bool saveRatio);
+    void replaceImage(const platform::Image& image, bool saveRatio) override;
     // Gives a picture object a new image; with saveRatio (and not tiled) the
     // frame keeps its area and centre and takes the image's proportions. The
     // inverse is registered; the calling command names the step.
-    void setForCQVPictureImage(const platform::Image& image, bool saveRatio);
+    void setForCQVPictureImage(const platform::Image& image, bool saveRatio) override;
 
 
     // ---- Text ---------------------------------------------------------------------------

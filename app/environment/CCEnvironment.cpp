@@ -5,7 +5,7 @@
 #include "foundation/ICoreImageFilter.h"
 #include "foundation/PictureHelpers.h"
 #include "platform/Value.h"
-#include "app/environment/NamedImageCache.h"
+#include "platform/image/ImageRegistry.h"
 #include "app/environment/NotCorrectSubclassing.h"
 #include "app/environment/UserDefaultsColorSupport.h"
 #include "foundation/CoreHelpers.h"
@@ -1009,34 +1009,35 @@ QImage CCEnvironment::loadFullSizedImage(const QString& name)
 {
     if (name.isEmpty())
         return QImage();
-    if (!isPlainFileName(name)) {
+    const QString prefix = QStringLiteral("FULLSIZE_");
+    const QString imageName = name.startsWith(prefix) ? name : prefix + name;
+    const QString plain = imageName.mid(prefix.size());
+    if (!isPlainFileName(plain)) {
         refusedName(QStringLiteral("loadFullSizedImage"), name);
         return QImage();
     }
-    const QString prefix = QStringLiteral("FULLSIZE_");
-    const QString imageName = name.startsWith(prefix) ? name : prefix + name;
-    const QImage cached = NamedImageCache::imageNamed(imageName);
-    if (!cached.isNull())
-        return cached;
-
-    QString file = QDir(clipArtPath()).filePath(name);
-    if (!QFileInfo::exists(file))
-        file = QDir(bundleClipArtPath()).filePath(name);
-    if (QFileInfo(name).suffix().compare(QLatin1String("hpi"), Qt::CaseInsensitive) == 0) {
-        // A masked picture: the picture with its transparency from the mask.
-        const QImage masked = loadHemeraImage(file).pixels();
-        if (masked.isNull())
-            return QImage();
-        NamedImageCache::setImage(imageName, masked);
-        return masked;
+    // The named images of the process: the same picture the drawing layer
+    // shares under this name, read once and retained within the registry's
+    // budget.
+    const platform::Image registered = platform::ImageRegistry::imageNamed(imageName);
+    if (registered.isValid() && registered.isBitmap()) {
+        platform::ImageRegistry::retain(registered);
+        return registered.pixels();
     }
-    // The reader refuses pictures beyond its allocation limit before decoding.
-    QImageReader reader(file);
-    const QImage image = reader.read();
-    if (image.isNull())
+
+    QString file = QDir(clipArtPath()).filePath(plain);
+    if (clipArtPath().isEmpty() || !QFileInfo::exists(file))
+        file = QDir(bundleClipArtPath()).filePath(plain);
+    // A masked picture takes its transparency from its mask; other files are
+    // size-checked before they are decoded.
+    const bool masked =
+        QFileInfo(plain).suffix().compare(QLatin1String("hpi"), Qt::CaseInsensitive) == 0;
+    const platform::Image image = masked ? loadHemeraImage(file) : platform::Image::fromFile(file);
+    if (!image.isValid() || !image.isBitmap())
         return QImage();
-    NamedImageCache::setImage(imageName, image);
-    return image;
+    image.setName(imageName);
+    platform::ImageRegistry::retain(image);
+    return image.pixels();
 }
 
 QString CCEnvironment::plugInCIFPath() const

@@ -421,6 +421,14 @@ TEST(CanvasMouse, DoubleClicksOpenTheEditorOfTheKind)
     EXPECT_EQ(w.fake.calls.count("setOpenImageEditorDialog"), 1);
     EXPECT_EQ(w.fake.calls.count("openBarcodeProperties"), 0);
 
+    // The same picture as a linked object opens in its editing program.
+    picture->getData()->setTethraData({{QStringLiteral("serverAppName"), QStringLiteral("Art")}});
+    w.fake.calls.clear();
+    w.doubleClick(w.at(120, 30));
+    EXPECT_EQ(w.fake.calls.count("editLiveLinks"), 1);
+    EXPECT_EQ(w.fake.calls.count("setOpenImageEditorDialog"), 0);
+    picture->getData()->setTethraData({});
+
     w.fake.calls.clear();
     w.doubleClick(w.at(120, 85));
     EXPECT_TRUE(w.view->isSelected(box));

@@ -147,6 +147,7 @@ public:
     void setOpenSmartFieldEditor() override { calls << "setOpenSmartFieldEditor"; }
     void setOpenDataFileForFileField() override { calls << "setOpenDataFileForFileField"; }
     void openBarcodeProperties() override { calls << "openBarcodeProperties"; }
+    void editLiveLinks() override { calls << "editLiveLinks"; }
     void deleteSelection() override { calls << "deleteSelection"; }
     void changeCategory(int category) override { categories.push_back(category); }
 

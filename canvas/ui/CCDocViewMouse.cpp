@@ -171,8 +171,11 @@ void CCDocView::mouseDown(QMouseEvent* event, int clickCount)
         if (!picked)
             return;
         if (auto* picture = dynamic_cast<CQVPicture*>(picked)) {
-            (void)picture;
-            m_window->setOpenImageEditorDialog();
+            // A linked object goes back to the program that owns its content.
+            if (!picture->getData()->tethraData().isEmpty())
+                m_window->editLiveLinks();
+            else
+                m_window->setOpenImageEditorDialog();
         } else if (picked->getClassID() == kFilledBasicShapeClass) {
             if (picked->GetFillingType() == fillTypeImage)
                 m_window->setOpenImageEditorDialog();

@@ -18,6 +18,7 @@
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "model/CQVCoreDoc.h"
 #include "objects/CQVFilledBasicShape.h"
+#include "platform/image/Image.h"
 #include "platform/ui/ToolbarModel.h"
 #include "tests/support/DocumentWindowFixture.h"
 
@@ -205,4 +206,30 @@ TEST_F(Screenshot, ThePagesPreviewShowsEachPageInItsColours)
     EXPECT_FALSE(masters->removePageButton()->isEnabled());
     EXPECT_TRUE(masters->returnToPagesButton()->isVisible());
     grab(window, "window-master-pages");
+}
+
+TEST_F(Screenshot, AnInsertedPictureShowsOnTheCardWithItsSelection)
+{
+    if (!onScreen())
+        GTEST_SKIP() << "needs an X display";
+    CCMainWindowController* window = windowOf(openDocument());
+    ASSERT_NE(window, nullptr);
+    window->resize(900, 600);
+    QTest::qWait(200);
+    // A blue picture at the card's centre, a quarter of the card wide.
+    const double width = window->qvView()->getDocumentSizeX() / 4;
+    QImage pixels(int(width), int(width / 2), QImage::Format_ARGB32);
+    pixels.fill(QColor(30, 60, 200));
+    const QPointF centre(window->qvView()->getDocumentSizeX() / 2,
+                         window->qvView()->getDocumentSizeY() / 2);
+    ASSERT_NE(window->insertImage(platform::Image::fromBitmap(pixels), centre), nullptr);
+    window->documentView()->update();
+    const QRectF card = cardInWindow(window);
+    const QImage image = grab(window, "window-picture");
+    ASSERT_FALSE(image.isNull());
+    const QRgb middle = image.pixel(card.center().toPoint());
+    EXPECT_GT(qBlue(middle), 150);
+    EXPECT_LT(qRed(middle), 100);
+    // The rest of the card stays white.
+    EXPECT_TRUE(isWhite(image.pixel(card.topLeft().toPoint() + QPoint(4, 4))));
 }

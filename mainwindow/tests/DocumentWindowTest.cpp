@@ -411,7 +411,7 @@ TEST_F(DocumentWindow, PendingCommandsAreNotApplicableAndTheTemplateChordRetitle
     }
     EXPECT_TRUE(platform::kvc::BindingMarker::isNotApplicable(
         keys->valueForKey(QStringLiteral("showForegroundObjects"))));
-    EXPECT_FALSE(window->respondsToCommand("insertImage:"));
+    EXPECT_FALSE(window->respondsToCommand("insertMergedImage:"));
     EXPECT_TRUE(window->respondsToCommand("zoomIn:"));
 
     // The toolbar's visibility through the window's key path.

@@ -202,6 +202,7 @@ CCMainWindowController::CCMainWindowController(CCDocument& document, QWidget* pa
     registerEditingCommands();
     addSmartFieldCommands();
     addTextCommands();
+    registerPictureCommands();
 
     // The window's title follows the document's name and edited state.
     connect(m_document, &platform::Document::editedChanged, this,

@@ -32,6 +32,7 @@
 #include "canvas/ui/ICanvasWindow.h"
 #include "foundation/ui/CCDSplitViewDelegate.h"
 #include "model/IDocumentObserver.h"
+#include "platform/image/Image.h"
 #include "platform/notifications/ObserverToken.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/IResponder.h"
@@ -87,6 +88,10 @@ namespace platform::kvc {
 class ArrayController;
 class PropertyTable;
 } // namespace platform::kvc
+namespace platform {
+class Image;
+class LiveLink;
+} // namespace platform
 
 class CCMainWindowController : public QMainWindow,
                                public IDocumentWindowController,
@@ -490,21 +495,19 @@ public:
     bool editBackgroundMode() const override;
     bool editMasterPageMode() const override;
     void setEditMasterPageMode(bool master) override;
-    void setOpenImageEditorDialog() override {}
+    void setOpenImageEditorDialog() override;
     void setOpenSmartFieldEditor() override;
     void setOpenDataFileForFileField() override {}
     void openBarcodeProperties() override {}
-    void editLiveLinks() override {}
+    void editLiveLinks() override { editTethraItems(); }
     bool makeNewObjectsWithData(const QByteArray& data, const QPointF& move,
                                 const QSizeF& size) override;
-    bool makeNewImageFromPasteboard(const QMimeData*, const QPointF&, CQVComponent*,
-                                    CQVComponent*, bool) override
-    {
-        return false;
-    }
+    bool makeNewImageFromPasteboard(const QMimeData* data, const QPointF& at,
+                                    CQVComponent* forObject, CQVComponent* basicShape,
+                                    bool isBasicShape) override;
     bool makeNewTextFromPasteboard(const QMimeData* data, const QPointF& at) override;
-    bool makeNewImageFromContentsOfFile(const QString&, const QPointF&) override { return false; }
-    bool makeNewImageFromURL(const QUrl&, const QPointF&) override { return false; }
+    bool makeNewImageFromContentsOfFile(const QString& path, const QPointF& at) override;
+    bool makeNewImageFromURL(const QUrl& url, const QPointF& at) override;
     void changePerson(const QVariant&) override {}
     void cut() override;
     void copy() override;
@@ -516,7 +519,7 @@ public:
     void selectedStepBack() override;
     void selectedOrderBack() override;
     void sendToOtherLayer() override;
-    void convertTextToImage() override {}
+    void convertTextToImage() override;
     void deleteLayoutGuideline() override;
     void changeCategory(int) override {}
     void handlerQVMaybeChangeTextWrapping() override;
@@ -683,6 +686,91 @@ public:
     // The check mark of a zoom item (tag 0 a percentage titled "%d%%", 1
     // fit width, 2 fit height, 3 fit page).
     bool isZoomItemChecked(int tag, const QString& title) const;
+    // ---- Pictures and linked objects ---------------------------------------------------
+    // Pictures come in from the open panel, files, addresses, the clipboard,
+    // drops and the catalogs; each carries a name that says where it came
+    // from ("PREFIX_FILE" + path, "FULLSIZE_" + clip-art name, ...). Only the
+    // open panel and our own catalogs may name a file to read; a name on a
+    // pasteboard or in a drop from elsewhere is refused and logged. A file
+    // that cannot be read is reported and inserts nothing.
+    //
+    // The open panel; the chosen file is inserted at the page centre ("Insert").
+    void insertImage();
+    // What the open panel does with the chosen file: inserts it at the page
+    // centre ("Insert"), or reports why it could not be read and inserts
+    // nothing.
+    bool insertImageFromChosenFile(const QString& path);
+    // A new picture of the image centred on the point, its file copied into
+    // the temporary folder, selected alone; null for no image.
+    CQVComponent* insertImage(const platform::Image& image, const QPointF& at);
+    // Rule R (replace the selection's pictures, fill its filled shapes) when
+    // asked and the image is valid, else a plain insertion at the point.
+    void insertImage(const platform::Image& image, const QPointF& at, bool replaceIfPosible);
+    // The clip-art browser's chosen cell: its thumbnail, the thumbnail's name
+    // and the cell's image reference (for custom thumbnails).
+    void replaceImage(const platform::Image& thumbnail, const QString& name,
+                      const QString& imageRef);
+    // The photo catalogs' chosen item: an item dictionary of the Photos
+    // catalog ("ImagePath", "ThumbPath", "MediaType"), or the image and
+    // thumbnail paths the album libraries give for a key.
+    void replaceImagePhotos(const QVariantMap& item);
+    void replaceImageFromLibrary(const QString& imagePath, const QString& thumbPath);
+    // Rule P (pictures keep their identity), used by the photo catalogs and
+    // the image generator.
+    void replaceImageInPlace(const platform::Image& image);
+    // The selection's shapes take the shape kind of the file name; with none
+    // that can, a new filled shape of it at the page centre.
+    void replaceBasicShapeWithName(const QString& name);
+    // The picture's source rectangle with undo (rectangle, then frame).
+    void setSourceRect(const QRectF& rect, bool isClear, CQVComponent* picture);
+    // The enabled-state keys of the picture tools: null when the tool
+    // applies, the not-applicable marker when it does not.
+    QVariant isCropMode() const;
+    void setCropMode();
+    QVariant openImageEditorDialog() const;
+    QVariant openImageGenerator() const;
+    void setOpenImageGenerator();
+    QVariant openCollageGenerator() const;
+    void setOpenCollageGenerator();
+    static void addPictureKeys(platform::kvc::PropertyTable& table);
+
+    // The editors of other libraries, registered at start-up: the image
+    // generator answers an image (empty when cancelled); the collage
+    // window is shown for the window. Without a hook its key answers not
+    // applicable.
+    using ImageGenerator = std::function<platform::Image(CCMainWindowController& window)>;
+    using CollageGenerator = std::function<void(CCMainWindowController& window)>;
+    static void setImageGenerator(ImageGenerator generator);
+    static void setCollageGenerator(CollageGenerator generator);
+    // The image editor of the pictures (the shared plug-in editor by
+    // default; tests give their own).
+    class IImageEditor
+    {
+    public:
+        virtual ~IImageEditor() = default;
+        virtual bool startEditor(const QImage& image, bool useSelection, const QRectF& rect,
+                                 const QSizeF& sourceSize) = 0;
+        virtual bool isSelected() const = 0;
+        virtual QRectF getSelectedRect() const = 0;
+        virtual QImage outputImage() const = 0;
+    };
+    static void setImageEditor(IImageEditor* editor);
+
+    // "QVLinkedObjectEditorPath": the program that edits linked objects,
+    // chosen by the user in a file dialog; empty when none is set. Only this
+    // program is ever started for a linked object.
+    static QString linkedObjectEditorPath();
+    static void setLinkedObjectEditorPath(const QString& path);
+    // Linked objects: the sample text-art object, inserted and opened at once.
+    void scriptane();
+    bool makeNewImageFromURL(const QUrl& imageURL, const QUrl& dataURL, const QPointF& at);
+    // Opens the selected linked objects in the editing program of the
+    // settings ("QVLinkedObjectEditorPath"); only that program ever runs.
+    void editTethraItems();
+    bool editTethraForObject(CQVComponent* object);
+    // What an editing link reports (the link service calls these through
+    // the document's active link).
+    void linkDidReceiveEdit(platform::LiveLink& link);
 
 signals:
     // The fit mode, zoom or tool mode changed (the toolbar and tests follow).
@@ -814,4 +902,9 @@ private:
     void showSpellingObject(CQVComponent* object);
     GuessPanel* m_guessPanel = nullptr;
     platform::ColorWell* m_defaultColorWell = nullptr;
+    // ---- Pictures ----------------------------------------------------------------------
+    void registerPictureCommands();
+    void replaceSelectionWithImage(const platform::Image& image, bool keepIdentity);
+    void fillShapeWithImage(CQVComponent* shape, const platform::Image& image);
+    void chooseLinkedObjectEditor(const QVariantMap& linkData, CQVComponent* object);
 };

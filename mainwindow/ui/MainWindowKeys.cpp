@@ -28,14 +28,11 @@ MainWindowKeys::MainWindowKeys(CCMainWindowController* window) : PropertyHost(wi
 const QStringList& MainWindowKeys::pendingActionKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("openImageEditorDialog"),
-        QStringLiteral("openImageGenerator"),
         QStringLiteral("openDataFileForFileField"),
         QStringLiteral("openDataFileForBarcode"),
         QStringLiteral("openChangeLayoutDialog"),
         QStringLiteral("updateLinkedData"),
         QStringLiteral("searchInternet"),
-        QStringLiteral("cropMode"),
         QStringLiteral("lockAllGuidelines"),
         QStringLiteral("lockCurrentGuideline"),
         QStringLiteral("currentPageOrientation"),
@@ -134,6 +131,7 @@ const PropertyTable& MainWindowKeys::propertyTable() const
               },
               [](PropertyHost& h, const QVariant&) { windowOf(h).setSearchInternet(); });
         CCMainWindowController::addEditingKeys(t);
+        CCMainWindowController::addPictureKeys(t);
 
         // Which keys a change of another key announces as well.
         const QStringList byControllers2 = {

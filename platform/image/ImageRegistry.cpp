@@ -1,6 +1,9 @@
 #include "platform/image/ImageRegistry.h"
 
 #include <QHash>
+#include <algorithm>
+#include <list>
+#include <vector>
 #include <memory>
 #include <mutex>
 
@@ -15,10 +18,44 @@ struct Entry
     const void* identity = nullptr;
 };
 
+struct Retained
+{
+    std::shared_ptr<void> image;
+    qint64 pixels = 0;
+};
+
 struct Registry
 {
     std::mutex mutex;
     QHash<QString, Entry> entries;
+    // Most recently used last.
+    std::list<Retained> retained;
+    qint64 retainedPixels = 0;
+    qint64 budget = ImageRegistry::kDefaultRetainedPixelBudget;
+
+    std::list<Retained>::iterator findRetained(const void* identity)
+    {
+        return std::find_if(retained.begin(), retained.end(),
+                            [identity](const Retained& r) { return r.image.get() == identity; });
+    }
+    void touch(const void* identity)
+    {
+        const auto it = findRetained(identity);
+        if (it != retained.end())
+            retained.splice(retained.end(), retained, it);
+    }
+    // Lets the least recently used go until the rest fit; the images are
+    // handed out so that they die outside the lock (their names go then).
+    std::vector<std::shared_ptr<void>> trim()
+    {
+        std::vector<std::shared_ptr<void>> dropped;
+        while (retainedPixels > budget && !retained.empty()) {
+            retainedPixels -= retained.front().pixels;
+            dropped.push_back(std::move(retained.front().image));
+            retained.pop_front();
+        }
+        return dropped;
+    }
 };
 
 Registry& registry()
@@ -39,7 +76,10 @@ Image ImageRegistry::imageNamed(const QString& name)
     const auto it = r.entries.constFind(name);
     if (it == r.entries.constEnd())
         return Image();
-    return Image(std::static_pointer_cast<Image::Data>(it->image.lock()));
+    std::shared_ptr<void> image = it->image.lock();
+    if (image)
+        r.touch(image.get());
+    return Image(std::static_pointer_cast<Image::Data>(std::move(image)));
 }
 
 bool ImageRegistry::contains(const QString& name)
@@ -89,6 +129,63 @@ void ImageRegistry::remove(const QString& name)
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     r.entries.remove(name);
+}
+
+void ImageRegistry::retain(const Image& image)
+{
+    if (image.isNull())
+        return;
+    const QSize size = image.pixelSize();
+    const qint64 pixels = std::max<qint64>(1, qint64(size.width()) * qint64(size.height()));
+    std::vector<std::shared_ptr<void>> dropped;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        const auto it = r.findRetained(image.identity());
+        if (it != r.retained.end()) {
+            r.retained.splice(r.retained.end(), r.retained, it);
+            return;
+        }
+        r.retained.push_back(Retained{std::static_pointer_cast<void>(image.d), pixels});
+        r.retainedPixels += pixels;
+        dropped = r.trim();
+    }
+}
+
+void ImageRegistry::setRetainedPixelBudget(qint64 pixels)
+{
+    std::vector<std::shared_ptr<void>> dropped;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        r.budget = std::max<qint64>(0, pixels);
+        dropped = r.trim();
+    }
+}
+
+qint64 ImageRegistry::retainedPixelBudget()
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.budget;
+}
+
+qint64 ImageRegistry::retainedPixels()
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.retainedPixels;
+}
+
+void ImageRegistry::releaseRetained()
+{
+    std::list<Retained> dropped;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        dropped.swap(r.retained);
+        r.retainedPixels = 0;
+    }
 }
 
 void ImageRegistry::forget(const QString& name, const void* data)

@@ -1,6 +1,6 @@
 #include "app/environment/CAEnvironment.h"
 #include "app/environment/CCEnvironment.h"
-#include "app/environment/NamedImageCache.h"
+#include "platform/image/ImageRegistry.h"
 #include "app/environment/tests/EnvironmentSandbox.h"
 #include "app/environment/tests/UrlRecorder.h"
 #include "foundation/PlugInFile.h"
@@ -235,16 +235,17 @@ TEST_F(EnvironmentPaths, FullSizedImageIsReadOnceAndSharedUnderItsPrefixedName)
     const QImage first = CCEnvironment::loadFullSizedImage(QStringLiteral("star.png"));
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(first.size(), QSize(4, 3));
-    EXPECT_EQ(NamedImageCache::imageNamed(QStringLiteral("FULLSIZE_star.png")).cacheKey(),
-              first.cacheKey());
+    EXPECT_EQ(
+        platform::ImageRegistry::imageNamed(QStringLiteral("FULLSIZE_star.png")).pixels().cacheKey(),
+        first.cacheKey());
 
-    // Gone from disk, still answered from the named images.
+    // Gone from disk, still answered from the named images, which retain it.
     QFile::remove(resources + QStringLiteral("/ClipArt/Images/star.png"));
     EXPECT_EQ(CCEnvironment::loadFullSizedImage(QStringLiteral("star.png")).cacheKey(),
               first.cacheKey());
     EXPECT_EQ(CCEnvironment::loadFullSizedImage(QStringLiteral("FULLSIZE_star.png")).cacheKey(),
               first.cacheKey());
-    NamedImageCache::remove(QStringLiteral("FULLSIZE_star.png"));
+    platform::ImageRegistry::releaseRetained();
 }
 
 TEST_F(EnvironmentPaths, FullSizedImageComesFromTheSharedLibraryBeforeTheApplication)
@@ -259,8 +260,7 @@ TEST_F(EnvironmentPaths, FullSizedImageComesFromTheSharedLibraryBeforeTheApplica
               QColor(Qt::green));
     EXPECT_EQ(CCEnvironment::loadFullSizedImage(QStringLiteral("own.png")).pixelColor(0, 0),
               QColor(Qt::blue));
-    NamedImageCache::remove(QStringLiteral("FULLSIZE_both.png"));
-    NamedImageCache::remove(QStringLiteral("FULLSIZE_own.png"));
+    platform::ImageRegistry::releaseRetained();
 }
 
 TEST_F(EnvironmentPaths, FullSizedImageRefusesPathsAndUnreadableFiles)
@@ -284,7 +284,7 @@ TEST_F(EnvironmentPaths, FullSizedImageRefusesPathsAndUnreadableFiles)
     };
     for (const QString& name : names) {
         EXPECT_TRUE(CCEnvironment::loadFullSizedImage(name).isNull()) << name.toStdString();
-        EXPECT_FALSE(NamedImageCache::contains(QStringLiteral("FULLSIZE_") + name));
+        EXPECT_FALSE(platform::ImageRegistry::contains(QStringLiteral("FULLSIZE_") + name));
     }
 }
 
@@ -323,7 +323,7 @@ TEST_F(EnvironmentPaths, FullSizedImageReadsMaskedClipArt)
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(QColor::fromRgba(image.pixel(0, 1)), QColor(Qt::red));
     EXPECT_EQ(qAlpha(image.pixel(3, 1)), 0);
-    NamedImageCache::remove(QStringLiteral("FULLSIZE_real.hpi"));
+    platform::ImageRegistry::releaseRetained();
 }
 
 // --- The image-effects plug-in ----------------------------------------------------------

@@ -201,7 +201,7 @@ TEST_F(DocumentControllerTest, CommandsRunFromTheFrontWindowToTheApplication)
     EXPECT_EQ(router->targetForCommand("zoomIn:"), window);
     EXPECT_EQ(router->targetForCommand("saveDocument:"), document);
     EXPECT_EQ(router->targetForCommand("newDocument:"), controller.get());
-    EXPECT_EQ(router->targetForCommand("insertImage:"), nullptr)
+    EXPECT_EQ(router->targetForCommand("insertMergedImage:"), nullptr)
         << "commands of later parts stay disabled";
     EXPECT_TRUE(router->validate("zoomIn:"));
 

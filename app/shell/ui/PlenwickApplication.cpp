@@ -30,6 +30,7 @@
 #include "inspector/ComponentWrapperHooks.h"
 #include "inspector/ui/AInspectorController.h"
 #include "model/CQVComponentFactory.h"
+#include "foundation/ICoreImageFilter.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "objects/CQVAddressText.h"
 #include "objects/PageObjectKinds.h"
@@ -147,6 +148,14 @@ void installApplicationServices(CCDocumentController& documentController)
     CBarcodeProperties::setBarcodeTypesProvider([] {
         static platform::kvc::ArrayController types(CComponent::compClass().barcodeTypes());
         return &types;
+    });
+    // "Generate Random": the image-effects plug-in's generator dialog.
+    CCMainWindowController::setImageGenerator([](CCMainWindowController&) {
+        ICoreImageFilter* generator = CCEnvironment::sharedCIFInstance();
+        if (!generator || !generator->GLIFShowDialog(QImage(), QRectF(0, 0, 400, 400)))
+            return platform::Image();
+        const QImage output = generator->CIFOutputImage();
+        return output.isNull() ? platform::Image() : platform::Image::fromBitmap(output);
     });
     CCMainWindowController::setWrapperLookup([](const std::vector<CQVComponent*>& objects) {
         QVariantList wrappers;
