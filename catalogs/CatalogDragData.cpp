@@ -34,6 +34,8 @@ std::unique_ptr<QMimeData> pictureMimeData(const platform::Image& image, const Q
     }
     if (byReference && !name.isEmpty())
         mime->setData(NamedImagePasteBoardType, name.toUtf8());
+    // The window trusts the names our own catalogs hand over.
+    markAsOwnPasteboardData(mime.get());
     return mime;
 }
 
@@ -59,6 +61,7 @@ SmartShapeDrag smartShapeDrag(const QString& shapeName, CQVComponent* style, con
         drag.mime->setData(kProductDocumentType, archive);
     const std::vector<CQVFilledBasicShape*> drawables{shape.get()};
     drag.mime->setData(kPdfType, CDDPDFData::PDFDataForComponents(&drawables));
+    markAsOwnPasteboardData(drag.mime.get());
     drag.dragImage = CDDPDFData::dragComponentImage(shape.get(), scale > 0 ? scale : 1.0);
     return drag;
 }

@@ -8,6 +8,7 @@
 #include "catalogs/ui/CCPictBrowserView.h"
 #include "catalogs/ui/CCPictCatalog.h"
 #include "catalogs/ui/CCScrollViewWithText.h"
+#include "foundation/PictureHelpers.h"
 #include "foundation/ShapeKinds.h"
 
 #include <QComboBox>
@@ -371,8 +372,8 @@ TEST_F(ClipartWidgets, PanelShowsTheStoredCategoryAndAClickSendsTheReference)
     const std::unique_ptr<QMimeData> mime = catalog->dragDataForCell(1);
     ASSERT_TRUE(mime);
     EXPECT_TRUE(mime->hasFormat(catalog::kTiffType));
-    EXPECT_EQ(QString::fromUtf8(mime->data(QStringLiteral("Named Image PasteBoard Type"))),
-              QStringLiteral("Food 1.png"));
+    EXPECT_EQ(QString::fromUtf8(mime->data(NamedImagePasteBoardType)), QStringLiteral("Food 1.png"));
+    EXPECT_TRUE(isOwnPasteboardData(mime.get())) << "the window may trust its name";
 
     controller.changeClipartView(1);
     EXPECT_EQ(controller.viewWithItemId(), QStringLiteral("smart shapes"));

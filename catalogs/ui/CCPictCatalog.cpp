@@ -659,6 +659,10 @@ void CCPictCatalog::mouseReleaseEvent(QMouseEvent* event)
     m_selected = index;
     update();
     const QString reference = m_cells[size_t(index)]._imageRef;
+    // What the window reads from its sender.
+    setProperty("catalogImage", QVariant::fromValue(full));
+    setProperty("catalogImageName", name);
+    setProperty("catalogImageRef", reference);
     emit actionSent(m_action, reference);
     if (!m_action.isEmpty())
         platform::ActionRouter::shared()->perform(m_action, this);

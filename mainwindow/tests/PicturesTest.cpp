@@ -298,6 +298,22 @@ TEST_F(Pictures, ReplaceInsertsWhenNothingCanTakeTheImageAndReplacesPicturesOnTo
     EXPECT_NE(shape->GetFillingType(), fillTypeImage);
 }
 
+TEST_F(Pictures, ACatalogClickHandsItsPictureToTheWindowThroughItsProperties)
+{
+    CCMainWindowController* window = newWindow();
+    QObject catalog;
+    const Image red = bitmap(30, 20, Qt::red);
+    catalog.setProperty("catalogImage", QVariant::fromValue(red));
+    catalog.setProperty("catalogImageName", QStringLiteral("FULLSIZE_Balloon.png"));
+    catalog.setProperty("catalogImageRef", QStringLiteral("Balloon.png"));
+    const size_t before = layer(window).size();
+    ASSERT_TRUE(window->validateCommand("replaceImage:", nullptr));
+    window->performCommand("replaceImage:", &catalog);
+    settle();
+    ASSERT_EQ(layer(window).size(), before + 1);
+    EXPECT_TRUE(qvariant_cast<Image>(layer(window).back()->GetObjectData()).isSameImage(red));
+}
+
 TEST_F(Pictures, CropInTheEditorIsOneStepThatUndoTakesBackWithTheFrame)
 {
     CCMainWindowController* window = newWindow();

@@ -272,6 +272,25 @@ void CCMainWindowController::registerPictureCommands()
             replaceBasicShapeWithName(name);
         },
         hasView);
+    // A click in a picture catalog: the catalog hands over the chosen cell's
+    // picture, name and reference as properties of itself.
+    m_commands.add(
+        "replaceImage:",
+        [this](QObject* sender) {
+            if (!sender)
+                return;
+            replaceImage(sender->property("catalogImage").value<Image>(),
+                         sender->property("catalogImageName").toString(),
+                         sender->property("catalogImageRef").toString());
+        },
+        hasView);
+    m_commands.add(
+        "replaceBasicShape:",
+        [this](QObject* sender) {
+            if (sender)
+                replaceBasicShapeWithName(sender->property("catalogImageName").toString());
+        },
+        hasView);
     if (CCEnvironment::showScriptaneInterfaceElements()) {
         m_commands.add("scriptane:", [this](QObject*) { scriptane(); }, hasView);
         m_commands.add(

@@ -8,6 +8,7 @@
 #include "app/environment/CCEnvironment.h"
 #include "app/environment/ui/ImageSearchNotice.h"
 #include "app/shell/ui/CCDocumentController.h"
+#include "app/shell/ui/CatalogWindowHooks.h"
 #include "app/shell/ui/CCWellcomeWindowController.h"
 #include "app/shell/ui/CPreferencesController.h"
 #include "app/shell/ui/PageObjectHost.h"
@@ -21,6 +22,7 @@
 #include "layouts/FoldLines.h"
 #include "layouts/ui/CDocumentLayout.h"
 #include "barcodes/ui/CBarcodeProperties.h"
+#include "layouts/ui/CCPDFExportProgressController.h"
 #include "inspector/ComponentClass.h"
 #include "platform/kvc/ArrayController.h"
 #include "drawing/CDDArchiveTextCoder.h"
@@ -121,6 +123,10 @@ void installApplicationServices(CCDocumentController& documentController)
     CCSmartFieldEditor::install();
     // The side panel's clip-art catalog (pictures and smart shapes).
     CCCatalogClipartController::registerCatalog();
+    // The collage window, the internet keyword sheet and the map sheet.
+    installCatalogWindowHooks();
+    // A PDF export shows its pages in a progress window and can be cancelled.
+    CCPDFExportProgressController::install();
     // Fold lines turn with their page by the layouts' own rule.
     cardsurface::setRotateFoldLinesHook(
         [](documentType type, const cardsurface::FoldLines& lines) {
