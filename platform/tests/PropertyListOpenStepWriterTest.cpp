@@ -28,7 +28,7 @@ TEST(PropertyListOpenStepWriterTest, StringsArraysDictionariesAndDataReadBackUnc
         {QStringLiteral("empty"), QString()},
         {QStringLiteral("quotes \"and\" \\"), QStringLiteral("line\nbreak\ttab \"q\" back\\slash")},
         {QStringLiteral("unicode"), QStringLiteral("Gr\u00fc\u00dfe \u2014 \u65e5\u672c")},
-        {QStringLiteral("control"), QString(QChar(0x01)) + QStringLiteral("x;y=z")},
+        {QStringLiteral("control"), QString(QString(QChar(0x01)) + QStringLiteral("x;y=z"))},
         {QStringLiteral("Models"), QVariantList{QStringLiteral("5371"), QStringLiteral("8371 / 5911")}},
         {QStringLiteral("emptyList"), QVariantList{}},
         {QStringLiteral("nested"),
