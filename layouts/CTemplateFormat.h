@@ -18,7 +18,9 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -133,6 +135,21 @@ public:
 
     // The card size for display, "85.0x54.0 mm" or "3.5x2.0 in".
     QString sizeString() const;
+
+    // ---- Layout mail ---------------------------------------------------------------------
+    // The text of the mail that describes this stock to the developer: what
+    // the user fills in, then the layout dictionary in the old plain-text
+    // property-list form.
+    QString paperMailBody() const;
+    // The information key "QVPaperMailURL" followed by the escaped body; an
+    // empty URL when that key is not a mailto: address.
+    QUrl paperMailUrl() const;
+    // Opens that link in the user's mail program; false when there is none
+    // or it could not be opened.
+    bool sendPaperFormat() const;
+    // What opens the link (the desktop's handler unless set; tests set a fake).
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    static void setUrlOpener(UrlOpener opener);
 
     // ---- Card outline ----------------------------------------------------------------
     // The outline of one card: a rounded rectangle, a disc cut flat by the
