@@ -19,6 +19,7 @@
 #include "contacts/PersonExtensions.h"
 #include "contacts/merge/ContactsMergePersonStore.h"
 #include "contacts/ui/CCSmartFieldEditor.h"
+#include "contacts/ui/CCatalogContactsView.h"
 #include "layouts/FoldLines.h"
 #include "layouts/ui/CDocumentLayout.h"
 #include "barcodes/ui/CBarcodeProperties.h"
@@ -136,6 +137,8 @@ void installApplicationServices(CCDocumentController& documentController)
     contacts::registerOurTypes();
     static contacts::ContactsMergePersonStore personStore;
     CDocument::setMergePersonStore(&personStore);
+    // The side panel's contacts catalog: the user's vCard contacts.
+    contacts::registerContactsCatalog();
     // Address fields take their country's layout from the address format.
     CQVAddressText::setCountryCodeHook(&CAddressFormat::countryCode);
     // Page objects are edited through their wrappers: one per object, kept
