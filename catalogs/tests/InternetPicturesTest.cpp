@@ -1,6 +1,8 @@
 #include "app/environment/CCEnvironment.h"
 #include "catalogs/CCGoogleSearch.h"
 #include "catalogs/StaticMapBridge.h"
+#include "catalogs/ui/CCPictBrowserView.h"
+#include "catalogs/ui/CCSearchField.h"
 #include "catalogs/ui/CCSearchInternetPanelController.h"
 #include "catalogs/ui/CGoogleMapsBrowserController.h"
 #include "platform/defaults/UserDefaults.h"
@@ -289,6 +291,23 @@ TEST(InternetKeywordSheet, OkSearchesTheWebForTheWordsAndCancelForNothing)
     run(QString(), "OK");
     ASSERT_EQ(catcher.opened.size(), 2) << "an empty text searches for nothing in particular";
     EXPECT_TRUE(catcher.opened[1].toEncoded().contains("q=&"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+TEST(InternetKeywordSheet, TheFieldsInternetModeSearchesTheWebThenTheCollection)
+{
+    platform::UserDefaults::standardUserDefaults().setBool(false, "NeedShowGoogleImageSearchAlert");
+    LinkCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    CCPictBrowserView browser;
+    CCSearchField* field = browser.searchField();
+    // Choosing "Internet" in the mode menu searches the words at once.
+    field->setText(QStringLiteral("red car"));
+    field->searchCell().switchToInternet();
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_TRUE(catcher.opened[0].toEncoded().contains("q=red%20car"));
+    EXPECT_EQ(field->searchCell().action(), CCSearchFieldCell::kCollectionAction);
+    EXPECT_EQ(browser.lastSearch(), QStringLiteral("red car")) << "the collection searched too";
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 

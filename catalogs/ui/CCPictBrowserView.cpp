@@ -89,13 +89,22 @@ CCPictBrowserView::CCPictBrowserView(QWidget* parent) : QWidget(parent)
             [this](const QByteArray& action, const QString&) {
                 if (action == CCSearchFieldCell::kCollectionAction)
                     searchText();
-                else // the internet search takes it from here
+                else if (action == CCSearchFieldCell::kInternetAction)
+                    searchInternet();
+                else
                     platform::ActionRouter::shared()->perform(action, _searchTextField);
             });
     _swishIndex = catalog::CCSwishIndexer::initWithIndex(CCEnvironment().clipArtIndexPath());
 }
 
 CCPictBrowserView::~CCPictBrowserView() = default;
+
+void CCPictBrowserView::searchInternet()
+{
+    CCEnvironment::gotoGoogleImageSearch(_searchTextField->text());
+    // Back to the collection: changing the mode runs its search of the text.
+    _searchTextField->searchCell().switchToCollection();
+}
 
 const QVariantList& CCPictBrowserView::getClipArtCategoriesList()
 {

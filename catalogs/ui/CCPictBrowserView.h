@@ -59,6 +59,10 @@ public:
     // "Search Result". An empty text changes nothing in the grid but is
     // remembered as the last search.
     void searchText();
+    // The field's internet mode: the words go to the web's image search in
+    // the browser, then the field returns to the collection and searches it
+    // for the same words.
+    void searchInternet();
     // The pictures of the query (its own results, then the widened query's).
     QVariantList pathsForKeywords(const QString& query);
     const QString& lastSearch() const { return _searchString; }
