@@ -43,6 +43,29 @@ bool isSecureServiceURL(const QUrl& url)
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
+QNetworkReply* secureGet(QNetworkAccessManager& network, const QUrl& url, int timeoutMs,
+                         const std::optional<QSslConfiguration>& ssl, qint64 maxBytes)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    if (ssl)
+        request.setSslConfiguration(*ssl);
+    QNetworkReply* reply = network.get(request);
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
+        if (isSecureServiceURL(target)) {
+            emit reply->redirectAllowed();
+        } else {
+            qCWarning(lcSearch).noquote()
+                << "A redirect away from https was refused:" << loggableURL(target);
+            reply->abort();
+        }
+    });
+    capReply(reply, maxBytes);
+    return reply;
+}
+
 // ---- Items ---------------------------------------------------------------------------------
 
 CCGoogleSearchItem::CCGoogleSearchItem(const QString& thumbnail, const QString& image,
@@ -84,7 +107,6 @@ void CCGoogleSearchItem::startLoading()
         return;
     QNetworkReply* reply = m_delegate->get(m_urlThumbnail);
     m_URLConnection = reply;
-    capReply(reply, kMaxThumbnailBytes);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] { m_receivedData.clear(); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         m_receivedData += reply->readAll();
@@ -178,23 +200,7 @@ QNetworkAccessManager& CCGoogleSearch::network()
 
 QNetworkReply* CCGoogleSearch::get(const QUrl& url)
 {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    if (m_ssl)
-        request.setSslConfiguration(*m_ssl);
-    QNetworkReply* reply = network().get(request);
-    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
-        if (isSecureServiceURL(target)) {
-            emit reply->redirectAllowed();
-        } else {
-            qCWarning(lcSearch).noquote()
-                << "A redirect away from https was refused:" << loggableURL(target);
-            reply->abort();
-        }
-    });
-    return reply;
+    return secureGet(network(), url, kTimeoutMs, m_ssl, kMaxPageBytes);
 }
 
 void CCGoogleSearch::feachNextTuples()
@@ -208,7 +214,6 @@ void CCGoogleSearch::feachNextTuples()
     m_receivedData.clear();
     QNetworkReply* reply = get(url);
     m_URLConnection = reply;
-    capReply(reply, kMaxPageBytes);
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         if (m_URLConnection != reply)
             return;

@@ -145,3 +145,7 @@ QByteArray encodedQueryValue(const QString& value);
 QString loggableURL(const QUrl& url);
 // Whether a network address may be asked: https with a host.
 bool isSecureServiceURL(const QUrl& url);
+// A GET with the time-out, the TLS settings when given, redirects followed
+// only to https and the reply aborted once it brings more than maxBytes.
+QNetworkReply* secureGet(QNetworkAccessManager& network, const QUrl& url, int timeoutMs,
+                         const std::optional<QSslConfiguration>& ssl, qint64 maxBytes);

@@ -100,24 +100,8 @@ void StaticMapBridge::fetch()
     }
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    if (m_ssl)
-        request.setSslConfiguration(*m_ssl);
-    QNetworkReply* reply = m_network->get(request);
+    QNetworkReply* reply = secureGet(*m_network, url, kTimeoutMs, m_ssl, kMaxBytes);
     m_reply = reply;
-    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
-        if (isSecureServiceURL(target))
-            emit reply->redirectAllowed();
-        else
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kMaxBytes || total > kMaxBytes)
-            reply->abort();
-    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
         reply->deleteLater();
         if (m_reply != reply)
