@@ -243,7 +243,7 @@ void PictureSourceMenuModel::fillRecursivelyMenu(std::vector<SourceMenuItem>& me
         stack.pop_back();
         const QDir dir(current.path);
         const QFileInfoList entries =
-            dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Unsorted);
+            dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
         std::vector<Pending> children;
         for (const QFileInfo& info : entries) {
             if (!isFolderEntry(info))
@@ -336,7 +336,7 @@ QStringList picturesInFolder(const QString& folder, bool recursive)
         return pictures;
     const QDir root(folder);
     if (!recursive) {
-        for (const QString& name : root.entryList(QDir::Files | QDir::System, QDir::Unsorted)) {
+        for (const QString& name : root.entryList(QDir::Files, QDir::Unsorted)) {
             if (isPictureFileName(name))
                 pictures.append(name);
         }
@@ -348,7 +348,7 @@ QStringList picturesInFolder(const QString& folder, bool recursive)
         const QDir dir(stack.back());
         stack.pop_back();
         for (const QFileInfo& info :
-             dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Unsorted)) {
+             dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted)) {
             if (info.isDir()) {
                 if (isFolderEntry(info))
                     stack.push_back(info.absoluteFilePath());

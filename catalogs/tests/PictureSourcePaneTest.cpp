@@ -25,7 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
-#include <csignal>
+#include <signal.h>
 
 namespace {
 
@@ -89,7 +89,7 @@ protected:
 
     static QFileDialog* waitForChooser(CCCatalogPictureView& pane)
     {
-        QTest::qWaitFor([&] { return pane.folderChooser() && pane.folderChooser()->isVisible(); }, 5000);
+        (void)QTest::qWaitFor([&] { return pane.folderChooser() && pane.folderChooser()->isVisible(); }, 5000);
         return pane.folderChooser();
     }
 
@@ -124,7 +124,7 @@ TEST_F(PicturePane, TheCustomFolderSourceAsksForAFolderAndShowsItsPictures)
     EXPECT_TRUE(defaults().objectForKey("OpenRecursivelyFolders").toBool()) << "stored at once";
 
     chooser->setDirectory(folder);
-    chooser->accept();
+    static_cast<QDialog*>(chooser)->accept();
     EXPECT_EQ(pane->customFolderDirectory(), folder);
     EXPECT_EQ(defaults().stringForKey("RecentCustomFolderPath"), folder);
     CCPictCatalog* catalog = pane->customFolderView()->pictCatalog();

@@ -31,7 +31,7 @@ class CCImportPicturesAccViewController;
 class CCPhotosBrowserView;
 class CCiPhotoBrowserView;
 class QAction;
-class QFileDialog;
+#include <QFileDialog>
 class QMenu;
 class QStackedWidget;
 class QToolButton;

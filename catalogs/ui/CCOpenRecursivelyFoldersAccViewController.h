@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QCheckBox;
+#include <QCheckBox>
 
 class CCOpenRecursivelyFoldersAccViewController
 {
