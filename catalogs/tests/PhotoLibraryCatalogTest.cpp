@@ -6,6 +6,7 @@
 
 #include "catalogs/CatalogDragData.h"
 #include "catalogs/ThumbnailLoader.h"
+#include "catalogs/ui/CCApertureCatalog.h"
 #include "catalogs/ui/CCPhotosBrowserView.h"
 #include "catalogs/ui/CCPhotosCatalog.h"
 #include "catalogs/ui/CCiPhotoBrowserView.h"
@@ -154,6 +155,27 @@ TEST_F(LibraryCatalog, ADragOffersThePictureItsPathAndTheFile)
     EXPECT_EQ(QString::fromUtf8(vector->data(DataRefPasteBoardType)), pdf);
 
     EXPECT_EQ(catalog.dragDataForCell(3), nullptr) << "no cell";
+}
+
+TEST_F(LibraryCatalog, ApertureImagesWithoutAThumbnailShowTheirPicture)
+{
+    const QString aperture = plenwick::test::tempPath(QStringLiteral("Aperture Library"));
+    QDir().mkpath(aperture);
+    QVariantMap withoutThumb = media("Beach", picture, QString());
+    const QVariantMap root{
+        {"Master Image List", QVariantMap{{"7", withoutThumb}, {"8", media("Gone", pdf + "x", QString())}}},
+        {"List of Albums",
+         QVariantList{QVariantMap{{"AlbumId", 1}, {"AlbumName", "Library"}, {"KeyList", QVariantList{"7", "8"}}}}}};
+    ASSERT_TRUE(platform::plist::writeFile(aperture + "/ApertureData.xml", root, platform::plist::Format::Xml));
+    defaults().setObject(aperture, QStringLiteral("ApertureLibraryPath"));
+    CCAperture::deleteSharedInstance();
+
+    CCApertureCatalog catalog;
+    catalog.changeAlbum(0);
+    ASSERT_EQ(catalog.imagesCount(), 1);
+    EXPECT_EQ(catalog.thumbPathForCell(0), picture);
+    EXPECT_EQ(catalog.imagePathForCell(0), picture);
+    EXPECT_EQ(catalog.action(), QByteArray("replaceImageAperture:"));
 }
 
 TEST_F(LibraryCatalog, PhotosItemsGoByTheirFileAndKeepTheirRecord)
