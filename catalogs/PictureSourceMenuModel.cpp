@@ -34,7 +34,8 @@ SourceMenuItem entry(const QString& title, const QString& imageName, const QVari
 
 // A root group of the Photos cache with a submenu of its descendants, each
 // four spaces deeper than its parent.
-void appendGroupDescendants(std::vector<SourceMenuItem>& menu, const QVariantList& groups, int level)
+void appendGroupDescendants(std::vector<SourceMenuItem>& menu, const QVariantList& groups,
+                            int level)
 {
     for (const QVariant& value : groups) {
         const QVariantMap group = value.toMap();
@@ -68,7 +69,8 @@ const SourceMenuItem* findInPhotosEntries(const std::vector<SourceMenuItem>& ite
 {
     if (sourceIndex < 0)
         return nullptr;
-    for (size_t i = size_t(sourceIndex) + 1; i < items.size() && items[i].indentationLevel == 1; ++i) {
+    for (size_t i = size_t(sourceIndex) + 1; i < items.size() && items[i].indentationLevel == 1;
+         ++i) {
         const SourceMenuItem& item = items[i];
         if (matches(item))
             return &item;
@@ -97,7 +99,8 @@ const SourceMenuItem* PictureSourceMenuModel::itemWithTag(int tag) const
     return index < 0 ? nullptr : &m_items[size_t(index)];
 }
 
-int PictureSourceMenuModel::appendSourceItem(int tag, const QString& title, const QString& imageName)
+int PictureSourceMenuModel::appendSourceItem(int tag, const QString& title,
+                                             const QString& imageName)
 {
     const int existing = indexOfItemWithTag(tag);
     if (existing >= 0)
@@ -144,9 +147,11 @@ void PictureSourceMenuModel::fillPhotosPopup(const QVariantMap& cache)
                    std::make_move_iterator(entries.end()));
 }
 
-void PictureSourceMenuModel::filliPhotoPopup(const QStringList& names, const ImageCheck& imageExists)
+void PictureSourceMenuModel::filliPhotoPopup(const QStringList& names,
+                                             const ImageCheck& imageExists)
 {
-    const int source = appendSourceItem(iPhotoTag, QStringLiteral("iPhoto"), sourcemenu::kiPhotoImage);
+    const int source =
+        appendSourceItem(iPhotoTag, QStringLiteral("iPhoto"), sourcemenu::kiPhotoImage);
     removeEntriesAfter(source);
     if (names.isEmpty())
         return;
@@ -263,7 +268,8 @@ void PictureSourceMenuModel::fillRecursivelyMenu(std::vector<SourceMenuItem>& me
     }
 }
 
-const SourceMenuItem* PictureSourceMenuModel::photoCategoryPopupMenuItemWithTitle(const QString& title) const
+const SourceMenuItem*
+PictureSourceMenuModel::photoCategoryPopupMenuItemWithTitle(const QString& title) const
 {
     if (title.isNull())
         return nullptr;
@@ -271,16 +277,17 @@ const SourceMenuItem* PictureSourceMenuModel::photoCategoryPopupMenuItemWithTitl
                                [&](const SourceMenuItem& item) { return item.title == title; });
 }
 
-const SourceMenuItem* PictureSourceMenuModel::photoCategoryPopupMenuItemWithAlbumId(
-    const QVariant& albumId) const
+const SourceMenuItem*
+PictureSourceMenuModel::photoCategoryPopupMenuItemWithAlbumId(const QVariant& albumId) const
 {
     if (!albumId.isValid() || albumId.isNull())
         return nullptr;
     const QString wanted = albumId.toString();
-    return findInPhotosEntries(m_items, indexOfItemWithTag(PhotosTag), [&](const SourceMenuItem& item) {
-        const QVariant id = item.representedObject.toMap().value(AlbumKeys::AlbumId);
-        return id.isValid() && id.toString() == wanted;
-    });
+    return findInPhotosEntries(
+        m_items, indexOfItemWithTag(PhotosTag), [&](const SourceMenuItem& item) {
+            const QVariant id = item.representedObject.toMap().value(AlbumKeys::AlbumId);
+            return id.isValid() && id.toString() == wanted;
+        });
 }
 
 const SourceMenuItem* PictureSourceMenuModel::rememberedPhotosEntry(const QVariant& albumId,
@@ -291,7 +298,8 @@ const SourceMenuItem* PictureSourceMenuModel::rememberedPhotosEntry(const QVaria
     return photoCategoryPopupMenuItemWithTitle(title.isNull() ? kPhotosTitle : title);
 }
 
-int PictureSourceMenuModel::customFolderEntryIndex(const QString& storedPath, qint64 storedIndex) const
+int PictureSourceMenuModel::customFolderEntryIndex(const QString& storedPath,
+                                                   qint64 storedIndex) const
 {
     const SourceMenuItem* source = itemWithTag(CustomFolderTag);
     if (!source || source->submenu.empty())
@@ -310,8 +318,9 @@ int PictureSourceMenuModel::customFolderEntryIndex(const QString& storedPath, qi
 bool isFilePackage(const QFileInfo& info)
 {
     static const QSet<QString> kPackageExtensions{
-        QStringLiteral("bcard"),        QStringLiteral("rtfd"),         QStringLiteral("app"),
-        QStringLiteral("bundle"),       QStringLiteral("photolibrary"), QStringLiteral("aplibrary"),
+        QStringLiteral("bcard"),         QStringLiteral("rtfd"),
+        QStringLiteral("app"),           QStringLiteral("bundle"),
+        QStringLiteral("photolibrary"),  QStringLiteral("aplibrary"),
         QStringLiteral("photoslibrary"), QStringLiteral("migratedphotolibrary")};
     return info.isDir() && kPackageExtensions.contains(info.suffix().toLower());
 }
@@ -319,7 +328,7 @@ bool isFilePackage(const QFileInfo& info)
 bool isPictureFileName(const QString& name)
 {
     static const QSet<QString> kTypes = [] {
-        QSet<QString> types{QStringLiteral("eps"), QStringLiteral("ps"), QStringLiteral("hpi"),
+        QSet<QString> types{QStringLiteral("eps"), QStringLiteral("ps"),   QStringLiteral("hpi"),
                             QStringLiteral("pdf"), QStringLiteral("epsf"), QStringLiteral("epsi")};
         for (const QByteArray& format : QImageReader::supportedImageFormats())
             types.insert(QString::fromLatin1(format).toLower());
@@ -369,8 +378,9 @@ QVariantList folderItemRecords(const QStringList& pictures)
     QVariantList records;
     records.reserve(pictures.size());
     for (const QString& picture : pictures) {
-        records.append(QVariantMap{{QStringLiteral("name"), picture},
-                                   {QStringLiteral("hint"), QFileInfo(picture).completeBaseName()}});
+        records.append(
+            QVariantMap{{QStringLiteral("name"), picture},
+                        {QStringLiteral("hint"), QFileInfo(picture).completeBaseName()}});
     }
     return records;
 }

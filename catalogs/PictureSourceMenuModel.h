@@ -86,7 +86,8 @@ public:
     const SourceMenuItem* photoCategoryPopupMenuItemWithAlbumId(const QVariant& albumId) const;
     // The remembered Photos entry: by id when one is stored and still
     // there, else by the title (else "Photos").
-    const SourceMenuItem* rememberedPhotosEntry(const QVariant& albumId, const QString& title) const;
+    const SourceMenuItem* rememberedPhotosEntry(const QVariant& albumId,
+                                                const QString& title) const;
 
     // The Custom Folder entry to show again: the entry of the stored path
     // when the folder still is in the submenu, else the stored index

@@ -3,7 +3,6 @@
 // drags.
 
 #include "PhotoLibraryFixture.h"
-
 #include "catalogs/CatalogDragData.h"
 #include "catalogs/ThumbnailLoader.h"
 #include "catalogs/ui/CCApertureCatalog.h"
@@ -84,11 +83,13 @@ TEST_F(LibraryCatalog, ColumnsFitTheWidth)
         catalog.changeAlbum(kAllPhotos);
         catalog.renewRowsAndColums((3 + c.startColumns - 1) / c.startColumns, c.startColumns);
         for (const Step& step : c.steps) {
-            catalog.fitMatrixWithSize(QSizeF(step.width, 300), QSizeF(step.oldWidth, 300), step.live);
+            catalog.fitMatrixWithSize(QSizeF(step.width, 300), QSizeF(step.oldWidth, 300),
+                                      step.live);
             EXPECT_EQ(catalog.numberOfColumns(), step.columns) << c.what << " at " << step.width;
         }
         // The items flow into the columns without gaps.
-        EXPECT_EQ(catalog.numberOfRows(), (3 + catalog.numberOfColumns() - 1) / catalog.numberOfColumns())
+        EXPECT_EQ(catalog.numberOfRows(),
+                  (3 + catalog.numberOfColumns() - 1) / catalog.numberOfColumns())
             << c.what;
         EXPECT_EQ(catalog.cellAtIndex(2)->_imageHint, "Plan") << c.what;
     }
@@ -105,7 +106,8 @@ TEST_F(LibraryCatalog, ThumbnailsComeFromTheLibrarysThumbnailFiles)
     const QImage thumbnail = catalog->cellAtIndex(0)->image.pixels();
     ASSERT_FALSE(thumbnail.isNull());
     EXPECT_LE(std::max(thumbnail.width(), thumbnail.height()), catalog::kThumbnailPixels);
-    EXPECT_EQ(thumbnail.pixelColor(thumbnail.rect().center()), QColor(Qt::red)) << "not the blue picture";
+    EXPECT_EQ(thumbnail.pixelColor(thumbnail.rect().center()), QColor(Qt::red))
+        << "not the blue picture";
 }
 
 TEST_F(LibraryCatalog, AClickSendsTheLibrarysCommandWithThePictureFile)
@@ -116,12 +118,14 @@ TEST_F(LibraryCatalog, AClickSendsTheLibrarysCommandWithThePictureFile)
     browser.changeAlbum(kAllPhotos);
     CCiPhotoCatalog* catalog = browser.pictCatalog();
     QSignalSpy sent(catalog, &CCPictCatalog::actionSent);
-    QTest::mouseClick(catalog, Qt::LeftButton, {}, catalog->cellFrameAtRow(0, 0).center().toPoint());
+    QTest::mouseClick(catalog, Qt::LeftButton, {},
+                      catalog->cellFrameAtRow(0, 0).center().toPoint());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.at(0).at(0).toByteArray(), QByteArray("replaceImageiPhoto:"));
     EXPECT_EQ(catalog->property("catalogImagePath").toString(), picture);
     EXPECT_EQ(catalog->property("catalogThumbPath").toString(), thumbOf("beach"));
-    EXPECT_EQ(catalog->property("catalogImage").value<platform::Image>().pixelSize(), QSize(300, 200));
+    EXPECT_EQ(catalog->property("catalogImage").value<platform::Image>().pixelSize(),
+              QSize(300, 200));
     EXPECT_EQ(catalog->selectedIndex(), 0);
 }
 
@@ -145,7 +149,8 @@ TEST_F(LibraryCatalog, ADragOffersThePictureItsPathAndTheFile)
     std::unique_ptr<QMimeData> film = catalog.dragDataForCell(1);
     ASSERT_NE(film, nullptr);
     EXPECT_EQ(QString::fromUtf8(film->data(DataRefPasteBoardType)), catalog::kQtMovieFile + movie);
-    EXPECT_EQ(QImage::fromData(film->data(catalog::kTiffType), "TIFF").pixelColor(5, 5), QColor(Qt::yellow));
+    EXPECT_EQ(QImage::fromData(film->data(catalog::kTiffType), "TIFF").pixelColor(5, 5),
+              QColor(Qt::yellow));
     EXPECT_FALSE(film->hasUrls()) << "a movie file is no picture";
 
     std::unique_ptr<QMimeData> vector = catalog.dragDataForCell(2);
@@ -163,10 +168,13 @@ TEST_F(LibraryCatalog, ApertureImagesWithoutAThumbnailShowTheirPicture)
     QDir().mkpath(aperture);
     QVariantMap withoutThumb = media("Beach", picture, QString());
     const QVariantMap root{
-        {"Master Image List", QVariantMap{{"7", withoutThumb}, {"8", media("Gone", pdf + "x", QString())}}},
+        {"Master Image List",
+         QVariantMap{{"7", withoutThumb}, {"8", media("Gone", pdf + "x", QString())}}},
         {"List of Albums",
-         QVariantList{QVariantMap{{"AlbumId", 1}, {"AlbumName", "Library"}, {"KeyList", QVariantList{"7", "8"}}}}}};
-    ASSERT_TRUE(platform::plist::writeFile(aperture + "/ApertureData.xml", root, platform::plist::Format::Xml));
+         QVariantList{QVariantMap{
+             {"AlbumId", 1}, {"AlbumName", "Library"}, {"KeyList", QVariantList{"7", "8"}}}}}};
+    ASSERT_TRUE(platform::plist::writeFile(aperture + "/ApertureData.xml", root,
+                                           platform::plist::Format::Xml));
     defaults().setObject(aperture, QStringLiteral("ApertureLibraryPath"));
     CCAperture::deleteSharedInstance();
 
@@ -182,7 +190,8 @@ TEST_F(LibraryCatalog, PhotosItemsGoByTheirFileAndKeepTheirRecord)
 {
     const QVariantMap album{
         {"AlbumName", "Trip"},
-        {"KeyList", QVariantList{media("No thumbnail", picture, QString()), media("Gone", picture, thumbOf("gone")),
+        {"KeyList", QVariantList{media("No thumbnail", picture, QString()),
+                                 media("Gone", picture, thumbOf("gone")),
                                  media("Waves", movie, thumbOf("waves"), "Movie"),
                                  media("Beach", picture, thumbOf("beach"))}}};
     CCPhotosBrowserView browser;
@@ -197,7 +206,8 @@ TEST_F(LibraryCatalog, PhotosItemsGoByTheirFileAndKeepTheirRecord)
 
     std::unique_ptr<QMimeData> drag = catalog->dragDataForCell(0);
     ASSERT_NE(drag, nullptr);
-    EXPECT_TRUE(QString::fromUtf8(drag->data(DataRefPasteBoardType)).startsWith(catalog::kQtMovieFile));
+    EXPECT_TRUE(
+        QString::fromUtf8(drag->data(DataRefPasteBoardType)).startsWith(catalog::kQtMovieFile));
 
     browser.changeAlbum(QVariantMap());
     EXPECT_EQ(catalog->imagesCount(), 0);

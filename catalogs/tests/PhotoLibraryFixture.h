@@ -81,16 +81,19 @@ protected:
             QVariantList list;
             for (const QString& k : keys)
                 list << k;
-            return QVariantMap{{"AlbumId", id}, {"AlbumName", name}, {"Album Type", "Regular"}, {"KeyList", list}};
+            return QVariantMap{
+                {"AlbumId", id}, {"AlbumName", name}, {"Album Type", "Regular"}, {"KeyList", list}};
         };
         QVariantMap master = album(1, "Library", {"1", "2", "3", "4"});
         master.insert("Master", true);
         master.remove("Album Type");
         const QVariantMap root{
             {"Master Image List", images},
-            {"List of Albums", QVariantList{master, album(2, "Empty", {}), album(3, "Broken first", {"3", "1"})}}};
+            {"List of Albums",
+             QVariantList{master, album(2, "Empty", {}), album(3, "Broken first", {"3", "1"})}}};
         QString error;
-        ASSERT_TRUE(platform::plist::writeFile(library + "/AlbumData.xml", root, platform::plist::Format::Xml, &error))
+        ASSERT_TRUE(platform::plist::writeFile(library + "/AlbumData.xml", root,
+                                               platform::plist::Format::Xml, &error))
             << error.toStdString();
         defaults().setObject(library, QStringLiteral("iPhotoLibraryPath"));
         defaults().setObject(plenwick::test::tempPath(QStringLiteral("no Aperture")),

@@ -1,6 +1,7 @@
 // The source menu of the picture panel and its folder walks, without widgets.
 
 #include "catalogs/PictureSourceMenuModel.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -71,7 +72,8 @@ TEST(PictureSourceMenu, iPhotoEntriesWithoutTheirImageAreLeftOut)
     };
     for (const Case& c : cases) {
         PictureSourceMenuModel model;
-        model.filliPhotoPopup(kiPhotoNodes, [&](const QString& image) { return !c.missing.contains(image); });
+        model.filliPhotoPopup(kiPhotoNodes,
+                              [&](const QString& image) { return !c.missing.contains(image); });
         EXPECT_EQ(titlesOf(model.items()), c.titles);
         if (!c.albumIndexes.isEmpty())
             EXPECT_EQ(indexesOf(model.items().back().submenu), c.albumIndexes);
@@ -88,9 +90,10 @@ QVariantMap group(const QString& name, const QString& id, const QVariantList& ch
 
 TEST(PictureSourceMenu, PhotosAlbumsAreFoundAgainByTheirId)
 {
-    const QVariantMap cache = group("Pictures", "root",
-                                    {group("Trip", "t1"), group("Trip", "t2"),
-                                     group("Family", "f", {group("Trip", "t3", {group("Day", "d")})})});
+    const QVariantMap cache =
+        group("Pictures", "root",
+              {group("Trip", "t1"), group("Trip", "t2"),
+               group("Family", "f", {group("Trip", "t3", {group("Day", "d")})})});
     PictureSourceMenuModel model;
     model.fillPhotosPopup(cache);
     const std::vector<SourceMenuItem>& items = model.items();
@@ -160,11 +163,13 @@ TEST_F(FolderWalk, SubfoldersAreIndentedPerLevelWithoutLinksOrPackages)
 
 TEST_F(FolderWalk, PicturesAreFilteredByExtensionAndSortedWithoutCase)
 {
-    for (const char* file : {"b.Ps", "A.EPS", "c.HPI", "d.pdf", "notes.txt", "noextension", "a/Z.png",
-                             "a/x/y.JPG", "card.bcard/preview.png", "Library.photoslibrary/Masters/m.jpg"})
+    for (const char* file :
+         {"b.Ps", "A.EPS", "c.HPI", "d.pdf", "notes.txt", "noextension", "a/Z.png", "a/x/y.JPG",
+          "card.bcard/preview.png", "Library.photoslibrary/Masters/m.jpg"})
         touch(root + "/" + file);
     const QStringList own = catalog::picturesInFolder(root, false);
-    EXPECT_EQ(QSet<QString>(own.begin(), own.end()), (QSet<QString>{"A.EPS", "b.Ps", "c.HPI", "d.pdf"}));
+    EXPECT_EQ(QSet<QString>(own.begin(), own.end()),
+              (QSet<QString>{"A.EPS", "b.Ps", "c.HPI", "d.pdf"}));
     // Recursive: relative paths, no way through the link or into packages.
     EXPECT_EQ(catalog::picturesInFolder(root, true),
               (QStringList{"A.EPS", "a/x/y.JPG", "a/Z.png", "b.Ps", "c.HPI", "d.pdf"}));
@@ -177,7 +182,8 @@ TEST_F(FolderWalk, AStoredSubfolderPathWinsOverAStaleIndexAndIndexesClamp)
 {
     PictureSourceMenuModel model;
     model.fillCutomFolderPopup(root);
-    const std::vector<SourceMenuItem>& entries = model.itemWithTag(PictureSourceMenuModel::CustomFolderTag)->submenu;
+    const std::vector<SourceMenuItem>& entries =
+        model.itemWithTag(PictureSourceMenuModel::CustomFolderTag)->submenu;
     const int b = int(titlesOf(entries).indexOf("    b"));
     struct Case
     {
@@ -187,11 +193,12 @@ TEST_F(FolderWalk, AStoredSubfolderPathWinsOverAStaleIndexAndIndexesClamp)
     };
     const int last = int(entries.size()) - 1;
     const Case cases[] = {
-        {root + "/b", 1, b},     {root + "/b/", 0, b},        {root + "/gone", 2, 2},
-        {QString(), 99, last},   {QString(), -3, 0},
+        {root + "/b", 1, b},   {root + "/b/", 0, b}, {root + "/gone", 2, 2},
+        {QString(), 99, last}, {QString(), -3, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(model.customFolderEntryIndex(c.path, c.index), c.expected) << c.path.toStdString();
+        EXPECT_EQ(model.customFolderEntryIndex(c.path, c.index), c.expected)
+            << c.path.toStdString();
 
     PictureSourceMenuModel noFolder;
     noFolder.fillCutomFolderPopup(QString());

@@ -2,7 +2,6 @@
 // source and sub-folder, the iPhoto entries and the background Photos load.
 
 #include "PhotoLibraryFixture.h"
-
 #include "app/environment/AppFoundationEnvironment.h"
 #include "app/environment/CAEnvironment.h"
 #include "app/environment/CCEnvironment.h"
@@ -15,6 +14,7 @@
 #include "catalogs/ui/CCPictCatalog.h"
 #include "catalogs/ui/CCiPhotoBrowserView.h"
 #include "catalogs/ui/CCiPhotoCatalog.h"
+#include "catalogs/ThumbnailLoader.h"
 #include "foundation/ui/CCLaunchScriptController.h"
 #include "foundation/ui/LaunchScriptSheet.h"
 
@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <atomic>
 #include <signal.h>
 
 namespace {
@@ -89,7 +90,8 @@ protected:
 
     static QFileDialog* waitForChooser(CCCatalogPictureView& pane)
     {
-        (void)QTest::qWaitFor([&] { return pane.folderChooser() && pane.folderChooser()->isVisible(); }, 5000);
+        (void)QTest::qWaitFor(
+            [&] { return pane.folderChooser() && pane.folderChooser()->isVisible(); }, 5000);
         return pane.folderChooser();
     }
 
@@ -117,7 +119,8 @@ TEST_F(PicturePane, TheCustomFolderSourceAsksForAFolderAndShowsItsPictures)
     EXPECT_TRUE(chooser->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(chooser->windowModality(), Qt::WindowModal);
     EXPECT_EQ(QDir(chooser->directory()).absolutePath(), QDir::homePath());
-    QCheckBox* subfolders = chooser->findChild<QCheckBox*>(QStringLiteral("recursivelySubFoldersCheck"));
+    QCheckBox* subfolders =
+        chooser->findChild<QCheckBox*>(QStringLiteral("recursivelySubFoldersCheck"));
     ASSERT_NE(subfolders, nullptr);
     EXPECT_EQ(subfolders->text(), "Include subfolders");
     subfolders->setChecked(true);
@@ -134,6 +137,36 @@ TEST_F(PicturePane, TheCustomFolderSourceAsksForAFolderAndShowsItsPictures)
     EXPECT_EQ(CCEnvironment::pictureViewItemId(), "custom");
 }
 
+TEST_F(PicturePane, AFolderOfManyPicturesLoadsOnlyTheDrawnThumbnails)
+{
+    const QString many = plenwick::test::tempPath(QStringLiteral("many"));
+    QDir(many).removeRecursively();
+    QDir().mkpath(many);
+    for (int i = 0; i < 3000; ++i) {
+        QFile file(many + QStringLiteral("/p%1.png").arg(i, 4, 10, QLatin1Char('0')));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    std::atomic<int> requests{0};
+    catalog::ThumbnailLoaderPool::setReader([&](const catalog::ThumbnailRequest&) {
+        ++requests;
+        catalog::ThumbnailResult result;
+        result.image = QImage(10, 10, QImage::Format_RGB32);
+        result.image.fill(Qt::gray);
+        return result;
+    });
+    {
+        CCCustomFolderBrowserView browser;
+        browser.resize(240, 400);
+        browser.show();
+        browser.changeBySearch(catalog::folderItemRecords(catalog::picturesInFolder(many, false)), many);
+        EXPECT_EQ(browser.pictCatalog()->imagesCount(), 3000);
+        QTest::qWait(300);
+        EXPECT_GT(requests.load(), 0);
+        EXPECT_LE(requests.load(), 30) << "three columns of a few visible rows";
+    }
+    catalog::ThumbnailLoaderPool::setReader({});
+}
+
 TEST_F(PicturePane, TheNextPaneShowsTheStoredSourceAndSubfolder)
 {
     defaults().setObject(folder, "RecentCustomFolderPath");
@@ -141,7 +174,8 @@ TEST_F(PicturePane, TheNextPaneShowsTheStoredSourceAndSubfolder)
     {
         CCCatalogPictureView* pane = nullptr;
         auto window = windowWithPane(&pane);
-        EXPECT_EQ(pane->customFolderView()->pictCatalog()->imagesCount(), 2) << "the folder's own pictures";
+        EXPECT_EQ(pane->customFolderView()->pictCatalog()->imagesCount(), 2)
+            << "the folder's own pictures";
         QAction* sub = entryTitled(pane->sourceMenu(), QStringLiteral("    Sub"));
         ASSERT_NE(sub, nullptr);
         sub->trigger();
@@ -189,8 +223,9 @@ QString fakeHelper(const QString& cacheFixture, const QString& pidFile)
     const QString path = plenwick::test::tempPath(QStringLiteral("fake-quorvane"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nif [ -f '%2' ]; then cp '%2' \"$1\"; exit 0; fi\n"
-                              "trap 'exit 1' TERM\nwhile :; do sleep 0.05; done\n")
+    file.write(QStringLiteral(
+                   "#!/bin/sh\necho $$ > '%1'\nif [ -f '%2' ]; then cp '%2' \"$1\"; exit 0; fi\n"
+                   "trap 'exit 1' TERM\nwhile :; do sleep 0.05; done\n")
                    .arg(pidFile, cacheFixture)
                    .toUtf8());
     file.close();
@@ -241,10 +276,12 @@ TEST_F(PicturePane, TheFirstPhotosLoadRunsUnderTheSheetAndCanBeCancelled)
                                        {media("Waves", movie, thumbOf("waves"), "Movie"),
                                         media("Plan", pdf, thumbOf("plan"))})}}};
     QString error;
-    ASSERT_TRUE(platform::plist::writeFile(cacheFixture, cache, platform::plist::Format::Xml, &error));
+    ASSERT_TRUE(
+        platform::plist::writeFile(cacheFixture, cache, platform::plist::Format::Xml, &error));
     pane->updateSource();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CCPhotos::sharedInstance().isLoaded() && !runner->isProgressLaunching(); },
-                                10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return CCPhotos::sharedInstance().isLoaded() && !runner->isProgressLaunching(); },
+        10000));
     QList<QAction*> trips;
     for (QAction* action : pane->sourceMenu()->actions()) {
         if (action->text() == QStringLiteral("    Trip"))

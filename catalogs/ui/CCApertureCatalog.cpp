@@ -44,6 +44,7 @@ QString CCApertureCatalog::imagePathForCell(int index) const
 QString CCApertureCatalog::thumbPathForCell(int index) const
 {
     const CCPictCellData* cell = cellAtIndex(index);
-    return cell && !cell->_imageRef.isEmpty() ? thumbnailOf(*CCAperture::sharedInstance(), cell->_imageRef)
-                                              : QString();
+    return cell && !cell->_imageRef.isEmpty()
+               ? thumbnailOf(*CCAperture::sharedInstance(), cell->_imageRef)
+               : QString();
 }

@@ -33,7 +33,6 @@ QString CCCatalogPictureController::pictureViewWithItemId() const
 
 void CCCatalogPictureController::registerCatalog()
 {
-    CCatalogTabView::registerCatalogFactory(QStringLiteral("picture"), [] {
-        return std::make_unique<CCCatalogPictureController>();
-    });
+    CCatalogTabView::registerCatalogFactory(
+        QStringLiteral("picture"), [] { return std::make_unique<CCCatalogPictureController>(); });
 }

@@ -17,7 +17,10 @@ public:
     ~CCCatalogPictureController() override;
 
     QWidget* view() override;
-    void selectViewWithItemId(const QString& identifier) override { selectPictureViewWithItemId(identifier); }
+    void selectViewWithItemId(const QString& identifier) override
+    {
+        selectPictureViewWithItemId(identifier);
+    }
     QString viewWithItemId() const override { return pictureViewWithItemId(); }
 
     // Tag 0 "iPhoto", 1 "aperture", 2 "custom", 3 "photos"; others change

@@ -77,7 +77,8 @@ QString bundledImagePath(const QString& name)
     const QDir images(applicationImagesPath());
     if (QFileInfo(images.filePath(name)).isFile())
         return images.filePath(name);
-    if (QFileInfo(name).suffix().isEmpty() && QFileInfo(images.filePath(name + QStringLiteral(".png"))).isFile())
+    if (QFileInfo(name).suffix().isEmpty() &&
+        QFileInfo(images.filePath(name + QStringLiteral(".png"))).isFile())
         return images.filePath(name + QStringLiteral(".png"));
     return QString();
 }
@@ -124,8 +125,9 @@ int sourceTagOf(const QAction* action)
 
 QString CCCatalogPictureView::identifierOfTab(int tab)
 {
-    return tab >= 0 && tab < int(std::size(kTabIdentifiers)) ? QString::fromLatin1(kTabIdentifiers[tab])
-                                                             : QString();
+    return tab >= 0 && tab < int(std::size(kTabIdentifiers))
+               ? QString::fromLatin1(kTabIdentifiers[tab])
+               : QString();
 }
 
 int CCCatalogPictureView::tabOfIdentifier(const QString& identifier)
@@ -250,17 +252,18 @@ void CCCatalogPictureView::rebuildMenu()
     for (const SourceMenuItem& item : m_model.items()) {
         if (item.indentationLevel == 0)
             sourceTag = item.tag;
-        const QString title = item.tag == PictureSourceMenuModel::CustomFolderTag ? cc("Custom Folder")
-                                                                                    : item.title;
+        const QString title =
+            item.tag == PictureSourceMenuModel::CustomFolderTag ? cc("Custom Folder") : item.title;
         QAction* action = m_sourceMenu->addAction(QString(item.indentationLevel * 4, u' ') + title);
         action->setData(item.representedObject);
         action->setProperty("sourceTag", sourceTag);
         action->setProperty("entryTitle", item.title);
-        action->setIcon(item.indentationLevel == 0 ? sourceIcon(item.tag) : bundledIcon(item.imageName));
+        action->setIcon(item.indentationLevel == 0 ? sourceIcon(item.tag)
+                                                   : bundledIcon(item.imageName));
         EntryKind entryKind = EntryKind::Source;
         if (item.indentationLevel != 0)
             entryKind = sourceTag == PictureSourceMenuModel::PhotosTag ? EntryKind::PhotosEntry
-                                                                        : EntryKind::iPhotoEntry;
+                                                                       : EntryKind::iPhotoEntry;
         setKind(action, entryKind);
         if (entryKind != EntryKind::Source)
             action->setCheckable(true);
@@ -283,11 +286,11 @@ void CCCatalogPictureView::rebuildMenu()
                         {PictureSourceMenuModel::CustomFolderTag, "customFolderCollection:"}};
                     const int tag = sourceTagOf(action);
                     if (!platform::ActionRouter::shared()->perform(commands.value(tag), this))
-                        selectPictureViewWithIdentifier(
-                            identifierOfTab(tag == PictureSourceMenuModel::PhotosTag     ? PhotosItem
-                                            : tag == PictureSourceMenuModel::iPhotoTag   ? iPhotoItem
-                                            : tag == PictureSourceMenuModel::ApertureTag ? ApertureItem
-                                                                                         : CustomFolderItem));
+                        selectPictureViewWithIdentifier(identifierOfTab(
+                            tag == PictureSourceMenuModel::PhotosTag     ? PhotosItem
+                            : tag == PictureSourceMenuModel::iPhotoTag   ? iPhotoItem
+                            : tag == PictureSourceMenuModel::ApertureTag ? ApertureItem
+                                                                         : CustomFolderItem));
                     break;
                 }
                 }
@@ -297,10 +300,11 @@ void CCCatalogPictureView::rebuildMenu()
         // Items with a submenu are chosen through their entries.
         auto* submenu = new QMenu(title, m_sourceMenu);
         m_submenus.append(submenu);
-        const EntryKind subKind = sourceTag == PictureSourceMenuModel::PhotosTag     ? EntryKind::PhotosEntry
-                                  : sourceTag == PictureSourceMenuModel::iPhotoTag   ? EntryKind::iPhotoEntry
-                                  : sourceTag == PictureSourceMenuModel::ApertureTag ? EntryKind::ApertureEntry
-                                                                                     : EntryKind::CustomFolderEntry;
+        const EntryKind subKind =
+            sourceTag == PictureSourceMenuModel::PhotosTag     ? EntryKind::PhotosEntry
+            : sourceTag == PictureSourceMenuModel::iPhotoTag   ? EntryKind::iPhotoEntry
+            : sourceTag == PictureSourceMenuModel::ApertureTag ? EntryKind::ApertureEntry
+                                                               : EntryKind::CustomFolderEntry;
         for (size_t i = 0; i < item.submenu.size(); ++i) {
             const SourceMenuItem& sub = item.submenu[i];
             QAction* subAction = submenu->addAction(sub.title);
@@ -395,10 +399,13 @@ void CCCatalogPictureView::startPhotosLoad()
     CCLaunchScriptController* runner = CCLaunchScriptController::sharedLaunchScriptController();
     if (runner->isProgressLaunching()) {
         // Another task runs: try again when it ends.
-        connect(runner, &CCLaunchScriptController::taskFinished, this, [this] {
-            if (m_photosLoadPending && !CCPhotos::sharedInstance().isLoaded())
-                startPhotosLoad();
-        }, Qt::SingleShotConnection);
+        connect(
+            runner, &CCLaunchScriptController::taskFinished, this,
+            [this] {
+                if (m_photosLoadPending && !CCPhotos::sharedInstance().isLoaded())
+                    startPhotosLoad();
+            },
+            Qt::SingleShotConnection);
         return;
     }
     m_photosLoadPending = false;
@@ -452,7 +459,8 @@ void CCCatalogPictureView::selectPictureViewWithIdentifier(const QString& reques
     QString identifier = requested;
     int tab = tabOfIdentifier(identifier);
     // Without the helper program there is no Photos source to show.
-    if (tab < 0 || (tab == PhotosItem && m_model.indexOfItemWithTag(PictureSourceMenuModel::PhotosTag) < 0)) {
+    if (tab < 0 ||
+        (tab == PhotosItem && m_model.indexOfItemWithTag(PictureSourceMenuModel::PhotosTag) < 0)) {
         tab = iPhotoItem;
         identifier = identifierOfTab(tab);
     }
@@ -460,8 +468,9 @@ void CCCatalogPictureView::selectPictureViewWithIdentifier(const QString& reques
     case PhotosItem: {
         selectTab(PhotosItem);
         selectItemWithTag(PictureSourceMenuModel::PhotosTag);
-        const SourceMenuItem* entry = m_model.rememberedPhotosEntry(defaults().objectForKey(kRecentPhotosAlbumId),
-                                                                    defaults().stringForKey(kRecentPhotosCategory));
+        const SourceMenuItem* entry =
+            m_model.rememberedPhotosEntry(defaults().objectForKey(kRecentPhotosAlbumId),
+                                          defaults().stringForKey(kRecentPhotosCategory));
         _photosView->changeAlbum(entry ? entry->representedObject.toMap() : QVariantMap());
         break;
     }
@@ -469,10 +478,12 @@ void CCCatalogPictureView::selectPictureViewWithIdentifier(const QString& reques
     case ApertureItem: {
         selectTab(tab);
         const bool iPhoto = tab == iPhotoItem;
-        selectItemWithTag(iPhoto ? PictureSourceMenuModel::iPhotoTag : PictureSourceMenuModel::ApertureTag);
+        selectItemWithTag(iPhoto ? PictureSourceMenuModel::iPhotoTag
+                                 : PictureSourceMenuModel::ApertureTag);
         const qsizetype count = iPhoto ? CCiPhoto::sharedInstance()->albumsCount()
                                        : CCAperture::sharedInstance()->albumsCount();
-        const qint64 stored = storedInteger(iPhoto ? kRecentiPhotoCategory : kRecentApertureCategory, 0);
+        const qint64 stored =
+            storedInteger(iPhoto ? kRecentiPhotoCategory : kRecentApertureCategory, 0);
         if (count >= 1) {
             const qsizetype index = qsizetype(std::clamp<qint64>(stored, 0, count - 1));
             if (iPhoto)
@@ -602,17 +613,18 @@ void CCCatalogPictureView::loadCustomDirectory()
     chooser->setFileMode(QFileDialog::Directory);
     chooser->setAcceptMode(QFileDialog::AcceptOpen);
     chooser->setLabelText(QFileDialog::Accept, cc("Choose"));
-    chooser->setDirectory(_customFolderDirectory.isEmpty() ? QDir::homePath() : _customFolderDirectory);
+    chooser->setDirectory(_customFolderDirectory.isEmpty() ? QDir::homePath()
+                                                           : _customFolderDirectory);
     chooser->setWindowModality(Qt::WindowModal);
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     // The chooser's own layout takes the accessory below its controls.
     if (auto* grid = qobject_cast<QGridLayout*>(chooser->layout()))
-        grid->addWidget(_importPicturesAccView->openView(), grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addWidget(_importPicturesAccView->openView(), grid->rowCount(), 0, 1,
+                        grid->columnCount());
     else
         qWarning().noquote() << QStringLiteral("Failed to load importPicturesAccessoryView.nib");
-    connect(chooser, &QFileDialog::finished, this, [this, chooser](int result) {
-        openPanelDidEnd(result, chooser->selectedFiles());
-    });
+    connect(chooser, &QFileDialog::finished, this,
+            [this, chooser](int result) { openPanelDidEnd(result, chooser->selectedFiles()); });
     m_folderChooser = chooser;
     chooser->open();
 }
@@ -639,8 +651,9 @@ void CCCatalogPictureView::openPanelDidEnd(int returnCode, const QStringList& pa
 
 void CCCatalogPictureView::selectCustomFolderPopup()
 {
-    const int index = m_model.customFolderEntryIndex(defaults().stringForKey(kRecentCustomFolderSubfolderPath),
-                                                     storedInteger(kRecentCustomFolderCategoty, 0));
+    const int index =
+        m_model.customFolderEntryIndex(defaults().stringForKey(kRecentCustomFolderSubfolderPath),
+                                       storedInteger(kRecentCustomFolderCategoty, 0));
     if (index < 0)
         return;
     customFolderPopupAction(index);
@@ -659,13 +672,15 @@ bool CCCatalogPictureView::validateMenuItem(QAction* item)
     case EntryKind::CustomFolderEntry:
         if (shownTab == CustomFolderItem)
             checked = item->property("entryIndex").toInt() ==
-                      m_model.customFolderEntryIndex(defaults().stringForKey(kRecentCustomFolderSubfolderPath),
-                                                     storedInteger(kRecentCustomFolderCategoty, 0));
+                      m_model.customFolderEntryIndex(
+                          defaults().stringForKey(kRecentCustomFolderSubfolderPath),
+                          storedInteger(kRecentCustomFolderCategoty, 0));
         break;
     case EntryKind::PhotosEntry:
         if (shownTab == PhotosItem) {
-            const SourceMenuItem* shown = m_model.rememberedPhotosEntry(
-                defaults().objectForKey(kRecentPhotosAlbumId), defaults().stringForKey(kRecentPhotosCategory));
+            const SourceMenuItem* shown =
+                m_model.rememberedPhotosEntry(defaults().objectForKey(kRecentPhotosAlbumId),
+                                              defaults().stringForKey(kRecentPhotosCategory));
             checked = shown && shown->representedObject.toMap() == item->data().toMap() &&
                       shown->title == item->property("entryTitle").toString();
         }

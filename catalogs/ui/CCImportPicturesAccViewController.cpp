@@ -27,10 +27,11 @@ QWidget* CCImportPicturesAccViewController::openView()
     view->setObjectName(QStringLiteral("importPicturesAccessoryView"));
     auto* layout = new QHBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* check = new QCheckBox(platform::localized(QStringLiteral("cc"), QStringLiteral("Include subfolders")),
-                                view);
+    auto* check = new QCheckBox(
+        platform::localized(QStringLiteral("cc"), QStringLiteral("Include subfolders")), view);
     check->setObjectName(QStringLiteral("recursivelySubFoldersCheck"));
-    check->setChecked(platform::UserDefaults::boolValue(defaults().objectForKey(kOpenRecursivelyFolders)));
+    check->setChecked(
+        platform::UserDefaults::boolValue(defaults().objectForKey(kOpenRecursivelyFolders)));
     QObject::connect(check, &QCheckBox::toggled, check, [this] { recursivelySubFolders(); });
     layout->addWidget(check);
     layout->addStretch(1);

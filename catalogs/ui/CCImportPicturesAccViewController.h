@@ -3,10 +3,9 @@
 // The accessory of the folder chooser of the picture panel: the check box
 // "Include subfolders", which stores "OpenRecursivelyFolders" at once.
 
+#include <QCheckBox>
 #include <QPointer>
 #include <QWidget>
-
-#include <QCheckBox>
 
 class CCImportPicturesAccViewController
 {

@@ -57,7 +57,8 @@ bool CCLibraryBrowserView::loadPictures(const QStringList& albumNames, const QSt
         platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
         const QVariant stored = defaults.objectForKey(recentKey);
         const qint64 index = stored.isValid() ? platform::UserDefaults::integerValue(stored) : 1;
-        m_categoryPopup->setCurrentIndex(int(std::clamp<qint64>(index, 0, m_categoryPopup->count() - 1)));
+        m_categoryPopup->setCurrentIndex(
+            int(std::clamp<qint64>(index, 0, m_categoryPopup->count() - 1)));
     }
     return true;
 }

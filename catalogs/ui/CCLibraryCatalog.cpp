@@ -26,8 +26,9 @@ QImage dragImageOf(const Image& picture)
     const QSizeF natural = picture.isBitmap() ? QSizeF(picture.pixels().size()) : picture.size();
     if (natural.width() <= 0 || natural.height() <= 0)
         return QImage();
-    const QSize size(int(kDragImageWidth),
-                     std::max(1, int(std::lround(kDragImageWidth * natural.height() / natural.width()))));
+    const QSize size(
+        int(kDragImageWidth),
+        std::max(1, int(std::lround(kDragImageWidth * natural.height() / natural.width()))));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

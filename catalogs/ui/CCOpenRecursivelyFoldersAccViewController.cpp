@@ -16,9 +16,10 @@ QWidget* CCOpenRecursivelyFoldersAccViewController::view()
     auto* view = new QWidget;
     auto* layout = new QHBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
-    _checkButton = new QCheckBox(platform::localized(QStringLiteral("cc"), QStringLiteral("Include subfolders")),
-                                 view);
-    QObject::connect(_checkButton.data(), &QCheckBox::toggled, _checkButton.data(), [this] { checkButton(); });
+    _checkButton = new QCheckBox(
+        platform::localized(QStringLiteral("cc"), QStringLiteral("Include subfolders")), view);
+    QObject::connect(_checkButton.data(), &QCheckBox::toggled, _checkButton.data(),
+                     [this] { checkButton(); });
     layout->addWidget(_checkButton);
     layout->addStretch(1);
     _view = view;

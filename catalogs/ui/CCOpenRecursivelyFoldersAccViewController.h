@@ -3,19 +3,19 @@
 // A folder-chooser accessory with one check box that says whether sub-folders
 // are included, for choosers that read the choice back themselves.
 
+#include <QCheckBox>
 #include <QPointer>
 #include <QWidget>
-
-#include <QCheckBox>
 
 class CCOpenRecursivelyFoldersAccViewController
 {
 public:
     CCOpenRecursivelyFoldersAccViewController();
     ~CCOpenRecursivelyFoldersAccViewController();
-    CCOpenRecursivelyFoldersAccViewController(const CCOpenRecursivelyFoldersAccViewController&) = delete;
-    CCOpenRecursivelyFoldersAccViewController& operator=(const CCOpenRecursivelyFoldersAccViewController&) =
+    CCOpenRecursivelyFoldersAccViewController(const CCOpenRecursivelyFoldersAccViewController&) =
         delete;
+    CCOpenRecursivelyFoldersAccViewController&
+    operator=(const CCOpenRecursivelyFoldersAccViewController&) = delete;
 
     // The accessory view, made on first use; the chooser that shows it
     // takes it.

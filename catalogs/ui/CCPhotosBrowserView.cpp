@@ -2,7 +2,8 @@
 
 #include "catalogs/ui/CCPhotosCatalog.h"
 
-CCPhotosBrowserView::CCPhotosBrowserView(QWidget* parent) : CCLibraryBrowserView(new CCPhotosCatalog, parent)
+CCPhotosBrowserView::CCPhotosBrowserView(QWidget* parent)
+    : CCLibraryBrowserView(new CCPhotosCatalog, parent)
 {
     setObjectName(QStringLiteral("photosBrowserView"));
 }

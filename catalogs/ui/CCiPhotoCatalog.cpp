@@ -25,13 +25,15 @@ std::optional<CCLibraryCatalog::Item> CCiPhotoCatalog::itemFor(const QVariant& v
 QString CCiPhotoCatalog::imagePathForCell(int index) const
 {
     const CCPictCellData* cell = cellAtIndex(index);
-    return cell && !cell->_imageRef.isEmpty() ? CCiPhoto::sharedInstance()->imagePathForKey(cell->_imageRef)
-                                              : QString();
+    return cell && !cell->_imageRef.isEmpty()
+               ? CCiPhoto::sharedInstance()->imagePathForKey(cell->_imageRef)
+               : QString();
 }
 
 QString CCiPhotoCatalog::thumbPathForCell(int index) const
 {
     const CCPictCellData* cell = cellAtIndex(index);
-    return cell && !cell->_imageRef.isEmpty() ? CCiPhoto::sharedInstance()->thumbPathForKey(cell->_imageRef)
-                                              : QString();
+    return cell && !cell->_imageRef.isEmpty()
+               ? CCiPhoto::sharedInstance()->thumbPathForKey(cell->_imageRef)
+               : QString();
 }
