@@ -204,7 +204,9 @@ TEST_F(Grid, EmptyCellsOfTheLastRowAreSelectableOnlyWhenAllowed)
     click(8);
     EXPECT_EQ(selected(), QList<int>{8});
     matrix.selectAll();
-    EXPECT_EQ(selected().size(), 9);
+    EXPECT_EQ(selected().size(), 7) << "select all takes the filled cells";
+    click(7, Qt::ControlModifier);
+    EXPECT_EQ(selected().size(), 8);
     matrix.setEmptyCellsSelectable(false);
     EXPECT_EQ(selected().size(), 7);
 

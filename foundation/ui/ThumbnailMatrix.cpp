@@ -325,9 +325,9 @@ void ThumbnailMatrix::selectAll()
 {
     if (m_mode != SelectionMode::List)
         return;
+    // Every cell that holds something; empty cells are no part of "all".
     std::vector<char> flags(size_t(slotCount()), 0);
-    const int last = m_emptySelectable ? slotCount() : m_count;
-    std::fill(flags.begin(), flags.begin() + last, char(1));
+    std::fill(flags.begin(), flags.begin() + m_count, char(1));
     applySelection(std::move(flags));
 }
 

@@ -145,6 +145,7 @@ public:
     // Replaces the selection; indexes that cannot be selected are left out.
     // Radio mode keeps the first of them only.
     void setSelectedIndexes(const QList<int>& indexes);
+    // Selects every filled cell (List).
     void selectAll();
     void deselectAll();
     // Selects the rectangle of cells whose corners are the two cells (List),
