@@ -9,6 +9,7 @@
 #include "catalogs/ui/CCPhotoImportSheet.h"
 #include "catalogs/ui/CCiPhotoAlbumOutlineView.h"
 #include "catalogs/ui/CCiPhotoCatalogForDialog.h"
+#include "catalogs/ui/CCiPhotoCell.h"
 #include "catalogs/ui/ImportAlbumOutlineModel.h"
 #include "foundation/ui/CCHelpButton.h"
 #include "foundation/ui/CCLaunchScriptController.h"
@@ -365,6 +366,51 @@ TEST_F(ImportSheet, SelectAllInTheOutlineSelectsPhotosAndMoreThanTenThousandAreA
     ASSERT_TRUE(QTest::qWaitFor([this] { return ended == 1; }, 2000));
     EXPECT_EQ(sheet->getImagesDictionary().size(), 10000);
     EXPECT_EQ(sheet->selectedImageKeys().size(), 10001);
+}
+
+// What the user sees: albums with their icons, thumbnails with captions, the
+// selected one framed. With PLENWICK_SCREENSHOT_DIR set the grab is saved.
+TEST_F(ImportSheet, ShowsThumbnailsCaptionsAndTheSelectionFrame)
+{
+    auto library = nestedLibrary(Kind::iPhoto);
+    const QString folder = tempPath(QStringLiteral("sheet-thumbs"));
+    QDir().mkpath(folder);
+    const QColor colours[] = {QColor(200, 60, 40), QColor(40, 120, 200), QColor(60, 160, 80),
+                              QColor(220, 180, 40)};
+    for (int i = 0; i < 4; ++i) {
+        QImage photo(800, i % 2 ? 1000 : 600, QImage::Format_RGB32);
+        photo.fill(colours[i]);
+        const QString thumb = folder + QStringLiteral("/%1.png").arg(i);
+        ASSERT_TRUE(photo.save(thumb));
+        library->images[QString::number(i)]["ThumbPath"] = thumb;
+        library->images[QString::number(i)]["Caption"] =
+            i == 3 ? QStringLiteral("A caption far too long to fit under its photo")
+                   : QStringLiteral("Photo %1").arg(i);
+    }
+    auto sheet = open<CCiPhotoImportDialog>(library);
+    sheet->resize(900, 560);
+    QCoreApplication::processEvents();
+    CCiPhotoCatalogForDialog* grid = sheet->grid();
+    grid->setSelectedIndexes({1});
+    const QImage image = sheet->grab().toImage();
+    if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/photo_import_sheet.png"));
+
+    const QPoint origin = grid->viewport()->mapTo(sheet.get(), QPoint(0, 0));
+    const qreal ratio = image.devicePixelRatio();
+    for (int i = 0; i < 4; ++i) {
+        const QRectF picture = CCiPhotoCell::imageRectForBounds(grid->content().cells()[size_t(i)],
+                                                                grid->cellFrame(i));
+        ASSERT_FALSE(picture.isEmpty()) << i;
+        const QPointF centre = grid->contentToViewport(picture.center()) + origin;
+        EXPECT_EQ(image.pixelColor((centre * ratio).toPoint()), colours[i]) << i;
+        if (i == 1) {
+            const QPointF ring = grid->contentToViewport(
+                                     QPointF(picture.center().x(), picture.top() - 3)) + origin;
+            EXPECT_EQ(image.pixelColor((ring * ratio).toPoint()), QColor(245, 204, 67));
+        }
+    }
+    sheet->cancelButton()->click();
 }
 
 // The real helper program on a Pictures folder of the test's own.
