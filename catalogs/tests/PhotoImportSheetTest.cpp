@@ -343,6 +343,18 @@ TEST_F(ImportSheet, ABusyRunnerIsShownAndUpdateLoadsLater)
     sheet->cancelButton()->click();
 }
 
+TEST_F(ImportSheet, ASheetGoingAwayDuringALoadStopsItAndWaitsForTheWorker)
+{
+    auto library = nestedLibrary(Kind::Photos);
+    library->waitForCancel = true;
+    auto sheet = std::make_unique<CCPhotosImportDialog>(nullptr, library);
+    sheet->beginSheetModalForWindow(&window, [](int) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->reloads == 1; }, 5000));
+    sheet.reset(); // returns once the read has stopped
+    ASSERT_TRUE(QTest::qWaitFor([] { return !runner()->isProgressLaunching(); }, 5000));
+    QCoreApplication::processEvents();
+}
+
 TEST_F(ImportSheet, SelectAllInTheOutlineSelectsPhotosAndMoreThanTenThousandAreAnnounced)
 {
     auto library = std::make_shared<FakeImportLibrary>(Kind::iPhoto);

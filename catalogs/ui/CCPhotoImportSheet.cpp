@@ -5,6 +5,7 @@
 #include "catalogs/ui/CCiPhotoCatalogForDialog.h"
 #include "catalogs/ui/ImportAlbumOutlineModel.h"
 #include "drawing/ApplicationImages.h"
+#include "foundation/FoundationEnvironment.h"
 #include "foundation/LocalizedStringHook.h"
 #include "foundation/ui/CCHelpButton.h"
 #include "foundation/ui/CCLaunchScriptController.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -262,7 +264,15 @@ CCPhotoImportSheet::CCPhotoImportSheet(std::shared_ptr<ImportLibrary> library, Q
     restoreDialogPosition();
 }
 
-CCPhotoImportSheet::~CCPhotoImportSheet() = default;
+CCPhotoImportSheet::~CCPhotoImportSheet()
+{
+    if (m_workerRunning) {
+        // The Photos read stops early; the others run to their end.
+        FoundationEnvironment::shared().setTerminateScriptExecutionFlag(true);
+        while (m_workerRunning)
+            QThread::msleep(2);
+    }
+}
 
 // --- Icons and names -----------------------------------------------------------
 
@@ -386,11 +396,19 @@ void CCPhotoImportSheet::loadLibrary()
         return;
     }
     _pictCatalog->setMessage(QString());
+    m_workerRunning = true;
     runner->launchScriptForSelector("loadData", this, this, QVariant());
+    if (!runner->isProgressLaunching())
+        m_workerRunning = false;
 }
 
 void CCPhotoImportSheet::loadData()
 {
+    struct Done
+    {
+        std::atomic<bool>& flag;
+        ~Done() { flag = false; }
+    } done{m_workerRunning};
     _bLaunched = true;
     m_library->setShowVideoOnly(_isShowVideoOnly);
     _bImported = m_library->reloadData();

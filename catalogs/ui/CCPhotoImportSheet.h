@@ -149,6 +149,9 @@ private:
     bool _isUpdatingTreeView = false;
     std::atomic<bool> _isShowVideoOnly{false};
     bool m_ending = false;
+    // From the start of a load until its worker part has returned: the sheet
+    // does not go away under the worker.
+    std::atomic<bool> m_workerRunning{false};
 
     // Icons by the names of the application's images.
     QHash<QString, QIcon> m_icons;
