@@ -165,8 +165,7 @@ public:
     explicit CCiPhotoImportDialog(QWidget* parent = nullptr,
                                   std::shared_ptr<ImportLibrary> library = ImportLibrary::iPhoto())
         : CCPhotoImportSheet(std::move(library), parent)
-    {
-    }
+    {}
     void loadDataFromiPhoto() { loadLibrary(); }
 };
 
@@ -179,8 +178,7 @@ public:
         QWidget* parent = nullptr,
         std::shared_ptr<ImportLibrary> library = ImportLibrary::aperture())
         : CCPhotoImportSheet(std::move(library), parent)
-    {
-    }
+    {}
     void loadDataFromAperture() { loadLibrary(); }
 };
 
@@ -192,7 +190,6 @@ public:
     explicit CCPhotosImportDialog(QWidget* parent = nullptr,
                                   std::shared_ptr<ImportLibrary> library = ImportLibrary::photos())
         : CCPhotoImportSheet(std::move(library), parent)
-    {
-    }
+    {}
     void loadDataFromPhotos() { loadLibrary(); }
 };
