@@ -195,7 +195,7 @@ public:
     // (pictures inside); null with the reason in *error.
     std::unique_ptr<CQVCoreDoc> copyOfModel(QString* error) const;
     // A new, empty model document of the design's class; none in the base.
-    virtual std::unique_ptr<CQVCoreDoc> makeModelDocument() const { return nullptr; }
+    virtual std::unique_ptr<CQVCoreDoc> makeModelDocument() const;
 
     // ---- Geometry edits ------------------------------------------------------------------
     // Sets x, y, width and height of the objects (each value none = keep),

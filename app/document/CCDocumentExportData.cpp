@@ -111,6 +111,11 @@ QByteArray CCDocument::provideDataForType(const QByteArray& archive, const QStri
 
 // ---- Export ---------------------------------------------------------------------------------
 
+std::unique_ptr<CQVCoreDoc> CCDocument::makeModelDocument() const
+{
+    return nullptr;
+}
+
 int CCDocument::currentSide() const
 {
     const IDocumentWindowController* controller = windowController();

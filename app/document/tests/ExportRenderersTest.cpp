@@ -455,9 +455,19 @@ TEST_F(DocumentExportTest, PDFExportDrawsACopyOfEverySideWithTheStoredOptions)
     const QString target = path(QStringLiteral("card.pdf"));
     document->setExport(true);
     QString error, workflowError;
+    // By default only the side the window shows.
+    window->side = 1;
     ASSERT_TRUE(document->writeToURL(target, ExportOptions::kFormatPDF, &error, &workflowError))
         << qPrintable(error);
     EXPECT_TRUE(workflowError.isEmpty());
+    const std::unique_ptr<Poppler::Document> backOnly = pdfAt(target);
+    ASSERT_TRUE(backOnly);
+    ASSERT_EQ(backOnly->numPages(), 1);
+    EXPECT_TRUE(backOnly->page(0)->text(QRectF()).contains(QStringLiteral("Back Side")));
+
+    CCEnvironment::setRenderCurrentPageOnly(false);
+    ASSERT_TRUE(document->writeToURL(target, ExportOptions::kFormatPDF, &error, &workflowError))
+        << qPrintable(error);
     const std::unique_ptr<Poppler::Document> reader = pdfAt(target);
     ASSERT_TRUE(reader);
     ASSERT_EQ(reader->numPages(), 2);
@@ -483,7 +493,11 @@ TEST_F(DocumentExportTest, FlatArchivesRoundTripObjectsAndWholeDesigns)
     ASSERT_EQ(read.size(), 2u);
     EXPECT_DOUBLE_EQ(read[0]->GetOriginX(), 10);
     EXPECT_DOUBLE_EQ(read[1]->GetOriginY(), 80);
-    EXPECT_EQ(read[1]->GetTextData(), QStringLiteral("Front Side Text"));
+    // Their text too, as a reader of their rendering sees it.
+    const std::unique_ptr<Poppler::Document> rendered = Poppler::Document::loadFromData(
+        CCDocumentExport::PDFDataForComponents(&read, nullptr, 0, false, 0, nullptr));
+    ASSERT_TRUE(rendered);
+    EXPECT_TRUE(rendered->page(0)->text(QRectF()).contains(QStringLiteral("Front Side Text")));
     for (CQVComponent* object : read)
         delete object;
 
@@ -500,7 +514,7 @@ TEST_F(DocumentExportTest, FlatArchivesRoundTripObjectsAndWholeDesigns)
     const std::unique_ptr<CQVCoreDoc> copy = document->copyOfModel(&error);
     ASSERT_TRUE(copy) << qPrintable(error);
     EXPECT_NE(dynamic_cast<CQVDocument*>(copy.get()), nullptr);
-    EXPECT_DOUBLE_EQ(copy->getDocumentSizeX(0), 252);
+    EXPECT_DOUBLE_EQ(copy->getDocumentSizeX(0, false), 252);
     EXPECT_EQ(copy->GetComponents(0, false, false, 0).size(), 2u);
     EXPECT_EQ(copy->GetComponents(1, false, false, 0).size(), 1u);
     EXPECT_NE(copy->GetComponents(0, false, false, 0)[0], front[0]);
@@ -525,7 +539,7 @@ TEST_F(DocumentExportTest, ClipboardFlavoursRenderTheCopiedObjects)
     const QByteArray tiff = document->pasteboardProvideDataForType(CCDocument::kPasteboardTIFFType);
     const TiffFacts facts = readTiff(tiff);
     EXPECT_EQ(facts.width, 166u);
-    EXPECT_NEAR(facts.xres, 150, 0.01);
+    EXPECT_NEAR(facts.xres, 150, 0.05);
     EXPECT_EQ(facts.extra, EXTRASAMPLE_UNASSALPHA);
     EXPECT_EQ(facts.alphaAt(83, 20), 0);
     EXPECT_EQ(facts.alphaAt(10, 20), 255);

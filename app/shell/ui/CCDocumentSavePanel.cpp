@@ -107,6 +107,7 @@ CCExportAccViewController& CCDocumentSavePanel::accessoryController(CCDocument& 
 bool CCDocumentSavePanel::prepareSavePanel(CCDocument& document, QFileDialog& panel)
 {
     panel.setOption(QFileDialog::DontUseNativeDialog, true);
+    panel.setAcceptMode(QFileDialog::AcceptSave);
     if (document.saveMode() == 1) {
         // Templates go to the user's templates folder, made when missing.
         const QString templates = CCEnvironment::userTemplatesPath();
