@@ -10,7 +10,7 @@
 #include "layouts/ExportOptions.h"
 #include "layouts/ui/CCExportAccViewController.h"
 #include "mainwindow/ui/CCMainWindowController.h"
-#include "model/CQVCoreDoc.h"
+#include "model/CQVDocument.h"
 #include "objects/CQVText.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/ui/ActionRouter.h"
@@ -100,7 +100,7 @@ protected:
         popUp->setCurrentIndex(format);
         emit popUp->activated(format);
         panel.selectFile(path);
-        panel.accept();
+        QMetaObject::invokeMethod(&panel, "accept", Qt::DirectConnection);
     }
 
     std::unique_ptr<CCDocumentController> controller;
@@ -207,24 +207,45 @@ TEST_F(ExportPanelTest, ScreenshotOfThePanelWithItsOptions)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs a real X display";
+    const QByteArray keep = qgetenv("PLENWICK_SCREENSHOT_DIR");
+    const QString folder = keep.isEmpty() ? plenwick::test::tempPath(QStringLiteral("shots"))
+                                          : QString::fromLocal8Bit(keep);
+    QDir().mkpath(folder);
+    defaults().setObject(folder, QStringLiteral("QVLastExportDirectory"));
     CDocument* document = design();
-    document->setExport(true);
-    QFileDialog panel(windowOf(document), QStringLiteral("Export"));
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    ASSERT_TRUE(CCDocumentSavePanel::prepareSavePanel(*document, panel));
-    panel.selectFile(QStringLiteral("Untitled.pdf"));
-    panel.resize(760, 520);
-    panel.show();
-    QTest::qWait(400);
-    QWidget* accessory = panel.findChild<QWidget*>(QStringLiteral("exportAccessoryView"));
-    ASSERT_NE(accessory, nullptr);
-    EXPECT_TRUE(accessory->isVisible());
-    const QRect area(accessory->mapTo(&panel, QPoint(0, 0)), accessory->size());
-    EXPECT_TRUE(panel.rect().contains(area)) << "the options lie inside the panel";
-    const QImage image = panel.screen()->grabWindow(panel.winId()).toImage();
-    ASSERT_FALSE(image.isNull());
-    if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())
-        image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/export-panel.png"));
-    document->setExport(false);
-}
 
+    // As the user does: the panel opens on the window, the name is typed,
+    // Save is pressed.
+    QImage shot;
+    bool accessoryInside = false;
+    whenPanelOpens([&](QFileDialog& panel) {
+        QTest::qWait(400);
+        QWidget* accessory = panel.findChild<QWidget*>(QStringLiteral("exportAccessoryView"));
+        accessoryInside = accessory && accessory->isVisible() &&
+                          panel.rect().contains(
+                              QRect(accessory->mapTo(&panel, QPoint(0, 0)), accessory->size()));
+        shot = panel.screen()->grabWindow(panel.winId()).toImage();
+        auto* name = panel.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("typed card"));
+        for (QPushButton* button : panel.findChildren<QPushButton*>()) {
+            if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Save")) {
+                button->click();
+                return;
+            }
+        }
+        panel.reject();
+    });
+    EXPECT_TRUE(controller->saveDocumentTo(document));
+    EXPECT_TRUE(accessoryInside) << "the export options show inside the panel";
+    ASSERT_FALSE(shot.isNull());
+    shot.save(folder + QStringLiteral("/export-panel.png"));
+
+    // The recent type is PDF: the typed name got its extension.
+    const std::unique_ptr<Poppler::Document> reader =
+        Poppler::Document::load(folder + QStringLiteral("/typed card.pdf"));
+    ASSERT_TRUE(reader);
+    reader->page(0)->renderToImage(144, 144).save(folder + QStringLiteral("/exported-card.png"));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}

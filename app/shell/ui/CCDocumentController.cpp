@@ -563,10 +563,11 @@ bool CCDocumentController::saveDocumentTo(CDocument* document)
                      tr("Choose a format to export to."));
         return false;
     }
+    PrintSettings printInfo = CDocumentLayout::printInfo(*document);
+    printInfo.dictionary.insert(PrintSettings::kDocumentTitle, document->displayName());
     QString error;
     QString workflowError;
-    if (!document->writeToURL(path, format, &error, &workflowError,
-                              &CDocumentLayout::printInfo(*document))) {
+    if (!document->writeToURL(path, format, &error, &workflowError, &printInfo)) {
         presentError(tr("The document \"%1\" could not be exported.").arg(document->displayName()),
                      error);
         return false;
