@@ -8,12 +8,14 @@
 // export below it (pdf_ratio < 1).
 
 #include "app/document/CCDocumentExport.h"
+#include "app/environment/CCEnvironment.h"
 #include "drawing/CDDDrawer.h"
 #include "drawing/CDDPicture.h"
 #include "model/CQVDocument.h"
 #include "objects/CQVPicture.h"
 #include "objects/CQVText.h"
 #include "objects/PageObjectKinds.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/image/Image.h"
 #include "text/CDDTextArchiveCoder.h"
 
@@ -93,6 +95,10 @@ void BM_ExportTwentySides(benchmark::State& state)
         return;
     }
     QTemporaryDir dir;
+    // Every side goes into the PDF; the setting lives in a file of the run.
+    platform::UserDefaults::standardUserDefaults().setFilePath(
+        dir.filePath(QStringLiteral("defaults.plist")));
+    CCEnvironment::setRenderCurrentPageOnly(false);
     const QString pdf = dir.filePath(QStringLiteral("design.pdf"));
     std::unique_ptr<CQVDocument> rasterDoc = design();
     double pdfTotal = 0, tiffTotal = 0, peerTotal = 0;
@@ -128,6 +134,10 @@ void BM_ExportTwentySides(benchmark::State& state)
         const double peerTime = secondsSince(start);
         if (code != 0) {
             state.SkipWithError("pdftoppm failed");
+            return;
+        }
+        if (peerTime <= 0) {
+            state.SkipWithError("pdftoppm took no time");
             return;
         }
         pdfTotal += pdfTime;
