@@ -20,6 +20,7 @@
 #include "text/CDDTextArchiveCoder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -29,6 +30,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
+#include <poppler-qt6.h>
 
 namespace {
 
@@ -145,6 +147,9 @@ void BM_ExportTwentySides(benchmark::State& state)
         peerTotal += peerTime;
         state.SetIterationTime(pdfTime + tiffTime);
     }
+    const std::unique_ptr<Poppler::Document> written = Poppler::Document::load(pdf);
+    state.counters["pdf_pages"] = written ? written->numPages() : 0;
+    state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
     state.counters["pdf_s"] = pdfTotal / double(state.iterations());
     state.counters["tiff_s"] = tiffTotal / double(state.iterations());
     state.counters["pdftoppm_s"] = peerTotal / double(state.iterations());
