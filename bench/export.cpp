@@ -80,7 +80,8 @@ std::unique_ptr<CQVDocument> design()
         doc->AddObject(picture, side, true, false, 0, nullptr);
         for (int line = 0; line < 8; ++line) {
             auto* text = new CQVText(120, 8 + line * 16, 125, 14, nullptr, false);
-            text->SetString(CDDString(QStringLiteral("Side %1, line %2: Plenwick Cards").arg(side).arg(line)));
+            text->SetString(
+                CDDString(QStringLiteral("Side %1, line %2: Plenwick Cards").arg(side).arg(line)));
             doc->AddObject(text, side, false, false, 0, nullptr);
         }
     }
@@ -108,7 +109,8 @@ void BM_ExportTwentySides(benchmark::State& state)
         std::unique_ptr<CQVDocument> pdfDoc = design();
         QString error;
         auto start = std::chrono::steady_clock::now();
-        if (!CCDocumentExport::exportPDF(*pdfDoc, ExportOptions(), pdf, 0, PrintSettings(), &error)) {
+        if (!CCDocumentExport::exportPDF(*pdfDoc, ExportOptions(), pdf, 0, PrintSettings(),
+                                         &error)) {
             state.SkipWithError(qPrintable(QStringLiteral("PDF export failed: ") + error));
             return;
         }
@@ -122,7 +124,8 @@ void BM_ExportTwentySides(benchmark::State& state)
             const QByteArray tiff = CCDocumentExport::TIFFDataForComponents(
                 nullptr, rasterDoc.get(), 0, false, side, false, 0, &drawer, &error);
             QFile file(dir.filePath(QStringLiteral("ours-%1.tiff").arg(side)));
-            if (tiff.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(tiff) != tiff.size()) {
+            if (tiff.isEmpty() || !file.open(QIODevice::WriteOnly) ||
+                file.write(tiff) != tiff.size()) {
                 state.SkipWithError(qPrintable(QStringLiteral("TIFF export failed: ") + error));
                 return;
             }

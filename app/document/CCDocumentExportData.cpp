@@ -104,8 +104,8 @@ QByteArray CCDocument::provideDataForType(const QByteArray& archive, const QStri
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     if (!writer.write(opaque))
-        return failed<QByteArray>(error, tr("The PNG picture cannot be made: %1")
-                                             .arg(writer.errorString()));
+        return failed<QByteArray>(
+            error, tr("The PNG picture cannot be made: %1").arg(writer.errorString()));
     return png;
 }
 
@@ -199,7 +199,7 @@ bool CCDocument::writeToURL(const QString& path, const QString& type, QString* e
     std::unique_ptr<CQVCoreDoc> copy = copyOfModel(error);
     if (!copy)
         return false;
-    return CCDocumentExport::exportPDF(*copy, ExportOptions::forFormat(ExportOptions::kFormatPDF),
-                                       path, currentSide(), printInfo ? *printInfo : PrintSettings(),
-                                       error, workflowError);
+    return CCDocumentExport::exportPDF(
+        *copy, ExportOptions::forFormat(ExportOptions::kFormatPDF), path, currentSide(),
+        printInfo ? *printInfo : PrintSettings(), error, workflowError);
 }

@@ -181,9 +181,8 @@ TEST_F(ExportPanelTest, ExportCommandWritesTheChosenFormatAndTellsFailures)
               QFileInfo(folder).canonicalFilePath());
 
     // A name without extension gets the format's; JPEG is a JPEG.
-    whenPanelOpens([folder](QFileDialog& panel) {
-        exportAs(panel, 3, folder + QStringLiteral("/plain"));
-    });
+    whenPanelOpens(
+        [folder](QFileDialog& panel) { exportAs(panel, 3, folder + QStringLiteral("/plain")); });
     controller->saveDocumentTo(document);
     EXPECT_EQ(QImage(folder + QStringLiteral("/plain.jpg"), "JPEG").isNull(), false);
 
@@ -221,9 +220,9 @@ TEST_F(ExportPanelTest, ScreenshotOfThePanelWithItsOptions)
     whenPanelOpens([&](QFileDialog& panel) {
         QTest::qWait(400);
         QWidget* accessory = panel.findChild<QWidget*>(QStringLiteral("exportAccessoryView"));
-        accessoryInside = accessory && accessory->isVisible() &&
-                          panel.rect().contains(
-                              QRect(accessory->mapTo(&panel, QPoint(0, 0)), accessory->size()));
+        accessoryInside =
+            accessory && accessory->isVisible() &&
+            panel.rect().contains(QRect(accessory->mapTo(&panel, QPoint(0, 0)), accessory->size()));
         shot = panel.screen()->grabWindow(panel.winId()).toImage();
         auto* name = panel.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);

@@ -55,12 +55,10 @@ QList<CCDocumentSavePanel::ExportType> CCDocumentSavePanel::exportableTypes()
     QList<ExportType> types;
     const QVariantMap info = ApplicationBundle::infoDictionary();
     const QVariantList documentTypes = info.value(QStringLiteral("CFBundleDocumentTypes")).toList();
-    const QVariantList names = documentTypes.isEmpty()
-                                   ? QVariantList()
-                                   : documentTypes.first()
-                                         .toMap()
-                                         .value(QStringLiteral("NSExportableAs"))
-                                         .toList();
+    const QVariantList names =
+        documentTypes.isEmpty()
+            ? QVariantList()
+            : documentTypes.first().toMap().value(QStringLiteral("NSExportableAs")).toList();
     for (const QVariant& entry : names) {
         const QString name = entry.toString();
         if (name.isEmpty())
@@ -70,11 +68,10 @@ QList<CCDocumentSavePanel::ExportType> CCDocumentSavePanel::exportableTypes()
                       ExportOptions::formatForTypeName(name)});
     }
     if (types.isEmpty()) {
-        const std::pair<const char*, const char*> builtIn[] = {
-            {"NSPDFPboardType", "PDF"},
-            {"NSPostScriptPboardType", "EPS"},
-            {"NSTIFFPboardType", "TIFF"},
-            {"JPEGImageType", "JPEG"}};
+        const std::pair<const char*, const char*> builtIn[] = {{"NSPDFPboardType", "PDF"},
+                                                               {"NSPostScriptPboardType", "EPS"},
+                                                               {"NSTIFFPboardType", "TIFF"},
+                                                               {"JPEGImageType", "JPEG"}};
         for (const auto& [name, title] : builtIn)
             types.append({QString::fromLatin1(name), QString::fromLatin1(title),
                           ExportOptions::formatForTypeName(QString::fromLatin1(name))});
@@ -117,8 +114,9 @@ bool CCDocumentSavePanel::prepareSavePanel(CCDocument& document, QFileDialog& pa
         }
         panel.setDirectory(templates);
     } else {
-        panel.setDirectory(startFolder(document.isExport() ? QStringLiteral("QVLastExportDirectory")
-                                                           : QStringLiteral("QVLastSaveDirectory")));
+        panel.setDirectory(startFolder(document.isExport()
+                                           ? QStringLiteral("QVLastExportDirectory")
+                                           : QStringLiteral("QVLastSaveDirectory")));
     }
     if (!document.isExport())
         return true;
