@@ -32,6 +32,8 @@ public:
     // editing controller and adds it.
     void makeWindowControllers() override;
 
+    std::unique_ptr<CQVCoreDoc> makeModelDocument() const override;
+
     void beforeSaveDocumentDictionary(QVariantMap& root) override;
     void afterOpenDocumentDictionary(const QVariantMap& root) override;
 

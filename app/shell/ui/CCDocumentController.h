@@ -96,6 +96,9 @@ public:
     void openDocument();
     bool saveDocument(CDocument* document);
     bool saveDocumentAs(CDocument* document);
+    // File > "Export…": the save panel with the export accessory, then the
+    // export in the chosen format; failures are told.
+    bool saveDocumentTo(CDocument* document);
     // Asks to save when edited; true when the document may close.
     bool canCloseDocument(CDocument* document);
     // Closes the document and its window (no question).
