@@ -41,6 +41,10 @@ enum class ControlKind
     Image,    // an image view showing a value
     Table,    // the table of label texts
     Well,     // a colour well bound by "value"
+    ImageWell,   // a picture well (IImageView) bound by "value"; a drop is stored
+    MaskCatalog, // the grid of masks (IMaskCatalog)
+    Action,      // a push button that sends `action` (to the panel or along the chain)
+    TitleTable,  // the table of imported titles of a photo-title field
 };
 
 enum class FieldFormat
@@ -53,6 +57,7 @@ enum class FieldFormat
     StrokeWidth, // the number format "0.00 pt"
     Integer,     // the number format "0"
     BarcodeData, // text as it is, checked while it is typed
+    Decimal3,    // the number format "0.000"
 };
 
 // The binding options of the tables, by name.
@@ -74,6 +79,9 @@ enum class Options
     EmptyLast,          // placeholder 1, OneOrLastTransformer
     MinusOneLast,       // placeholder 3, OneOrLastTransformer (pop-ups)
     ContentYes,         // ContentYESTransformer
+    ColumnText,         // placeholder 1, OneOrNone, InString("Column: %@")
+    ValuesAcceptedText, // placeholder 1, OneOrNone, InString("%@ values accepted")
+    BarcodesAcceptedText, // placeholder 1, OneOrNone, InString("%@ barcodes accepted")
 };
 
 platform::kvc::BindingOptions bindingOptions(Options options);
@@ -124,6 +132,14 @@ struct ControlRow
     const char* glyph = "";
     // "cc" for the common panes, "pw" for the product's.
     const char* table = "cc";
+    // Action rows: the command the button sends ("showFontsButton:").
+    const char* action = "";
+    // Radio rows: the tool tips and, for choices without a name, the texts
+    // of the buttons, one per choice, separated by "|".
+    const char* cellToolTips = "";
+    const char* cellGlyphs = "";
+    // Text rows: the tool tip shows the whole value (a long file name).
+    bool toolTipFollowsValue = false;
 };
 
 // The full key path of a row's key.
@@ -161,5 +177,19 @@ const std::vector<ControlRow>& barcodeHeadRows();
 const std::vector<ControlRow>& barcodeValueRows();
 const std::vector<ControlRow>& barcodeCounterRows();
 const std::vector<ControlRow>& barcodeTailRows();
+const std::vector<ControlRow>& barcodeFileRows();
+// The picture fill, the Image sheet and its merged-image sources.
+const std::vector<ControlRow>& fillImageRows();
+const std::vector<ControlRow>& imageRows();
+const std::vector<ControlRow>& imageMergedPhotosRows();
+const std::vector<ControlRow>& imageMergedIPhotoRows();
+const std::vector<ControlRow>& imageMergedApertureRows();
+const std::vector<ControlRow>& imageMergedListRows();
+// The text format pane and the data-file and photo-title panes.
+const std::vector<ControlRow>& textFormatRows();
+const std::vector<ControlRow>& textFieldsFromFileRows();
+const std::vector<ControlRow>& photosTitleRows();
+const std::vector<ControlRow>& iPhotoTitleRows();
+const std::vector<ControlRow>& apertureTitleRows();
 
 } // namespace inspector
