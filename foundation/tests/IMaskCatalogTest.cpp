@@ -139,7 +139,8 @@ TEST(IMaskCatalogSetup, FilesThatGiveNoPictureTakeNoCellAndTheirRowGoes)
     }
     EXPECT_EQ(catalog.cellAt(1, 2), catalog.cell(5));
     // The thumbnail is registered under the mask's path.
-    EXPECT_EQ(environment.named.value(QStringLiteral("Star.png")).pixelColor(0, 0), QColor(Qt::gray));
+    // (a JPEG: grey within its loss, not the white of the mask)
+    EXPECT_NEAR(environment.named.value(QStringLiteral("Star.png")).pixelColor(0, 0).red(), 160, 8);
     EXPECT_EQ(catalog.cell(5)->image().pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(catalog.selectedCell(), nullptr);
 

@@ -7,6 +7,7 @@
 #include "foundation/LocalizedStringHook.h"
 #include "foundation/ui/CShortTableView.h"
 #include "inspector/AComponent.h"
+#include "inspector/CComponent.h"
 #include "inspector/ComponentTitleTableModel.h"
 #include "inspector/IComponentWindow.h"
 #include "inspector/ui/InspectorControlTables.h"

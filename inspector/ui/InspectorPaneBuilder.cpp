@@ -10,6 +10,7 @@
 #include "foundation/ui/GUIBinder.h"
 #include "foundation/ui/IImageView.h"
 #include "foundation/ui/IMaskCatalog.h"
+#include "inspector/CComponent.h"
 #include "inspector/ComponentTitleTableModel.h"
 #include "inspector/ui/InspectorImages.h"
 #include "platform/kvc/ArrayController.h"
