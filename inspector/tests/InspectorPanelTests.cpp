@@ -13,6 +13,7 @@
 #include "foundation/ui/IMaskCatalog.h"
 #include "inspector/ComponentTitleTableModel.h"
 #include "inspector/ui/InspectorImages.h"
+#include "objects/CQVFilledBasicShape.h"
 #include "objects/CQVPhotosTitleField.h"
 #include "objects/CQVPicture.h"
 #include "objects/CQVText.h"
@@ -47,6 +48,7 @@
 #include "tests/support/DocumentWindowFixture.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -1059,8 +1061,8 @@ TEST_F(PicturePanes, CatalogAndCustomMasksMaskTheSelectionAndShowWhichIsCurrent)
 TEST_F(PicturePanes, FillWellTakesADroppedOrChosenPictureAndIgnoresUnreadableOnes)
 {
     CCMainWindowController* window = frontWindow();
-    CQVComponent* a = box(window, 10, 30);
-    CQVComponent* b = box(window, 60, 30);
+    CQVComponent* a = place(window, new CQVFilledBasicShape(10, 30, 40, 30, nullptr));
+    CQVComponent* b = place(window, new CQVFilledBasicShape(60, 30, 40, 30, nullptr));
     for (CQVComponent* object : {a, b}) {
         CComponent* wrapper = CComponent::componentWithQVComponent(object);
         wrapper->setValueForKey(true, QStringLiteral("hasFill"));
@@ -1087,7 +1089,11 @@ TEST_F(PicturePanes, FillWellTakesADroppedOrChosenPictureAndIgnoresUnreadableOne
     QMimeData dropped;
     QImage blue(16, 16, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    dropped.setImageData(blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    blue.save(&buffer, "PNG");
+    dropped.setData(QStringLiteral("image/png"), png);
     EXPECT_TRUE(well->concludeDragOperation(&dropped));
     QCoreApplication::processEvents();
     for (CQVComponent* object : {a, b}) {
@@ -1131,7 +1137,7 @@ TEST_F(InspectorPanel, TextFormatControlsActOnTheSelectedTextWithUndo)
     // The alignment cells stand for the list's ids (Justify is 4).
     auto* justify = control<QAbstractButton>(QStringLiteral("_textAlignmentCell3"));
     EXPECT_EQ(justify->toolTip(), QStringLiteral("Justify text"));
-    QTest::mouseClick(justify, Qt::LeftButton);
+    QTest::mouseClick(justify, Qt::LeftButton, {}, QPoint(8, justify->height() / 2));
     QCoreApplication::processEvents();
     EXPECT_EQ(wrapper->valueForKey(QStringLiteral("textAlignment")), QVariant(qint64(4)));
     EXPECT_TRUE(justify->isChecked());
