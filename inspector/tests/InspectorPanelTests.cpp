@@ -1142,9 +1142,10 @@ TEST_F(InspectorPanel, TextFormatControlsActOnTheSelectedTextWithUndo)
     EXPECT_EQ(wrapper->valueForKey(QStringLiteral("textAlignment")), QVariant(qint64(4)));
     EXPECT_TRUE(justify->isChecked());
 
-    auto* lines = control<QLineEdit>(QStringLiteral("_textBetweenLineTextField"));
-    type(lines, QStringLiteral("6"));
-    EXPECT_NEAR(wrapper->valueForKey(QStringLiteral("textBetweenLine")).toDouble(), 6.0, 1e-6);
+    auto* sizeField = control<QLineEdit>(QStringLiteral("_textSizeTextField"));
+    type(sizeField, QStringLiteral("14"));
+    EXPECT_NEAR(wrapper->valueForKey(QStringLiteral("textFontSize")).toDouble(), 14.0, 1e-6);
+    EXPECT_EQ(sizeField->text(), QStringLiteral("14.0 pt"));
 
     const double size = wrapper->valueForKey(QStringLiteral("textFontSize")).toDouble();
     QTest::mouseClick(control<QPushButton>(QStringLiteral("_textIncSizeButton")), Qt::LeftButton);
