@@ -102,7 +102,9 @@ bool ColorPanel::eventFilter(QObject* watched, QEvent* event)
 {
     // Hidden by close() or by the window manager: no well edits a colour
     // the user can no longer see.
-    if (watched == m_dialog && event->type() == QEvent::Hide)
+    // (The filter watches the dialog alone; it may be on its way out, so it
+    // is not looked at through its guard.)
+    if (event->type() == QEvent::Hide)
         setActiveWell(nullptr);
     return QObject::eventFilter(watched, event);
 }
