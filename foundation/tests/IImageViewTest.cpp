@@ -72,7 +72,8 @@ TEST_F(IImageViewTest, ADropWithoutPictureChangesNothing)
     // A file that exists, named by a drag from another program.
     const QString file = plenwick::test::tempPath(QStringLiteral("elsewhere.png"));
     ASSERT_TRUE(FakeMaskWellEnvironment::picture(Qt::blue, 20).save(file, "PNG"));
-    EXPECT_FALSE(view.concludeDragOperation(named(QStringLiteral("PREFIX_FILE") + file, false).get()));
+    EXPECT_FALSE(
+        view.concludeDragOperation(named(QStringLiteral("PREFIX_FILE") + file, false).get()));
     EXPECT_EQ(view.imageName(), QStringLiteral("PREFIX_MASK/kept"));
     EXPECT_EQ(triggered.count(), 0);
 }

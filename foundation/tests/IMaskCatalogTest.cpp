@@ -113,11 +113,14 @@ TEST(IMaskCatalogSetup, FilesThatGiveNoPictureTakeNoCellAndTheirRowGoes)
     // Seven files: five masks with thumbnails, one whose picture is
     // registered by name instead, and a note that is no picture at all.
     for (const char* name : {"Circle", "Heart", "Oval", "Square", "Star"}) {
-        writePicture(environment.masks + QStringLiteral("/%1.png").arg(QLatin1String(name)), Qt::white);
-        writePicture(environment.thumbnails + QStringLiteral("/%1.jpg").arg(QLatin1String(name)), Qt::gray);
+        writePicture(environment.masks + QStringLiteral("/%1.png").arg(QLatin1String(name)),
+                     Qt::white);
+        writePicture(environment.thumbnails + QStringLiteral("/%1.jpg").arg(QLatin1String(name)),
+                     Qt::gray);
     }
     writePicture(environment.masks + QStringLiteral("/frames/Wave.bmp"), Qt::white);
-    environment.named[QStringLiteral("frames/Wave.bmp")] = FakeMaskWellEnvironment::picture(Qt::blue);
+    environment.named[QStringLiteral("frames/Wave.bmp")] =
+        FakeMaskWellEnvironment::picture(Qt::blue);
     QFile note(environment.masks + QStringLiteral("/Read me.txt"));
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.write("not a mask");
@@ -128,8 +131,8 @@ TEST(IMaskCatalogSetup, FilesThatGiveNoPictureTakeNoCellAndTheirRowGoes)
     EXPECT_EQ(catalog.rows(), 2) << "(7 + 2) / 3 rows made, the third one left empty";
     EXPECT_EQ(catalog.filledCells(), 6);
     EXPECT_EQ(catalog.cell(6), nullptr);
-    const QStringList expected{"Circle.png", "Heart.png", "Oval.png", "Square.png", "Star.png",
-                               "frames/Wave.bmp"};
+    const QStringList expected{"Circle.png", "Heart.png", "Oval.png",
+                               "Square.png", "Star.png",  "frames/Wave.bmp"};
     for (int i = 0; i < 6; ++i) {
         IImageCell* cell = catalog.cell(i);
         ASSERT_NE(cell, nullptr);

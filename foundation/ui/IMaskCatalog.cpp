@@ -82,9 +82,11 @@ void IMaskCatalog::awakeFromNib()
                 (info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/')) +
                 info.completeBaseName() + QStringLiteral(".jpg");
             if (!thumbnails.isEmpty())
-                picture = environment->imageWithContentsOfFile(QDir(thumbnails).filePath(thumbnail));
+                picture =
+                    environment->imageWithContentsOfFile(QDir(thumbnails).filePath(thumbnail));
             if (picture.isNull()) {
-                qCWarning(lcMasks).noquote() << QStringLiteral("No thumbnail for mask '%1'").arg(path);
+                qCWarning(lcMasks).noquote()
+                    << QStringLiteral("No thumbnail for mask '%1'").arg(path);
                 continue;
             }
             environment->setImageName(picture, path);

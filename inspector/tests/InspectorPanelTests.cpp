@@ -7,67 +7,67 @@
 #include "app/environment/ApplicationBundle.h"
 #include "app/environment/CCEnvironment.h"
 #include "barcodes/Barcode.h"
-#include "drawing/CDDPicture.h"
-#include "foundation/ui/IImageCell.h"
-#include "foundation/ui/IImageView.h"
-#include "foundation/ui/IMaskCatalog.h"
-#include "inspector/ComponentTitleTableModel.h"
-#include "inspector/ui/InspectorImages.h"
-#include "objects/CQVFilledBasicShape.h"
-#include "objects/CQVPhotosTitleField.h"
-#include "objects/CQVPicture.h"
-#include "objects/CQVText.h"
-#include "tests/support/TestSupport.h"
 #include "barcodes/CQVBarCode.h"
-#include "inspector/ui/BarcodeDataValidator.h"
 #include "canvas/CQVCoreView.h"
+#include "drawing/CDDPicture.h"
 #include "foundation/CCNumberFormatter.h"
 #include "foundation/CoreHelpers.h"
 #include "foundation/ui/CShortTableView.h"
+#include "foundation/ui/IImageCell.h"
+#include "foundation/ui/IImageView.h"
+#include "foundation/ui/IMaskCatalog.h"
 #include "inspector/AComponent.h"
 #include "inspector/CComponent.h"
+#include "inspector/ComponentTitleTableModel.h"
 #include "inspector/ComponentWrapperHooks.h"
 #include "inspector/ui/AInspectorController.h"
+#include "inspector/ui/BarcodeDataValidator.h"
 #include "inspector/ui/InspectorControlTables.h"
+#include "inspector/ui/InspectorImages.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/MainWindowKeys.h"
 #include "model/CQVCoreDoc.h"
 #include "objects/CQVBoxField.h"
 #include "objects/CQVCounterField.h"
 #include "objects/CQVFileField.h"
+#include "objects/CQVFilledBasicShape.h"
 #include "objects/CQVNamedText.h"
+#include "objects/CQVPhotosTitleField.h"
+#include "objects/CQVPicture.h"
+#include "objects/CQVText.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/kvc/ArrayController.h"
 #include "platform/kvc/Formatter.h"
 #include "platform/kvc/KeyValueCoding.h"
 #include "platform/ui/ActionRouter.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/ColorWellButton.h"
-#include "platform/ui/Binder.h"
 #include "platform/undo/UndoManager.h"
 #include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
-#include <QBuffer>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QMimeData>
-#include <QTableView>
-#include <QUrl>
-#include <QLabel>
-#include <QToolBar>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QStandardItemModel>
+#include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
+#include <QToolBar>
+#include <QUrl>
 #include <cmath>
 #include <numbers>
 
@@ -291,17 +291,36 @@ TEST_F(InspectorPanel, EveryTableRowHasItsControlBoundToItsKeyWithItsToolTip)
 {
     showPanel("geometry");
     const std::vector<const std::vector<ControlRow>*> tables = {
-        &inspector::geometryRows(), &inspector::alignmentRows(), &inspector::documentRows(),
-        &inspector::textFieldsHeaderRows(), &inspector::textFieldsAddressRows(),
-        &inspector::fillHeaderRows(), &inspector::fillColorRows(), &inspector::fillImageRows(),
-        &inspector::fillGradHeadRows(), &inspector::fillGradRadialRows(), &inspector::fillGradLinerRows(),
-        &inspector::fillGradTailRows(), &inspector::lineRows(), &inspector::shadowRows(),
-        &inspector::imageRows(), &inspector::imageMergedPhotosRows(), &inspector::imageMergedIPhotoRows(),
-        &inspector::imageMergedApertureRows(), &inspector::imageMergedListRows(),
-        &inspector::textFormatRows(), &inspector::textFieldsCounterRows(), &inspector::textFieldsFromFileRows(),
-        &inspector::photosTitleRows(), &inspector::iPhotoTitleRows(), &inspector::apertureTitleRows(),
-        &inspector::barcodeHeadRows(), &inspector::barcodeValueRows(), &inspector::barcodeFileRows(),
-        &inspector::barcodeCounterRows(), &inspector::barcodeTailRows()};
+        &inspector::geometryRows(),
+        &inspector::alignmentRows(),
+        &inspector::documentRows(),
+        &inspector::textFieldsHeaderRows(),
+        &inspector::textFieldsAddressRows(),
+        &inspector::fillHeaderRows(),
+        &inspector::fillColorRows(),
+        &inspector::fillImageRows(),
+        &inspector::fillGradHeadRows(),
+        &inspector::fillGradRadialRows(),
+        &inspector::fillGradLinerRows(),
+        &inspector::fillGradTailRows(),
+        &inspector::lineRows(),
+        &inspector::shadowRows(),
+        &inspector::imageRows(),
+        &inspector::imageMergedPhotosRows(),
+        &inspector::imageMergedIPhotoRows(),
+        &inspector::imageMergedApertureRows(),
+        &inspector::imageMergedListRows(),
+        &inspector::textFormatRows(),
+        &inspector::textFieldsCounterRows(),
+        &inspector::textFieldsFromFileRows(),
+        &inspector::photosTitleRows(),
+        &inspector::iPhotoTitleRows(),
+        &inspector::apertureTitleRows(),
+        &inspector::barcodeHeadRows(),
+        &inspector::barcodeValueRows(),
+        &inspector::barcodeFileRows(),
+        &inspector::barcodeCounterRows(),
+        &inspector::barcodeTailRows()};
     for (const auto* table : tables) {
         for (const ControlRow& row : *table) {
             const QString name = QString::fromLatin1(row.name);
@@ -365,8 +384,10 @@ TEST_F(InspectorPanel, EveryTableRowHasItsControlBoundToItsKeyWithItsToolTip)
     EXPECT_TRUE(control<QLabel>(QStringLiteral("_geomPositionLabel"))->text().endsWith(QChar(0x2500)));
     EXPECT_EQ(control<QPushButton>(QStringLiteral("_docChangeLayoutButton"))->text(),
               QStringLiteral("Change Layout\u2026"));
-    EXPECT_EQ(control<QPushButton>(QStringLiteral("_textFontsButton"))->text(), QStringLiteral("Fonts"));
-    EXPECT_EQ(control<QPushButton>(QStringLiteral("_imageMaskBrowseButton"))->text(), QStringLiteral("Browse\u2026"));
+    EXPECT_EQ(control<QPushButton>(QStringLiteral("_textFontsButton"))->text(),
+              QStringLiteral("Fonts"));
+    EXPECT_EQ(control<QPushButton>(QStringLiteral("_imageMaskBrowseButton"))->text(),
+              QStringLiteral("Browse\u2026"));
 }
 
 // ---- Binding conventions on real wrappers ---------------------------------------------------
@@ -950,8 +971,11 @@ protected:
         resources = plenwick::test::tempDir();
         ApplicationBundle::setResourcesPath(resources);
         for (const char* name : {"Heart", "Oval"}) {
-            save(CCEnvironment::maskPath() + QStringLiteral("/%1.png").arg(QLatin1String(name)), Qt::white);
-            save(CCEnvironment::thumbMaskPath() + QStringLiteral("/%1.jpg").arg(QLatin1String(name)), Qt::gray);
+            save(CCEnvironment::maskPath() + QStringLiteral("/%1.png").arg(QLatin1String(name)),
+                 Qt::white);
+            save(CCEnvironment::thumbMaskPath() +
+                     QStringLiteral("/%1.jpg").arg(QLatin1String(name)),
+                 Qt::gray);
         }
         InspectorMaskWellEnvironment::install();
     }
@@ -1044,7 +1068,8 @@ TEST_F(PicturePanes, CatalogAndCustomMasksMaskTheSelectionAndShowWhichIsCurrent)
     panel->imageMaskOpenPanelDidEnd(1, file);
     QCoreApplication::processEvents();
     EXPECT_TRUE(photo->IsMasked());
-    EXPECT_EQ(wrapper->imageMask().value<platform::Image>().name(), QStringLiteral("PREFIX_MASK") + file);
+    EXPECT_EQ(wrapper->imageMask().value<platform::Image>().name(),
+              QStringLiteral("PREFIX_MASK") + file);
     EXPECT_TRUE(custom->cell()->state());
     EXPECT_EQ(custom->image().size(), QSize(20, 20));
     EXPECT_EQ(catalog->selectedCell(), nullptr);
@@ -1097,7 +1122,8 @@ TEST_F(PicturePanes, FillWellTakesADroppedOrChosenPictureAndIgnoresUnreadableOne
     EXPECT_TRUE(well->concludeDragOperation(&dropped));
     QCoreApplication::processEvents();
     for (CQVComponent* object : {a, b}) {
-        const auto fill = CComponent::componentWithQVComponent(object)->fillImageImage().value<platform::Image>();
+        const auto fill =
+            CComponent::componentWithQVComponent(object)->fillImageImage().value<platform::Image>();
         ASSERT_TRUE(fill.isValid());
         EXPECT_EQ(fill.pixels().pixelColor(0, 0), QColor(Qt::blue));
     }
@@ -1108,8 +1134,9 @@ TEST_F(PicturePanes, FillWellTakesADroppedOrChosenPictureAndIgnoresUnreadableOne
     save(file, Qt::red);
     panel->fillImageOpenPanelDidEnd(1, file);
     QCoreApplication::processEvents();
-    EXPECT_EQ(CComponent::componentWithQVComponent(a)->fillImageImage().value<platform::Image>().name(),
-              QStringLiteral("PREFIX_FILE") + file);
+    EXPECT_EQ(
+        CComponent::componentWithQVComponent(a)->fillImageImage().value<platform::Image>().name(),
+        QStringLiteral("PREFIX_FILE") + file);
     EXPECT_EQ(well->image().pixelColor(0, 0), QColor(Qt::red));
     panel->fillImageOpenPanelDidEnd(1, damagedFile());
     EXPECT_EQ(well->image().pixelColor(0, 0), QColor(Qt::red));
@@ -1178,7 +1205,8 @@ TEST_F(InspectorPanel, DataFilePaneShowsTheFileItsColumnAndTheCount)
     auto* second = static_cast<CQVFileField*>(place(window, new CQVFileField(nullptr)));
     const QString file = QStringLiteral("/data/a rather long name of a list of names.csv");
     first->setQVOpenFileDataOptions(QVOpenFileDataOptions(file, QStringLiteral(","), 2, 4, false));
-    first->setDataArray(QVariantList{QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+    first->setDataArray(
+        QVariantList{QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
     second->setQVOpenFileDataOptions(QVOpenFileDataOptions(file, QStringLiteral(","), 3, 4, false));
     select(window, {first});
     showPanel("text");
@@ -1218,8 +1246,10 @@ TEST_F(InspectorPanel, BarcodeScaleIsLimitedByTheConstrainedBarcodesOnly)
 {
     CCMainWindowController* window = frontWindow();
     auto* ean = static_cast<CQVBarCode*>(place(window, new CQVBarCode(barcodeTypeEAN13, 20, 20)));
-    auto* code128 = static_cast<CQVBarCode*>(place(window, new CQVBarCode(barcodeTypeCode128, 20, 90)));
-    auto* loose = static_cast<CQVBarCode*>(place(window, new CQVBarCode(barcodeTypeCode39, 20, 160)));
+    auto* code128 =
+        static_cast<CQVBarCode*>(place(window, new CQVBarCode(barcodeTypeCode128, 20, 90)));
+    auto* loose =
+        static_cast<CQVBarCode*>(place(window, new CQVBarCode(barcodeTypeCode39, 20, 160)));
     ean->getBarcode()->setConstrainStandard(true);
     code128->getBarcode()->setConstrainStandard(true);
     loose->getBarcode()->setConstrainStandard(false);

@@ -25,13 +25,13 @@
 #include "platform/undo/UndoManager.h"
 
 #include <QItemSelectionModel>
-#include <QSet>
-#include <algorithm>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using platform::kvc::KeyValueCoding;
 
@@ -277,7 +277,8 @@ QList<QWidget*> AInspectorController::textSheetPanes()
     // The title tables show nothing until a title field is chosen.
     auto titleModel = [this](const char* table) -> ComponentTitleTableModel* {
         QWidget* owner = pane(QStringLiteral("_photosTitleView"));
-        auto* view = owner ? owner->window()->findChild<QTableView*>(QString::fromLatin1(table)) : nullptr;
+        auto* view =
+            owner ? owner->window()->findChild<QTableView*>(QString::fromLatin1(table)) : nullptr;
         return view ? qobject_cast<ComponentTitleTableModel*>(view->model()) : nullptr;
     };
     for (const char* table : {"_photosTitleTable", "_iPhotoTitleTable", "_apertureTitleTable"})

@@ -773,7 +773,8 @@ ControlRow action(const char* name, const char* label, const char* command, cons
     return row;
 }
 
-ControlRow windowDialogButton(const char* name, const char* label, const char* key, const char* toolTip)
+ControlRow windowDialogButton(const char* name, const char* label, const char* key,
+                              const char* toolTip)
 {
     ControlRow row;
     row.name = name;
@@ -859,14 +860,14 @@ ControlRow iconButton(const char* name, const char* key, const char* toolTip, co
 const std::vector<ControlRow>& barcodeFileRows()
 {
     static const std::vector<ControlRow> rows = {
-        valueText("_barcodeDataFromFileNameTextField", ".barcodeDataArrayFileName", Options::EmptyOneOrNone,
-                  true),
+        valueText("_barcodeDataFromFileNameTextField", ".barcodeDataArrayFileName",
+                  Options::EmptyOneOrNone, true),
         windowDialogButton("_barcodeDataFromFileButton", "Choose", ".openDataFileForBarcode",
                            "Select the file with barcode values"),
-        valueText("_barcodeDataFromFileColumnLabel", ".barcodeDataArrayFileColumn", Options::ColumnText,
-                  false),
-        valueText("_barcodeDataFromFileQtyLabel", ".barcodeDataArrayQty", Options::BarcodesAcceptedText,
-                  false),
+        valueText("_barcodeDataFromFileColumnLabel", ".barcodeDataArrayFileColumn",
+                  Options::ColumnText, false),
+        valueText("_barcodeDataFromFileQtyLabel", ".barcodeDataArrayQty",
+                  Options::BarcodesAcceptedText, false),
     };
     return rows;
 }
@@ -885,7 +886,8 @@ const std::vector<ControlRow>& fillImageRows()
             popUp("_fillImageStyle", "Scale type", ".fillImageStyle", "fillImageStyles",
                   Options::MinusOneOneOrNone, "Change the image size"),
             container,
-            action("_fillImageBrowseButton", "Browse", "fillImageBrowseButton:", "Select an image file"),
+            action("_fillImageBrowseButton", "Browse",
+                   "fillImageBrowseButton:", "Select an image file"),
         };
     }();
     return rows;
@@ -894,7 +896,8 @@ const std::vector<ControlRow>& fillImageRows()
 const std::vector<ControlRow>& imageRows()
 {
     static const std::vector<ControlRow> rows = [] {
-        ControlRow tint = well("_imageTintColor", "", ".imageTintColor", "Click to set the tint color");
+        ControlRow tint =
+            well("_imageTintColor", "", ".imageTintColor", "Click to set the tint color");
         ControlRow catalog;
         catalog.name = "_imageMaskCatalog";
         catalog.kind = ControlKind::MaskCatalog;
@@ -910,8 +913,9 @@ const std::vector<ControlRow>& imageRows()
         custom.toolTip = "Drag and drop an image into this box to use it as a custom mask";
         ControlRow tile = number("_imageTile", "", ".imageTile", FieldFormat::Decimal3, 1, 11, 0, 1,
                                  kUnlimited, 0.01, "Adjust the size of image tiles");
-        ControlRow merged = check("_imageMergedButton", "Merged Image", typeOfLabelPlain, ".imageMerged",
-                                  "Select to automatically substitute the image with images from a specified source");
+        ControlRow merged = check(
+            "_imageMergedButton", "Merged Image", typeOfLabelPlain, ".imageMerged",
+            "Select to automatically substitute the image with images from a specified source");
         return std::vector<ControlRow>{
             check("_imageTintHasButton", "Tint image", typeOfLabelPlain, ".imageTinted",
                   "Tint the image with the selected color"),
@@ -922,13 +926,15 @@ const std::vector<ControlRow>& imageRows()
             custom,
             action("_imageMaskBrowseButton", "Browse", "imageMaskBrowseButton:",
                    "Click to navigate to the image to be used as the mask"),
-            number("_imageOpacity", "Opacity", ".imageOpacity", FieldFormat::Percent, 0, 1, 5, 0, 1, 0.01,
-                   "Change the object's transparency"),
-            check("_imageTileHasButton", "Tile", typeOfLabelField, ".imageTiled", "Select to tile the image"),
+            number("_imageOpacity", "Opacity", ".imageOpacity", FieldFormat::Percent, 0, 1, 5, 0, 1,
+                   0.01, "Change the object's transparency"),
+            check("_imageTileHasButton", "Tile", typeOfLabelField, ".imageTiled",
+                  "Select to tile the image"),
             tile,
             windowDialogButton("_imageEditButton", "Edit", ".openImageEditorDialog",
                                "Click to apply effects, transform or crop the image"),
-            windowDialogButton("_imageGenerateButton", "Generate", ".openImageGenerator", "Generate an image"),
+            windowDialogButton("_imageGenerateButton", "Generate", ".openImageGenerator",
+                               "Generate an image"),
             merged,
             popUp("_imageMerged", "", ".imageMergedSourceType", "imageMergedSourceTypes",
                   Options::MinusOneOneOrNone, "Choose the source for image merge"),
@@ -940,24 +946,24 @@ const std::vector<ControlRow>& imageRows()
 const std::vector<ControlRow>& imageMergedPhotosRows()
 {
     static const std::vector<ControlRow> rows = {
-        action("_imageMergedPhotosChooseButton", "Choose", "openPhotosImagePathesSelect:",
-               "Click to select Photos pictures for merging")};
+        action("_imageMergedPhotosChooseButton", "Choose",
+               "openPhotosImagePathesSelect:", "Click to select Photos pictures for merging")};
     return rows;
 }
 
 const std::vector<ControlRow>& imageMergedIPhotoRows()
 {
     static const std::vector<ControlRow> rows = {
-        action("_imageMergedIPhotoChooseButton", "Choose", "openIPhotoImagePathesSelect:",
-               "Click to select iPhoto pictures for merging")};
+        action("_imageMergedIPhotoChooseButton", "Choose",
+               "openIPhotoImagePathesSelect:", "Click to select iPhoto pictures for merging")};
     return rows;
 }
 
 const std::vector<ControlRow>& imageMergedApertureRows()
 {
     static const std::vector<ControlRow> rows = {
-        action("_imageMergedApertureChooseButton", "Choose", "openApertureImagePathesSelect:",
-               "Click to select Aperture pictures for merging")};
+        action("_imageMergedApertureChooseButton", "Choose",
+               "openApertureImagePathesSelect:", "Click to select Aperture pictures for merging")};
     return rows;
 }
 
@@ -972,11 +978,11 @@ const std::vector<ControlRow>& imageMergedListRows()
 const std::vector<ControlRow>& textFormatRows()
 {
     static const std::vector<ControlRow> rows = [] {
-        ControlRow size = number("_textSize", "Size", ".textFontSize", FieldFormat::Points, 5, 72, 0, 0,
-                                 kUnlimited, 1, "Set the font size");
+        ControlRow size = number("_textSize", "Size", ".textFontSize", FieldFormat::Points, 5, 72,
+                                 0, 0, kUnlimited, 1, "Set the font size");
         size.stepper = false;
-        ControlRow fonts = action("_textFontsButton", "Fonts (InspectorButton)", "showFontsButton:",
-                                  "Click to show the Font window");
+        ControlRow fonts = action("_textFontsButton", "Fonts (InspectorButton)",
+                                  "showFontsButton:", "Click to show the Font window");
         fonts.labelKind = typeOfLabelPlain;
         ControlRow capitalization = header("_textChangingLabel", "Capitalization");
         capitalization.labelKind = typeOfLabelField;
@@ -990,7 +996,8 @@ const std::vector<ControlRow>& textFormatRows()
         } cases[] = {
             {"_textUppercaseButton", ".textUppercase", "Make all letters capital", "AB"},
             {"_textLowercaseButton", ".textLowercase", "Make all letters small", "ab"},
-            {"_textCapitalizeButton", ".textCapitalize", "Capitalize the first letter of each word", "Ab"},
+            {"_textCapitalizeButton", ".textCapitalize", "Capitalize the first letter of each word",
+             "Ab"},
         };
         for (const auto& c : cases) {
             ControlRow button = iconButton(c.name, c.key, c.tip, c.glyph);
@@ -999,34 +1006,39 @@ const std::vector<ControlRow>& textFormatRows()
             button.enabledOptions = Options::Last;
             changing.push_back(button);
         }
-        ControlRow wrapType = radio("_textWrapType", "Type", ".textWrapType", "textWrapTypes",
-                                    Options::MinusOneLast,
-                                    "Wrap text to the left of the object.|Wrap text to the right of the object.|"
-                                    "Wrap text above and below the object.|Wrap text to the inward side of the object.",
-                                    "\u21E4|\u21E5|\u21C5|\u21C4");
+        ControlRow wrapType = radio(
+            "_textWrapType", "Type", ".textWrapType", "textWrapTypes", Options::MinusOneLast,
+            "Wrap text to the left of the object.|Wrap text to the right of the object.|"
+            "Wrap text above and below the object.|Wrap text to the inward side of the object.",
+            "\u21E4|\u21E5|\u21C5|\u21C4");
         std::vector<ControlRow> r{
             header("_textFormatLabel", "Format"),
-            radio("_textAlignment", "Alignment", ".textAlignment", "textAlignments", Options::MinusOneOneOrNone,
+            radio("_textAlignment", "Alignment", ".textAlignment", "textAlignments",
+                  Options::MinusOneOneOrNone,
                   "Align text to the left|Center text|Align text to the right|Justify text", ""),
             radio("_verticalAlignment", "Vertical Expansion", ".vAlignment", "textVAlignments",
                   Options::MinusOneOneOrNone,
-                  "Set the object to grow from top to bottom|Set the object to grow up and down from the center|"
+                  "Set the object to grow from top to bottom|Set the object to grow up and down "
+                  "from the center|"
                   "Set the object to grow from bottom to top",
                   "\u2193|\u2195|\u2191"),
             well("_textColor", "Text Color", ".textColor", "Click to choose the text color"),
             size,
-            iconButton("_textIncSizeButton", ".textIncreseFontSize", "Increase the font size by 1 pt", "A+"),
-            iconButton("_textDecSizeButton", ".textDecreseFontSize", "Decrease the font size by 1 pt", "A\u2212"),
+            iconButton("_textIncSizeButton", ".textIncreseFontSize",
+                       "Increase the font size by 1 pt", "A+"),
+            iconButton("_textDecSizeButton", ".textDecreseFontSize",
+                       "Decrease the font size by 1 pt", "A\u2212"),
             fonts,
-            popUp("_textLists", "List", ".textListType", "textListTypes", Options::MinusOneOneOrNone,
+            popUp("_textLists", "List", ".textListType", "textListTypes",
+                  Options::MinusOneOneOrNone,
                   "Convert selected paragraphs to a bulleted or numbered list."),
             capitalization,
         };
         r.insert(r.end(), changing.begin(), changing.end());
         const std::vector<ControlRow> tail{
             header("_textSpaacingLabel", "Spacing"),
-            spacing("_textBetweenCharacter", "Between Characters", ".textBetweenCharecter", -kUnlimited, 0.1,
-                    "Set the space between text characters."),
+            spacing("_textBetweenCharacter", "Between Characters", ".textBetweenCharecter",
+                    -kUnlimited, 0.1, "Set the space between text characters."),
             spacing("_textBetweenLine", "Between Lines", ".textBetweenLine", -kUnlimited, 1,
                     "Set the space between lines of text."),
             spacing("_textBeforeParagraph", "Before Paragraph", ".textBeforeParagraph", 0, 1,
@@ -1050,12 +1062,13 @@ const std::vector<ControlRow>& textFormatRows()
 const std::vector<ControlRow>& textFieldsFromFileRows()
 {
     static const std::vector<ControlRow> rows = {
-        valueText("_textFieldsFileDataNameTextField", ".fileFieldFilename", Options::EmptyOneOrNone, true),
+        valueText("_textFieldsFileDataNameTextField", ".fileFieldFilename", Options::EmptyOneOrNone,
+                  true),
         windowDialogButton("_textFieldsFileDataBrowseButton", "Choose", ".openDataFileForFileField",
                            "Select a plain text file"),
         valueText("_textFieldsFileDataColumnLabel", ".fileFieldColumn", Options::ColumnText, false),
-        valueText("_textFieldsFileDataFileQtyLabel", ".fileFieldDataArrayQty", Options::ValuesAcceptedText,
-                  false),
+        valueText("_textFieldsFileDataFileQtyLabel", ".fileFieldDataArrayQty",
+                  Options::ValuesAcceptedText, false),
     };
     return rows;
 }
@@ -1069,29 +1082,31 @@ std::vector<ControlRow> titleRows(const char* table, const char* button, const c
     titles.name = table;
     titles.kind = ControlKind::TitleTable;
     titles.toolTip = withTips ? "The list of imported titles" : "";
-    return {titles, action(button, "Choose", command, withTips ? "Click to import image titles" : "")};
+    return {titles,
+            action(button, "Choose", command, withTips ? "Click to import image titles" : "")};
 }
 
 } // namespace
 
 const std::vector<ControlRow>& photosTitleRows()
 {
-    static const std::vector<ControlRow> rows =
-        titleRows("_photosTitleTable", "_photosTitleBrowseButton", "openPhotosImageNamesSelect:", true);
+    static const std::vector<ControlRow> rows = titleRows(
+        "_photosTitleTable", "_photosTitleBrowseButton", "openPhotosImageNamesSelect:", true);
     return rows;
 }
 
 const std::vector<ControlRow>& iPhotoTitleRows()
 {
-    static const std::vector<ControlRow> rows =
-        titleRows("_iPhotoTitleTable", "_iPhotoTitleBrowseButton", "openIPhotoImageNamesSelect:", true);
+    static const std::vector<ControlRow> rows = titleRows(
+        "_iPhotoTitleTable", "_iPhotoTitleBrowseButton", "openIPhotoImageNamesSelect:", true);
     return rows;
 }
 
 const std::vector<ControlRow>& apertureTitleRows()
 {
     static const std::vector<ControlRow> rows =
-        titleRows("_apertureTitleTable", "_apertureTitleBrowseButton", "openApertureImageNamesSelect:", false);
+        titleRows("_apertureTitleTable", "_apertureTitleBrowseButton",
+                  "openApertureImageNamesSelect:", false);
     return rows;
 }
 

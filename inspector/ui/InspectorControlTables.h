@@ -31,16 +31,16 @@ enum class KeyRoot
 
 enum class ControlKind
 {
-    Header,   // a section header (label kind 0)
-    Number,   // label, slider, text field and stepper on one value
-    Check,    // a check box bound by "value"
-    Button,   // a push button bound by "value" (the key's setter acts)
-    PopUp,    // a pop-up bound by content and selected object
-    Radio,    // a group of radio buttons bound like a pop-up
-    Text,     // a label showing a value
-    Image,    // an image view showing a value
-    Table,    // the table of label texts
-    Well,     // a colour well bound by "value"
+    Header,      // a section header (label kind 0)
+    Number,      // label, slider, text field and stepper on one value
+    Check,       // a check box bound by "value"
+    Button,      // a push button bound by "value" (the key's setter acts)
+    PopUp,       // a pop-up bound by content and selected object
+    Radio,       // a group of radio buttons bound like a pop-up
+    Text,        // a label showing a value
+    Image,       // an image view showing a value
+    Table,       // the table of label texts
+    Well,        // a colour well bound by "value"
     ImageWell,   // a picture well (IImageView) bound by "value"; a drop is stored
     MaskCatalog, // the grid of masks (IMaskCatalog)
     Action,      // a push button that sends `action` (to the panel or along the chain)
@@ -50,10 +50,10 @@ enum class ControlKind
 enum class FieldFormat
 {
     None,
-    Unit,  // lengths in the document's unit
-    Angle, // degrees, normalised
-    Percent, // 0 to 1 shown as 0 to 100 %
-    Points,  // lengths always in points
+    Unit,        // lengths in the document's unit
+    Angle,       // degrees, normalised
+    Percent,     // 0 to 1 shown as 0 to 100 %
+    Points,      // lengths always in points
     StrokeWidth, // the number format "0.00 pt"
     Integer,     // the number format "0"
     BarcodeData, // text as it is, checked while it is typed
@@ -64,23 +64,23 @@ enum class FieldFormat
 enum class Options
 {
     None,
-    Last,               // OneOrLastTransformer
-    OneOrNone,          // OneOrNoneTransformer
-    EmptyOneOrNone,     // placeholder 1, OneOrNoneTransformer
-    MinusOneOneOrNone,  // placeholder 3, OneOrNoneTransformer (pop-ups)
-    Blank,              // the empty string for the three markers, no null placeholder
-    AllCanChange,       // OneOrNoneTransformer then IsEqualTransformer(1)
-    ContentNo,          // ContentNOTransformer
-    AngleSlider,        // Last, AngleSlider, RadianToDegreeAndNormalize
-    AngleField,         // placeholder 1, OneOrNone, RadianToDegreeAndNormalize
-    AngleStepper,       // Last, RadianToDegreeAndNormalize
-    WhiteLast,          // placeholder 2 (white), OneOrLastTransformer (colour wells)
-    StrokeSlider,       // Last, StrokSliderTransformer
-    EmptyLast,          // placeholder 1, OneOrLastTransformer
-    MinusOneLast,       // placeholder 3, OneOrLastTransformer (pop-ups)
-    ContentYes,         // ContentYESTransformer
-    ColumnText,         // placeholder 1, OneOrNone, InString("Column: %@")
-    ValuesAcceptedText, // placeholder 1, OneOrNone, InString("%@ values accepted")
+    Last,                 // OneOrLastTransformer
+    OneOrNone,            // OneOrNoneTransformer
+    EmptyOneOrNone,       // placeholder 1, OneOrNoneTransformer
+    MinusOneOneOrNone,    // placeholder 3, OneOrNoneTransformer (pop-ups)
+    Blank,                // the empty string for the three markers, no null placeholder
+    AllCanChange,         // OneOrNoneTransformer then IsEqualTransformer(1)
+    ContentNo,            // ContentNOTransformer
+    AngleSlider,          // Last, AngleSlider, RadianToDegreeAndNormalize
+    AngleField,           // placeholder 1, OneOrNone, RadianToDegreeAndNormalize
+    AngleStepper,         // Last, RadianToDegreeAndNormalize
+    WhiteLast,            // placeholder 2 (white), OneOrLastTransformer (colour wells)
+    StrokeSlider,         // Last, StrokSliderTransformer
+    EmptyLast,            // placeholder 1, OneOrLastTransformer
+    MinusOneLast,         // placeholder 3, OneOrLastTransformer (pop-ups)
+    ContentYes,           // ContentYESTransformer
+    ColumnText,           // placeholder 1, OneOrNone, InString("Column: %@")
+    ValuesAcceptedText,   // placeholder 1, OneOrNone, InString("%@ values accepted")
     BarcodesAcceptedText, // placeholder 1, OneOrNone, InString("%@ barcodes accepted")
 };
 

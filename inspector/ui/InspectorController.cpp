@@ -2,53 +2,53 @@
 
 #include "app/environment/CAEnvironment.h"
 #include "app/environment/NotCorrectSubclassing.h"
+#include "barcodes/Barcode.h"
+#include "barcodes/CQVBarCode.h"
+#include "drawing/CDDPen.h"
 #include "foundation/BindingGlue.h"
 #include "foundation/CCNumberFormatter.h"
 #include "foundation/LocalizedStringHook.h"
 #include "foundation/ui/GUIBinder.h"
+#include "foundation/ui/IImageCell.h"
+#include "foundation/ui/IImageView.h"
+#include "foundation/ui/IMaskCatalog.h"
 #include "inspector/CComponent.h"
 #include "inspector/ComponentClass.h"
 #include "inspector/ui/BarcodeDataValidator.h"
 #include "inspector/ui/InspectorControlTables.h"
+#include "inspector/ui/InspectorImages.h"
 #include "inspector/ui/InspectorPaneBuilder.h"
 #include "model/CQVComponent.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/image/ImageRegistry.h"
 #include "platform/kvc/ApplicationContext.h"
 #include "platform/kvc/ArrayController.h"
 #include "platform/kvc/BindingMarker.h"
 #include "platform/kvc/KeyPathObserver.h"
 #include "platform/kvc/KeyValueCoding.h"
 #include "platform/kvc/PropertyTable.h"
+#include "platform/ui/ActionRouter.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/ColorWellButton.h"
-#include "drawing/CDDPen.h"
+#include "platform/ui/FontPanel.h"
 #include "platform/ui/FrameAutosave.h"
 #include "platform/ui/FrontWindowTracker.h"
-#include "platform/ui/ActionRouter.h"
-#include "platform/ui/FontPanel.h"
-#include "platform/image/ImageRegistry.h"
-#include "foundation/ui/IImageCell.h"
-#include "foundation/ui/IImageView.h"
-#include "foundation/ui/IMaskCatalog.h"
-#include "inspector/ui/InspectorImages.h"
-#include "barcodes/Barcode.h"
-#include "barcodes/CQVBarCode.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
-#include <QSet>
-#include <QStandardItemModel>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFileDialog>
-#include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
+#include <QSet>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -588,24 +588,27 @@ void InspectorController::awakeFromNib()
         {"_shadowView", inspector::shadowRows()},
     };
     for (const auto& g : graphic) {
-        QWidget* built = inspector::InspectorPaneBuilder::buildPane(QString::fromLatin1(g.name), g.rows, sources);
+        QWidget* built = inspector::InspectorPaneBuilder::buildPane(QString::fromLatin1(g.name),
+                                                                    g.rows, sources);
         connectActionButtons(built);
         addPane(built);
     }
     std::vector<platform::ColorWell*> wells;
-    for (const char* name : {"_shadowColorColorWell", "_lineColorColorWell", "_fillColorColorColorWell",
-                             "_fillGradientFirstColorWell", "_fillGradientSecondColorWell",
-                             "_imageTintColorColorWell"}) {
+    for (const char* name : {"_shadowColorColorWell", "_lineColorColorWell",
+                             "_fillColorColorColorWell", "_fillGradientFirstColorWell",
+                             "_fillGradientSecondColorWell", "_imageTintColorColorWell"}) {
         if (auto* well = m_content->findChild<platform::ColorWellButton*>(QString::fromLatin1(name)))
             wells.push_back(well->well());
     }
-    auto* textWell = m_content->findChild<platform::ColorWellButton*>(QStringLiteral("_textColorColorWell"));
+    auto* textWell =
+        m_content->findChild<platform::ColorWellButton*>(QStringLiteral("_textColorColorWell"));
     setColorWells(wells, textWell ? textWell->well() : nullptr);
 
     // The masks: a catalog click or a picture in the custom well masks the
     // selection, and both show the selection's mask.
     if (auto* catalog = m_content->findChild<IMaskCatalog*>(QStringLiteral("_imageMaskCatalog")))
-        connect(catalog, &IMaskCatalog::triggered, this, &InspectorController::imageMaskCatalogAction);
+        connect(catalog, &IMaskCatalog::triggered, this,
+                &InspectorController::imageMaskCatalogAction);
     if (auto* custom = m_content->findChild<IImageView*>(QStringLiteral("_imageMaskView")))
         connect(custom, &IImageView::triggered, this, &InspectorController::imageMaskViewAction);
     observe(selCompKey(QStringLiteral(".imageMask")));
@@ -815,8 +818,11 @@ bool InspectorController::isActiveTextColor() const
 
 void InspectorController::updateMaskDisplay()
 {
-    auto* catalog = m_content ? m_content->findChild<IMaskCatalog*>(QStringLiteral("_imageMaskCatalog")) : nullptr;
-    auto* custom = m_content ? m_content->findChild<IImageView*>(QStringLiteral("_imageMaskView")) : nullptr;
+    auto* catalog = m_content
+                        ? m_content->findChild<IMaskCatalog*>(QStringLiteral("_imageMaskCatalog"))
+                        : nullptr;
+    auto* custom =
+        m_content ? m_content->findChild<IImageView*>(QStringLiteral("_imageMaskView")) : nullptr;
     if (!catalog || !custom)
         return;
     platform::Image mask;
@@ -849,7 +855,8 @@ void InspectorController::updateBarcodeScaleLimits()
     double maximum = std::numeric_limits<double>::infinity();
     for (const QVariant& wrapper : selectionList(selCompKey())) {
         auto* component = qobject_cast<CComponent*>(KeyValueCoding::objectOf(wrapper));
-        const auto* barcode = component ? dynamic_cast<const CQVBarCode*>(component->qvComponent()) : nullptr;
+        const auto* barcode =
+            component ? dynamic_cast<const CQVBarCode*>(component->qvComponent()) : nullptr;
         const Barcode* symbology = barcode ? barcode->barcode() : nullptr;
         if (!symbology || !symbology->constrainStandard() || symbology->moduleWidthNominal() <= 0)
             continue;
@@ -857,16 +864,19 @@ void InspectorController::updateBarcodeScaleLimits()
         maximum = std::min(maximum, symbology->maxModuleWidth() / symbology->moduleWidthNominal());
     }
     if (auto* field = m_content->findChild<QLineEdit*>(QStringLiteral("_barcodeScaleTextField"))) {
-        if (auto* formatter = qobject_cast<CCNumberFormatter*>(platform::kvc::Formatter::of(field))) {
+        if (auto* formatter =
+                qobject_cast<CCNumberFormatter*>(platform::kvc::Formatter::of(field))) {
             formatter->setMinimum(minimum);
             formatter->setMaximum(std::isinf(maximum) ? QVariant() : QVariant(maximum));
         }
     }
     inspector::InspectorPaneBuilder::setStepperLimits(
-        m_content->findChild<QDoubleSpinBox*>(QStringLiteral("_barcodeScaleStepper")), minimum, maximum, false);
+        m_content->findChild<QDoubleSpinBox*>(QStringLiteral("_barcodeScaleStepper")), minimum,
+        maximum, false);
 }
 
-// ---- Actions -------------------------------------------------------------------------------------
+// ---- Actions
+// -------------------------------------------------------------------------------------
 
 void InspectorController::connectActionButtons(QWidget* pane)
 {
@@ -874,7 +884,8 @@ void InspectorController::connectActionButtons(QWidget* pane)
         const QByteArray command = button->property(inspector::kActionProperty).toByteArray();
         if (command.isEmpty())
             continue;
-        connect(button, &QPushButton::clicked, this, [this, button, command] { performAction(command, button); });
+        connect(button, &QPushButton::clicked, this,
+                [this, button, command] { performAction(command, button); });
     }
 }
 
@@ -937,7 +948,8 @@ void InspectorController::fillImageOpenPanelDidEnd(int returnCode, const QString
     const platform::Image picture = namedFilePicture(QStringLiteral("PREFIX_FILE") + path, path);
     if (!picture.isValid())
         return;
-    KeyValueCoding::setValueForKeyPath(KeyValueCoding::fromObject(bindingRoot()), QVariant::fromValue(picture),
+    KeyValueCoding::setValueForKeyPath(KeyValueCoding::fromObject(bindingRoot()),
+                                       QVariant::fromValue(picture),
                                        selCompKey(QStringLiteral(".fillImageImage")));
 }
 
@@ -952,7 +964,8 @@ void InspectorController::imageMaskOpenPanelDidEnd(int returnCode, const QString
         return;
     const QString name = QStringLiteral("PREFIX_MASK") + path;
     const platform::Image picture = namedFilePicture(name, path);
-    auto* custom = m_content ? m_content->findChild<IImageView*>(QStringLiteral("_imageMaskView")) : nullptr;
+    auto* custom =
+        m_content ? m_content->findChild<IImageView*>(QStringLiteral("_imageMaskView")) : nullptr;
     if (!picture.isValid() || !custom)
         return;
     custom->setImage(inspector::wellImage(picture), name);
@@ -961,7 +974,8 @@ void InspectorController::imageMaskOpenPanelDidEnd(int returnCode, const QString
 
 void InspectorController::imageMaskViewAction()
 {
-    auto* custom = m_content ? m_content->findChild<IImageView*>(QStringLiteral("_imageMaskView")) : nullptr;
+    auto* custom =
+        m_content ? m_content->findChild<IImageView*>(QStringLiteral("_imageMaskView")) : nullptr;
     if (!custom)
         return;
     const platform::Image mask = inspector::modelImage(custom->image(), custom->imageName());
@@ -969,12 +983,15 @@ void InspectorController::imageMaskViewAction()
         return;
     const QVariant root = KeyValueCoding::fromObject(bindingRoot());
     KeyValueCoding::setValueForKeyPath(root, true, selCompKey(QStringLiteral(".imageMasked")));
-    KeyValueCoding::setValueForKeyPath(root, QVariant::fromValue(mask), selCompKey(QStringLiteral(".imageMask")));
+    KeyValueCoding::setValueForKeyPath(root, QVariant::fromValue(mask),
+                                       selCompKey(QStringLiteral(".imageMask")));
 }
 
 void InspectorController::imageMaskCatalogAction()
 {
-    auto* catalog = m_content ? m_content->findChild<IMaskCatalog*>(QStringLiteral("_imageMaskCatalog")) : nullptr;
+    auto* catalog = m_content
+                        ? m_content->findChild<IMaskCatalog*>(QStringLiteral("_imageMaskCatalog"))
+                        : nullptr;
     if (!catalog)
         return;
     IImageCell* chosen = catalog->selectedCell();

@@ -2,11 +2,11 @@
 
 #include "foundation/BarcodeDataFormatter.h"
 #include "foundation/CCAngleFormatter.h"
-#include "foundation/CCNumberFormatter.h"
 #include "foundation/CCMeasurementUnitsFormatter.h"
+#include "foundation/CCNumberFormatter.h"
 #include "foundation/CCPercentFormatter.h"
-#include "foundation/ui/CShortTableView.h"
 #include "foundation/LocalizedStringHook.h"
+#include "foundation/ui/CShortTableView.h"
 #include "foundation/ui/GUIBinder.h"
 #include "foundation/ui/IImageView.h"
 #include "foundation/ui/IMaskCatalog.h"
@@ -25,19 +25,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHeaderView>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTableView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -333,9 +333,11 @@ void ImageWellBinding::refresh()
     QVariant value = m_observer->value();
     if (!BindingMarker::isMarker(value) && m_options.valueTransformer)
         value = m_options.valueTransformer->transformedValue(value);
-    const bool blocked = BindingMarker::isNoSelection(value) || BindingMarker::isNotApplicable(value);
+    const bool blocked =
+        BindingMarker::isNoSelection(value) || BindingMarker::isNotApplicable(value);
     platform::Image picture;
-    if (!BindingMarker::isMarker(value) && value.metaType() == QMetaType::fromType<platform::Image>())
+    if (!BindingMarker::isMarker(value) &&
+        value.metaType() == QMetaType::fromType<platform::Image>())
         picture = value.value<platform::Image>();
     m_updating = true;
     m_well->setImage(inspector::wellImage(picture), picture.name());
@@ -536,12 +538,13 @@ QWidget* InspectorPaneBuilder::buildPane(const QString& objectName, const std::v
                 label->setTextInteractionFlags(Qt::TextSelectableByMouse);
                 label->setToolTip(label->text());
                 // After the binding has shown the new value.
-                QObject::connect(
-                    new platform::kvc::KeyPathObserver(sources.root, fullKeyPath(row.root, row.key), label),
-                    &platform::kvc::KeyPathObserver::changed, label, [label] {
-                        QMetaObject::invokeMethod(
-                            label, [label] { label->setToolTip(label->text()); }, Qt::QueuedConnection);
-                    });
+                QObject::connect(new platform::kvc::KeyPathObserver(
+                                     sources.root, fullKeyPath(row.root, row.key), label),
+                                 &platform::kvc::KeyPathObserver::changed, label, [label] {
+                                     QMetaObject::invokeMethod(
+                                         label, [label] { label->setToolTip(label->text()); },
+                                         Qt::QueuedConnection);
+                                 });
             }
             grid->addWidget(label, line++, 0, 1, 4);
             break;
