@@ -33,6 +33,7 @@
 #include "inspector/CComponent.h"
 #include "inspector/ComponentWrapperHooks.h"
 #include "inspector/ui/AInspectorController.h"
+#include "inspector/ui/InspectorImages.h"
 #include "model/CQVComponentFactory.h"
 #include "foundation/ICoreImageFilter.h"
 #include "mainwindow/ui/CCMainWindowController.h"
@@ -178,6 +179,8 @@ void installApplicationServices(CCDocumentController& documentController)
     // The Properties panel: the product's panel, shown by the window's
     // toolbar button, its settings stored at quit.
     AInspectorController::install();
+    // The mask catalog and the picture wells of the Properties panel.
+    InspectorMaskWellEnvironment::install();
     InspectorController::install();
     CCMainWindowController::setInspectorToggle([] { InspectorController::shared()->toggleVisible(); });
     CCDocumentController::addQuitHook([] { InspectorController::shared()->saveDefaults(); });
