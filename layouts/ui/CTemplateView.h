@@ -58,8 +58,7 @@ signals:
     void doubleClicked();
 
 private:
-    void paintCell(QPainter& painter, int index, const QRect& frame, bool selected);
-    void clicked(int index, const QPoint& at, bool doubleClick);
+    void paintCell(QPainter& painter, int index, const QRectF& frame, bool selected);
 
     ThumbnailMatrix* m_matrix = nullptr;
     std::vector<CTemplateCell> m_cells;
