@@ -319,26 +319,39 @@ TEST_F(AssistantTest, LeavingWithoutADocumentOpensABlankOne)
     EXPECT_EQ(documents.size(), 2u);
 }
 
-TEST_F(AssistantTest, TheWindowComesBackWithItsSizeAndSplit)
+TEST_F(AssistantTest, TheWindowComesBackWithItsSize)
 {
     assistant->showDialog();
     assistant->resize(900, 640);
-    assistant->designController()->splitView()->setSizes({60, 800});
     assistant->cancel();
     const QVariantMap stored = defaults().dictionaryForKey(QStringLiteral("QVAssistantDialogPosition"));
     EXPECT_EQ(stored.value(QStringLiteral("sizeX")).toInt(), 900);
     EXPECT_EQ(stored.value(QStringLiteral("sizeY")).toInt(), 640);
+    EXPECT_TRUE(defaults().dictionaryForKey(QStringLiteral("QVAssistantSplitPosition"))
+                    .contains(QStringLiteral("split_left_part")));
 
     assistant = std::make_unique<CAssistantController>();
     assistant->showDialog();
     EXPECT_EQ(assistant->size(), QSize(900, 640));
-    // The left pane is widened to its minimum, the right lowered by as much.
-    const QList<int> sizes = assistant->designController()->splitView()->sizes();
-    const QVariantMap split = defaults().dictionaryForKey(QStringLiteral("QVAssistantSplitPosition"));
-    ASSERT_EQ(sizes.size(), 2);
-    EXPECT_GE(sizes[0], 100);
-    EXPECT_EQ(sizes[0] + sizes[1], split.value(QStringLiteral("split_left_part")).toInt() +
-                                       split.value(QStringLiteral("split_right_part")).toInt());
+}
+
+TEST(AssistantSplit, ALeftPaneWidenedToItsMinimumNarrowsTheRightByAsMuch)
+{
+    auto split = [](const QVariant& left, const QVariant& right) {
+        QVariantMap stored;
+        if (left.isValid())
+            stored.insert(QStringLiteral("split_left_part"), left);
+        if (right.isValid())
+            stored.insert(QStringLiteral("split_right_part"), right);
+        return CAssistantDesingController::restoredSplit(stored);
+    };
+    using Sizes = std::optional<std::pair<int, int>>;
+    EXPECT_EQ(split(qint64(300), qint64(500)), Sizes({300, 500}));
+    EXPECT_EQ(split(qint64(60), qint64(800)), Sizes({100, 760}));
+    EXPECT_EQ(split(qint64(-20), qint64(50)), Sizes({100, 0}));
+    EXPECT_EQ(split(210.0, qint64(500)), Sizes({210, 500}));
+    EXPECT_EQ(split(qint64(300), QVariant()), std::nullopt);
+    EXPECT_EQ(split(QStringLiteral("300"), qint64(500)), std::nullopt);
 }
 
 TEST_F(AssistantTest, AnUnreadableTemplateIsReportedAndTheAssistantStays)

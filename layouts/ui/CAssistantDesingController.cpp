@@ -17,6 +17,8 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QUrl>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -275,23 +277,28 @@ void CAssistantDesingController::saveSplitPosition()
     defaults().synchronize();
 }
 
-void CAssistantDesingController::restoreSplitPosition()
+std::optional<std::pair<int, int>> CAssistantDesingController::restoredSplit(const QVariantMap& stored)
 {
-    const QVariantMap stored = defaults().dictionaryForKey(kSplitPosition);
     const std::optional<qint64> left = storedNumber(stored.value(kSplitLeft));
     const std::optional<qint64> right = storedNumber(stored.value(kSplitRight));
     if (!left || !right)
-        return;
-    qint64 l = *left;
-    qint64 r = *right;
-    // A left pane widened to its minimum takes its width from the right one,
-    // so the two still fill the same width.
+        return std::nullopt;
+    constexpr qint64 kLargest = 100000;
+    qint64 l = std::clamp<qint64>(*left, 0, kLargest);
+    qint64 r = std::clamp<qint64>(*right, 0, kLargest);
+    // A left pane widened to its minimum takes that width from the right
+    // one, so the two still fill the width they filled.
     if (l < kMinimumLeftWidth) {
-        r -= kMinimumLeftWidth - l;
+        r = std::max<qint64>(r - (kMinimumLeftWidth - l), 0);
         l = kMinimumLeftWidth;
     }
-    r = std::max<qint64>(r, 0);
-    m_splitView->setSizes({int(std::min<qint64>(l, 100000)), int(std::min<qint64>(r, 100000))});
+    return std::pair<int, int>(int(l), int(r));
+}
+
+void CAssistantDesingController::restoreSplitPosition()
+{
+    if (const auto sizes = restoredSplit(defaults().dictionaryForKey(kSplitPosition)))
+        m_splitView->setSizes({sizes->first, sizes->second});
 }
 
 void CAssistantDesingController::clearTemplateMatrix()

@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class CTemplateCategoryCell;
 class CTemplateView;
@@ -55,6 +57,9 @@ public:
     void saveSplitPosition();
     // Puts the pane widths back from "QVAssistantSplitPosition".
     void restoreSplitPosition();
+    // The widths to restore from that dictionary; none unless both are
+    // numbers.
+    static std::optional<std::pair<int, int>> restoredSplit(const QVariantMap& stored);
     void clearTemplateMatrix();
 
     // The user's folder in the file manager, when "My Templates" is the
