@@ -24,6 +24,7 @@
 #include "tests/support/TestSupport.h"
 #include "text/CDDTextArchiveCoder.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -252,8 +253,12 @@ TEST_F(AssistantTest, FinishWithAnotherLayoutCoversTheNewCardCentredAndKeepsTheS
     const LayoutPtr card = CTemplateFormat::layoutFormatByManufacturer(
         QStringLiteral("Your Own"), QStringLiteral("Your Own - 10 Cards (85*54 mm)"));
     ASSERT_TRUE(card);
-    assistant->layoutController()->setupFromAssistant(card.get());
-    ASSERT_TRUE(assistant->layoutController()->getSelectedFormat());
+    // The user shows every category and picks ordinary 85 × 54 mm cards.
+    QComboBox* category = assistant->layoutController()->popup(LayoutChooserModel::PopupCategory);
+    category->setCurrentIndex(0);
+    emit category->activated(0);
+    assistant->layoutController()->model().selectLayout(*card);
+    ASSERT_EQ(assistant->layoutController()->getSelectedFormat()->ID(), card->ID());
     QTest::mouseClick(assistant->nextButton(), Qt::LeftButton);
 
     ASSERT_EQ(documents.size(), 1u);
@@ -395,6 +400,8 @@ TEST_F(AssistantTest, GridClicksSelectTemplatesSwapSidesAndFinishOnDoubleClick)
     const int greeting = indexOf(QStringLiteral("Folded Greeting"));
     const int menu = indexOf(QStringLiteral("Folded Menu"));
     clickCell(greeting);
+    // The cells fetch their previews when they are drawn.
+    view()->viewport()->grab();
     CTemplateCell* cell = view()->cellAt(greeting);
     ASSERT_TRUE(cell->isDoubleSided());
     const QRectF frame = view()->cellFrame(greeting);

@@ -247,6 +247,8 @@ QString CAssistantDesingController::getCurrentDocPath() const
 
 QImage CAssistantDesingController::getCurrentImageName() const
 {
+    // The kind of design is read from its preview, drawn or not yet.
+    m_designTemplatesMatrix->loadPreviews(m_designTemplatesMatrix->selectedIndex());
     const CTemplateCell* cell = m_designTemplatesMatrix->selectedCell();
     return cell ? cell->currentImage() : QImage();
 }

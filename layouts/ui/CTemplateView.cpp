@@ -159,6 +159,12 @@ CTemplateCell* CTemplateView::cellAt(int index)
     return index >= 0 && index < numberOfTemplates() ? &m_cells[std::size_t(index)] : nullptr;
 }
 
+void CTemplateView::loadPreviews(int index)
+{
+    if (CTemplateCell* cell = cellAt(index))
+        cell->loadPreviews(m_provider, m_matrix->cellFrame(index));
+}
+
 bool CTemplateView::selectCell(int row, int column)
 {
     const int columns = m_matrix->columnCount();

@@ -45,6 +45,8 @@ public:
     CTemplateCell* selectedCell();
     const CTemplateCell* selectedCell() const;
     CTemplateCell* cellAt(int index);
+    // Fetches the cell's previews now when it has not been drawn yet.
+    void loadPreviews(int index);
     // Selects the template at the grid position and scrolls it into view;
     // false for an empty or missing position.
     bool selectCell(int row, int column);
