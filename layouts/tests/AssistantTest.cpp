@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStackedWidget>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -203,6 +205,14 @@ TEST_F(AssistantTest, ButtonsFollowTheChoiceOnBothPages)
     EXPECT_TRUE(assistant->nextButton()->isEnabled());
     // An ordinary card gets the ordinary business-card layouts.
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("QVLabelCategory")), QStringLiteral("Business Cards"));
+    // The chooser's layout editor opens in the page, and comes back.
+    CDefinedLayoutController* chooser = assistant->layoutController();
+    EXPECT_FALSE(chooser->button(QStringLiteral("btnOK"))->isVisible());
+    QTest::mouseClick(chooser->button(QStringLiteral("btnCreateNew")), Qt::LeftButton);
+    EXPECT_EQ(chooser->stack()->currentWidget(), chooser->editor().view());
+    EXPECT_TRUE(chooser->editor().view()->isVisible());
+    chooser->setLayoutMode(-1);
+    EXPECT_TRUE(chooser->isVisible());
 
     QTest::mouseClick(assistant->prevButton(), Qt::LeftButton);
     EXPECT_EQ(assistant->currentPage(), 0);
@@ -316,6 +326,14 @@ TEST_F(AssistantTest, LeavingWithoutADocumentOpensABlankOne)
     openCount = 1;
     assistant->showDialog();
     QTest::keyClick(assistant.get(), Qt::Key_Escape);
+    EXPECT_FALSE(assistant->isVisible());
+    EXPECT_EQ(documents.size(), 1u);
+
+    // Escape on the layout page leaves the assistant too.
+    assistant->showDialog();
+    clickCell(0);
+    QTest::mouseClick(assistant->nextButton(), Qt::LeftButton);
+    QTest::keyClick(assistant->layoutController()->searchField(), Qt::Key_Escape);
     EXPECT_FALSE(assistant->isVisible());
     EXPECT_EQ(documents.size(), 1u);
 

@@ -15,6 +15,7 @@
 #include "platform/notifications/NotificationCenter.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -130,9 +131,12 @@ void CAssistantController::buildWindow()
     m_designController = new CAssistantDesingController;
     connect(m_designController, &CAssistantDesingController::templateDoubleClicked, this,
             [this] { buttonPrev(); });
-    m_layoutController = new CDefinedLayoutController(this);
-    m_layoutController->hide();
-    QWidget* layoutView = m_layoutController->view();
+    // The whole chooser is the layout page, so that its layout editor opens
+    // in the page too.
+    m_layoutController = new CDefinedLayoutController;
+    m_layoutController->setWindowFlags(Qt::Widget);
+    m_layoutController->setSizeGripEnabled(false);
+    m_layoutController->installEventFilter(this);
     // In the assistant the window's own buttons finish; the chooser's OK
     // and Cancel would only confuse.
     for (const char* name : {"btnOK", "btnCancel"}) {
@@ -140,7 +144,7 @@ void CAssistantController::buildWindow()
             b->hide();
     }
     m_tabView->addWidget(m_designController);
-    m_tabView->addWidget(layoutView);
+    m_tabView->addWidget(m_layoutController);
     top->addWidget(m_tabView, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -458,6 +462,18 @@ void CAssistantController::closeEvent(QCloseEvent* event)
 void CAssistantController::reject()
 {
     cancel();
+}
+
+bool CAssistantController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Escape on the layout page leaves the assistant instead of closing the
+    // page (the chooser is a dialog of its own).
+    if (watched == m_layoutController && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        cancel();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CAssistantController::saveParameters()
