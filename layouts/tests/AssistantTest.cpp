@@ -444,6 +444,37 @@ TEST_F(AssistantTest, GridClicksSelectTemplatesSwapSidesAndFinishOnDoubleClick)
     EXPECT_FALSE(assistant->isVisible());
 }
 
+TEST_F(AssistantTest, TheGridDrawsPreviewsCaptionsAndTheSelection)
+{
+    choose("Horizontal", "Classic");
+    QImage shot = assistant->grab().toImage();
+    if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())
+        shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/assistant.png"));
+    const QImage grid = view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = grid.devicePixelRatio();
+    auto pixel = [&](const QPointF& at) { return QColor(grid.pixel((at * ratio).toPoint())); };
+    const int index = view()->selectedIndex();
+    const QRectF frame = view()->cellFrame(index);
+    const QRectF preview = view()->cellAt(index)->previewRectForFrame(frame);
+    ASSERT_FALSE(preview.isEmpty());
+    // The preview (white here) on the grid's 0.95 grey, ringed in blue.
+    EXPECT_EQ(pixel(preview.center() + QPointF(0, -30)), QColor(Qt::white));
+    EXPECT_EQ(pixel(frame.topLeft() + QPointF(2, 2)).red(), 242);
+    const QColor ring = pixel(QPointF(preview.center().x(), preview.top() - 3));
+    EXPECT_GT(ring.blue(), 200);
+    EXPECT_LT(ring.red(), 120);
+    // A two-sided template shows its swap button on the preview.
+    const QRectF swap = view()->cellAt(index)->changeSidesRectForBounds(frame, CTemplateCell::swapButtonSize());
+    EXPECT_LT(pixel(swap.center() + QPointF(-8, 0)).red(), 120);
+    // The caption is drawn in black below the preview.
+    const QRectF caption(frame.left(), frame.bottom() - 18, frame.width(), 18);
+    bool dark = false;
+    for (int x = int(caption.left()); x < int(caption.right()) && !dark; ++x)
+        for (int y = int(caption.top()); y < int(caption.bottom()) && !dark; ++y)
+            dark = pixel(QPointF(x, y)).red() < 60;
+    EXPECT_TRUE(dark);
+}
+
 TEST_F(AssistantTest, TheOpenMenuListsRecentDocumentsAndTheOpenPanel)
 {
     recent = {QStringLiteral("/nowhere/Party.bcard"), QStringLiteral("/nowhere/Shop.bcard")};
