@@ -26,6 +26,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QPointer>
+#include <QTimer>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -496,6 +499,16 @@ TEST_F(AssistantTest, TheOpenMenuListsRecentDocumentsAndTheOpenPanel)
     items[3]->trigger();
     EXPECT_EQ(openPanels, 1);
     EXPECT_FALSE(assistant->isVisible());
+}
+
+TEST_F(AssistantTest, TheSharedAssistantGoesWhenTheApplicationQuits)
+{
+    QPointer<CAssistantController> shared = CAssistantController::sharedWizard();
+    EXPECT_EQ(CAssistantController::sharedWizard(), shared.data()) << "one assistant per run";
+    shared->showDialog();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
+    EXPECT_TRUE(shared.isNull());
 }
 
 // Every template the build ships opens completely, and is an XML property

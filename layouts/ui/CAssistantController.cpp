@@ -89,11 +89,12 @@ CAssistantController* CAssistantController::sharedWizard()
 {
     if (!wizard()) {
         wizard() = std::make_unique<CAssistantController>();
-        // A window must go before the application object does.
-        static bool routineAdded = false;
-        if (!routineAdded) {
-            routineAdded = true;
-            qAddPostRoutine(&CAssistantController::destroySharedWizard);
+        // A window must go while the application's windowing still runs.
+        static bool connected = false;
+        if (QCoreApplication* app = QCoreApplication::instance(); app && !connected) {
+            connected = true;
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app,
+                             &CAssistantController::destroySharedWizard);
         }
     }
     return wizard().get();
