@@ -501,6 +501,33 @@ TEST_F(AssistantTest, TheOpenMenuListsRecentDocumentsAndTheOpenPanel)
     EXPECT_FALSE(assistant->isVisible());
 }
 
+// The real previews of the shipped templates in the grid; with
+// PLENWICK_SCREENSHOT_DIR set, the window is saved there.
+TEST_F(AssistantTest, TheShippedTemplatesShowTheirPreviews)
+{
+    view()->setPreviewProvider(CTemplateView::documentPreviewProvider());
+    assistant->resize(900, 620);
+    choose("All", "Classic");
+    const QImage shot = assistant->grab().toImage();
+    if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())
+        shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/assistant-previews.png"));
+    for (int i = 0; i < view()->numberOfTemplates(); ++i) {
+        view()->loadPreviews(i);
+        EXPECT_FALSE(view()->cellAt(i)->currentImage().isNull()) << i;
+    }
+    // Classic has a back; the folded and disc designs are told by their previews and layouts.
+    EXPECT_TRUE(view()->selectedCell()->isDoubleSided());
+    clickCell(indexOf(QStringLiteral("Folded Menu")));
+    EXPECT_TRUE(assistant->designController()->isFoldedDesignChosen());
+    EXPECT_FALSE(assistant->designController()->isFoldedDesignVertical());
+    clickCell(indexOf(QStringLiteral("Disc Label")));
+    EXPECT_FALSE(assistant->designController()->isFoldedDesignChosen());
+    EXPECT_TRUE(assistant->designController()->isBCDRDesignChosen());
+    clickCell(indexOf(QStringLiteral("Tall Column")));
+    EXPECT_FALSE(assistant->designController()->isFoldedDesignChosen());
+    EXPECT_FALSE(assistant->designController()->isBCDRDesignChosen());
+}
+
 TEST_F(AssistantTest, TheSharedAssistantGoesWhenTheApplicationQuits)
 {
     QPointer<CAssistantController> shared = CAssistantController::sharedWizard();
@@ -531,6 +558,10 @@ TEST(ShippedTemplates, OpenCompletelyAndNameTheirLayout)
         EXPECT_FALSE(document.readReport().isPartial())
             << document.readReport().failures.join(u'\n').toStdString();
         EXPECT_FALSE(document.qvDocument()->GetComponents(0, false, false, 0).empty());
+        // The assistant's grid shows its front, drawn by the preview cache.
+        const std::vector<QImage> previews = CTemplateView::documentPreviewProvider()(path, QRectF());
+        ASSERT_FALSE(previews.empty());
+        EXPECT_GT(previews.front().deviceIndependentSize().width(), 50);
 
         QFile file(path + QStringLiteral("/doc.thread"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -179,12 +179,12 @@ const char* manufacturerOf(Kind kind)
 }
 
 void nameBlock(Builder& b, const Palette& c, double x, double y, double w,
-               textAlignment align = textAlignmentLeft)
+               textAlignment align = textAlignmentLeft, const QColor& title = QColor())
 {
-    b.text(QStringLiteral("Alex Morgan"), x, y, w, 13, c.ink, true, align);
-    b.text(QStringLiteral("Design Director"), x, y + 20, w, 8, c.accent, false, align);
-    b.text(QStringLiteral("+1 555 0100 · alex@example.org"), x, y + 34, w, 6.5, c.ink, false,
-           align);
+    b.text(QStringLiteral("Alex Morgan"), x, y, w, 14, c.ink, true, align);
+    b.text(QStringLiteral("Design Director"), x, y + 22, w, 12, title.isValid() ? title : c.accent,
+           false, align);
+    b.text(QStringLiteral("alex@example.org"), x, y + 40, w, 12, c.ink, false, align);
 }
 
 std::vector<Design> designs()
@@ -211,7 +211,8 @@ std::vector<Design> designs()
                        b.shape(CQVBoxField::kindRectangle, 0, 0, b.width(), b.height(), c.accent);
                        b.shape(22, b.width() - 70, -20, 100, 70, c.soft);
                        b.picture(logo, b.width() - 52, 10, 36, 36);
-                       nameBlock(b, c, 14, b.height() - 64, b.width() - 80);
+                       nameBlock(b, c, 14, b.height() - 64, b.width() - 80, textAlignmentLeft,
+                                 c.soft);
                    },
                    {}});
     all.push_back({"Sunrise", Kind::Horizontal,
@@ -254,7 +255,7 @@ std::vector<Design> designs()
                    },
                    [](Builder& b, const Palette& c) {
                        b.text(QStringLiteral("grow together"), 8, b.height() / 2 - 8,
-                              b.width() - 16, 10, c.accent, false, textAlignmentCenter);
+                              b.width() - 16, 12, c.accent, false, textAlignmentCenter);
                    }});
     all.push_back({"Folded Greeting", Kind::Folded,
                    {QColor(120, 20, 40), QColor(220, 60, 90), QColor(255, 210, 220)},
@@ -288,7 +289,7 @@ std::vector<Design> designs()
                        b.shape(27, b.width() / 2 - 40, b.height() / 2 - 40, 80, 80, c.accent);
                        b.picture(logo, 12, b.height() / 2 - 18, 36, 36);
                        b.text(QStringLiteral("Summer Mix"), b.width() / 2 + 24, b.height() / 2 - 10,
-                              b.width() / 2 - 30, 9, c.ink, true);
+                              b.width() / 2 - 28, 12, c.ink, true);
                    },
                    {}});
     all.push_back({"Disc Studio", Kind::Disc,
@@ -297,8 +298,8 @@ std::vector<Design> designs()
                        b.shape(CQVBoxField::kindRectangle, 0, 0, b.width(), b.height(), c.accent);
                        b.shape(45, 10, 10, b.width() - 20, b.height() - 20, c.soft);
                        b.picture(logo, b.width() - 46, 8, 36, 36);
-                       b.text(QStringLiteral("Studio Sessions"), 10, b.height() - 26,
-                              b.width() / 2, 9, c.ink, true);
+                       b.text(QStringLiteral("Studio Sessions"), 24, b.height() - 34,
+                              b.width() / 2, 12, c.ink, true);
                    },
                    {}});
     return all;
