@@ -148,6 +148,9 @@ CCDocumentController::CCDocumentController(QObject* parent) : PropertyHost(paren
 {
     m_commands.add("newDocument:", [this](QObject*) { newDocument(); });
     m_commands.add("openDocument:", [this](QObject*) { openDocument(); });
+    m_commands.add(
+        "runAssistant:", [this](QObject*) { openAssistantWithParameters(QVariantMap()); },
+        [](QAction*) { return bool(assistantLauncher()); });
     m_commands.add("terminate:", [this](QObject*) { terminate(); });
     m_commands.add("orderFrontFontPanel:", [this](QObject* sender) { orderFrontFontPanel(sender); });
     m_commands.add("aboutWindow:", [this](QObject*) { aboutWindow(); });

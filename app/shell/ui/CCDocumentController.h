@@ -89,6 +89,9 @@ public:
     // ---- Documents ---------------------------------------------------------------------
     const std::vector<std::unique_ptr<CDocument>>& documents() const { return m_documents; }
     CDocument* newDocument();
+    // Takes a document made elsewhere (the assistant's), makes and shows its
+    // window.
+    CDocument* addDocument(std::unique_ptr<CDocument> document);
     // Opens the package at the path (or brings its window to the front);
     // null with the reason in error.
     CDocument* openDocumentWithContentsOfPath(const QString& path, QString* error);
@@ -171,7 +174,6 @@ protected:
     const platform::kvc::PropertyTable& propertyTable() const override;
 
 private:
-    CDocument* addDocument(std::unique_ptr<CDocument> document);
     void showWindowOf(CDocument* document);
     QWidget* frontWindow() const;
 

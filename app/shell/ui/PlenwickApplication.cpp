@@ -22,6 +22,7 @@
 #include "contacts/ui/CCSmartFieldEditor.h"
 #include "contacts/ui/CCatalogContactsView.h"
 #include "layouts/FoldLines.h"
+#include "layouts/ui/CAssistantController.h"
 #include "layouts/ui/CDocumentLayout.h"
 #include "barcodes/ui/CBarcodeProperties.h"
 #include "layouts/ui/CCPDFExportProgressController.h"
@@ -203,6 +204,24 @@ void installApplicationServices(CCDocumentController& documentController)
          [&documentController] { documentController.validateDocumentsView(); }});
     CCDocumentController::setWelcomeWindowLauncher(
         [] { CCWellcomeWindowController::sharedWellcomeWindow()->showWindow(); });
+    // The new-document assistant: new designs from the shipped templates.
+    CAssistantController::setHost(
+        {[&documentController](std::unique_ptr<CDocument> document) {
+             documentController.addDocument(std::move(document));
+         },
+         [&documentController] { return int(documentController.documents().size()); },
+         [&documentController] { return documentController.recentDocuments(); },
+         [&documentController](const QString& path, QString* error) {
+             return documentController.openDocumentWithContentsOfPath(path, error) != nullptr;
+         },
+         [&documentController] { documentController.openDocument(); },
+         [&documentController](const QString& title, const QString& text) {
+             documentController.presentError(title, text);
+         }});
+    CCDocumentController::setAssistantLauncher([](const QVariantMap& parameters) {
+        CAssistantController::sharedWizard()->showDialog(
+            parameters.value(QStringLiteral("catName")).toString());
+    });
     // The paper of the default printer; without one, the locale's paper.
     CAEnvironment::setPrintInfoPaperSizeProvider([]() -> QSizeF {
         const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
