@@ -49,6 +49,7 @@
 #include <QLocale>
 #include <QPageSize>
 #include <QPrinterInfo>
+#include <QThread>
 #include <cstdlib>
 #include <exception>
 
@@ -197,8 +198,16 @@ void installApplicationServices(CCDocumentController& documentController)
          [&documentController] { documentController.validateDocumentsView(); }});
     CCDocumentController::setWelcomeWindowLauncher(
         [] { CCWellcomeWindowController::sharedWellcomeWindow()->showWindow(); });
-    // The paper of the default printer; without one, the locale's paper.
-    CAEnvironment::setPrintInfoPaperSizeProvider([]() -> QSizeF {
+    // The paper of the front document's print settings; before a document
+    // has them (and off the main thread) the default printer's paper, and
+    // without a printer the locale's paper.
+    CAEnvironment::setPrintInfoPaperSizeProvider([&documentController]() -> QSizeF {
+        if (QThread::currentThread() == documentController.thread()) {
+            if (const CDocument* front = documentController.frontDocument()) {
+                if (const PrintSettings* settings = CDocumentLayout::existingPrintInfo(*front))
+                    return settings->paperSize();
+            }
+        }
         const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
         const QPageSize size = printer.isNull() ? QPageSize() : printer.defaultPageSize();
         if (size.isValid())
