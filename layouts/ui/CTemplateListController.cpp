@@ -104,13 +104,7 @@ CTemplateListController* CTemplateListController::shared()
 CTemplateListController::CTemplateListController(QObject* parent)
     : QObject(parent)
     , _templateList(new TemplateListModel(this))
-{
-    // A copy of the shared print settings: the default printer and its paper.
-    _printInfo.printerName = QPrinterInfo::defaultPrinterName();
-    const QSizeF paper = CAEnvironment::printInfoPaperSize();
-    if (!paper.isEmpty())
-        TemplateListModel::applyPaper(_printInfo, paper);
-}
+{}
 
 CTemplateListController::~CTemplateListController()
 {
@@ -158,6 +152,14 @@ QDialog* CTemplateListController::window()
 
 void CTemplateListController::awakeFromNib()
 {
+    // A copy of the shared print settings: the default printer and its
+    // paper. Taken with the window, not at start-up, where asking the
+    // printing system would slow the launch.
+    _printInfo.printerName = QPrinterInfo::defaultPrinterName();
+    const QSizeF paper = CAEnvironment::printInfoPaperSize();
+    if (!paper.isEmpty())
+        TemplateListModel::applyPaper(_printInfo, paper);
+
     auto* dialog = new QDialog(nullptr, Qt::Dialog);
     m_window = dialog;
     dialog->setObjectName(QStringLiteral("TemplateList"));
