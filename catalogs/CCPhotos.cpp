@@ -152,6 +152,13 @@ bool CCPhotos::isLoaded() const
     return m_loaded;
 }
 
+void CCPhotos::forgetLoadForTesting()
+{
+    std::lock_guard lock(m_mutex);
+    m_tree = std::make_shared<QVariantMap>();
+    m_loaded = false;
+}
+
 QVariantMap CCPhotos::albumsTree() const
 {
     return *snapshot();

@@ -52,6 +52,9 @@ public:
 
     // Whether a load has ever succeeded.
     bool isLoaded() const;
+    // Back to the state before the first load, so that one test process can
+    // check the first load more than once.
+    void forgetLoadForTesting();
     // The whole cache dictionary (the root group).
     QVariantMap albumsTree() const;
     // The root albums: "Folders" of the root group.

@@ -240,7 +240,8 @@ TEST_F(PicturePane, TheFirstPhotosLoadRunsUnderTheSheetAndCanBeCancelled)
     QFile::remove(cacheFixture);
     QFile::remove(pidFile);
     CCPhotos::setToolPath(fakeHelper(cacheFixture, pidFile));
-    ASSERT_FALSE(CCPhotos::sharedInstance().isLoaded());
+    // Earlier tests of this process may have loaded the library already.
+    CCPhotos::sharedInstance().forgetLoadForTesting();
     CCEnvironment::setPictureViewItemId(QStringLiteral("photos"));
 
     CCCatalogPictureView* pane = nullptr;
