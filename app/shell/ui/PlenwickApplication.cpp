@@ -35,6 +35,10 @@
 #include "model/CQVComponentFactory.h"
 #include "foundation/ICoreImageFilter.h"
 #include "mainwindow/ui/CCMainWindowController.h"
+#include "mainwindow/ui/CMainWindowController.h"
+#include "contacts/AddressBook.h"
+#include "contacts/ui/CPrintMultDlgController.h"
+#include "contacts/ui/OpenFilesDataAccessoryViewController.h"
 #include "objects/CQVAddressText.h"
 #include "objects/PageObjectKinds.h"
 #include "platform/defaults/UserDefaults.h"
@@ -47,6 +51,7 @@
 #include "text/ui/CCTextView.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <cstdlib>
@@ -118,7 +123,27 @@ void installApplicationServices(CCDocumentController& documentController)
     registerBarcodeKind();
     CCTextView::registerAsTextBlockEditor();
     CCFieldEditor::sharedEditor();
-    CCMainWindowController::registerWindowController();
+    // Card documents get the product window.
+    CMainWindowController::registerWindowController();
+    // Data files are chosen in the open panel with the data-file options.
+    CCMainWindowController::setDataFilePanelMaker(
+        [](const QVOpenFileDataOptions& options, QWidget* parent) {
+            OpenFileDataPanel* panel = newOpenPanelWithOptions(options, parent);
+            QPointer<OpenFileDataPanel> guard(panel);
+            return CCMainWindowController::DataFilePanel{
+                panel, [guard] { return guard ? guard->delegate()->options() : QVOpenFileDataOptions(); }};
+        });
+    // "Print for Several People": one sheet per window, kept for its life.
+    CMainWindowController::setPrintForSeveralPeopleOpener([](CMainWindowController& window) {
+        auto* sheet = window.findChild<contacts::CPrintMultDlgController*>(
+            QString(), Qt::FindDirectChildrenOnly);
+        if (!sheet) {
+            sheet = new contacts::CPrintMultDlgController(&contacts::sharedContacts(), &window);
+            QPointer<CMainWindowController> target(&window);
+            sheet->setPrintTarget([target]() -> QObject* { return target.data(); });
+        }
+        sheet->showDialog(&window);
+    });
     // The windows' date, time and page-number fields are edited in the
     // smart-field editor.
     CCSmartFieldEditor::install();
