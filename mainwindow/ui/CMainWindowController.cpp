@@ -601,6 +601,24 @@ void CMainWindowController::addProductCommands()
                           [this](QObject* sender) { changePersonAction(sender); }, hasView);
     m_productCommands.add("openListImagePathesSelect:",
                           [this](QObject*) { openListImagePathesSelect(); }, hasView);
+    const struct
+    {
+        const char* names;
+        const char* pathes;
+        const char* library;
+    } photoActions[] = {
+        {"openPhotosImageNamesSelect:", "openPhotosImagePathesSelect:", "photos"},
+        {"openIPhotoImageNamesSelect:", "openIPhotoImagePathesSelect:", "iPhoto"},
+        {"openApertureImageNamesSelect:", "openApertureImagePathesSelect:", "aperture"},
+    };
+    const auto hasSheets = [this](QAction*) { return qvView() && hasPhotoImportSheetOpener(); };
+    for (const auto& action : photoActions) {
+        const QString library = QString::fromLatin1(action.library);
+        m_productCommands.add(action.names, [this, library](QObject*) { openImageNamesSelect(library); },
+                              hasSheets);
+        m_productCommands.add(action.pathes,
+                              [this, library](QObject*) { openImagePathesSelect(library); }, hasSheets);
+    }
     m_productCommands.add(
         "insertBarcode:",
         [this](QObject* sender) {

@@ -11,6 +11,7 @@
 #include "app/document/CCDocument.h"
 #include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
+#include "drawing/ModelNotifications.h"
 #include "foundation/IArrayController.h"
 #include "foundation/IDataArrayWrapper.h"
 #include "mainwindow/ui/CCMainWindowController.h"
@@ -21,6 +22,7 @@
 #include "platform/kvc/BindingMarker.h"
 #include "platform/kvc/KeyValueCoding.h"
 #include "platform/kvc/PropertyTable.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Sheet.h"
 #include "platform/undo/UndoManager.h"
@@ -50,6 +52,12 @@ CCMainWindowController::DataFilePanelMaker& dataFilePanelMaker()
 {
     static CCMainWindowController::DataFilePanelMaker maker;
     return maker;
+}
+
+CCMainWindowController::PhotoImportSheetOpener& photoImportSheetOpener()
+{
+    static CCMainWindowController::PhotoImportSheetOpener opener;
+    return opener;
 }
 
 CCMainWindowController::ErrorPresenter& errorPresenter()
@@ -473,4 +481,60 @@ void CCMainWindowController::setUpdateLinkedData()
                         "data. Please checked the linked files and try again."),
                      cc("OK"));
     }
+}
+
+// ---- Photo libraries -------------------------------------------------------------------------
+
+void CCMainWindowController::setPhotoImportSheetOpener(PhotoImportSheetOpener opener)
+{
+    photoImportSheetOpener() = std::move(opener);
+}
+
+bool CCMainWindowController::hasPhotoImportSheetOpener()
+{
+    return bool(photoImportSheetOpener());
+}
+
+void CCMainWindowController::openImageNamesSelect(const QString& library)
+{
+    if (!photoImportSheetOpener())
+        return;
+    QPointer<CCMainWindowController> self(this);
+    photoImportSheetOpener()(*this, library, [self, library](int code, const QVariantMap& images) {
+        if (self)
+            self->imageNamesSelectDidEnd(library, code, images);
+    });
+}
+
+void CCMainWindowController::openImagePathesSelect(const QString& library)
+{
+    if (!photoImportSheetOpener())
+        return;
+    QPointer<CCMainWindowController> self(this);
+    photoImportSheetOpener()(*this, library, [self](int code, const QVariantMap& images) {
+        if (self)
+            self->imagePathesSelectDidEnd(code, images);
+    });
+}
+
+void CCMainWindowController::imageNamesSelectDidEnd(const QString& library, int returnCode,
+                                                    const QVariantMap& images)
+{
+    if (returnCode == 0 || !m_arrContr)
+        return;
+    const QString key = library == QLatin1String("iPhoto")     ? QStringLiteral("iPhotoTitleDataArray")
+                        : library == QLatin1String("aperture") ? QStringLiteral("apertureTitleDataArray")
+                                                               : QStringLiteral("photosTitleDataArray");
+    const QStringList titles = images.value(QStringLiteral("Title")).toStringList();
+    m_arrContr->setValueForKeyPath(QVariant(titles), QStringLiteral("selectedObjects.") + key);
+    // The inspector shows the new titles at once.
+    platform::NotificationCenter::defaultCenter().post(kQVSelectionOfObjectsChanged, notificationObject());
+}
+
+void CCMainWindowController::imagePathesSelectDidEnd(int returnCode, const QVariantMap& images)
+{
+    if (returnCode == 0 || !m_arrContr)
+        return;
+    const QStringList paths = images.value(QStringLiteral("Image Path")).toStringList();
+    m_arrContr->setValueForKeyPath(QVariant(paths), QStringLiteral("selectedObjects.imageMergedDataArray"));
 }
