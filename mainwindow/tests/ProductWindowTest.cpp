@@ -20,6 +20,7 @@
 #include "mainwindow/ui/MainWindowKeys.h"
 #include "mainwindow/ui/PrintshopListFetch.h"
 #include "model/CQVCoreDoc.h"
+#include "model/CQVDocument.h"
 #include "objects/CQVFileField.h"
 #include "objects/CQVText.h"
 #include "platform/defaults/UserDefaults.h"

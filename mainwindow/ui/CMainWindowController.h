@@ -18,6 +18,7 @@
 #include "app/document/IMergePersonStore.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QUrl>
 #include <QVariantList>
@@ -28,7 +29,6 @@ class CBarcodeProperties;
 class CDefinedLayoutController;
 class CDocument;
 class CProgressDlgController;
-class QMessageBox;
 
 class CMainWindowController : public CCMainWindowController
 {
