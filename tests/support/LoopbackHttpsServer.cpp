@@ -9,9 +9,14 @@ namespace plenwick::test {
 
 namespace {
 
+QString supportFile(const char* name)
+{
+    return QStringLiteral(PLENWICK_SOURCE_DIR "/tests/support/data/") + QLatin1String(name);
+}
+
 QByteArray readSupportFile(const char* name)
 {
-    QFile file(QStringLiteral(PLENWICK_SOURCE_DIR "/tests/support/data/") + QLatin1String(name));
+    QFile file(supportFile(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -38,6 +43,7 @@ LoopbackHttpsServer::LoopbackHttpsServer()
     configuration.setLocalCertificate(m_certificate);
     configuration.setPrivateKey(QSslKey(readSupportFile("loopback-key.pem"), QSsl::Rsa, QSsl::Pem));
     m_server.setSslConfiguration(configuration);
+    connect(&m_server, &QSslServer::startedEncryptionHandshake, this, [this] { ++m_connections; });
     connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection())
             serve(socket);
@@ -52,6 +58,11 @@ QUrl LoopbackHttpsServer::url(const QString& pathAndQuery) const
     return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(m_server.serverPort()) + pathAndQuery);
 }
 
+QString LoopbackHttpsServer::certificateFile()
+{
+    return supportFile("loopback-cert.pem");
+}
+
 QSslConfiguration LoopbackHttpsServer::trustingConfiguration() const
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
@@ -62,7 +73,8 @@ QSslConfiguration LoopbackHttpsServer::trustingConfiguration() const
 void LoopbackHttpsServer::serve(QTcpSocket* socket)
 {
     auto buffer = std::make_shared<QByteArray>();
-    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+    auto continued = std::make_shared<bool>(false);
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer, continued] {
         *buffer += socket->readAll();
         const qsizetype end = buffer->indexOf("\r\n\r\n");
         if (end < 0)
@@ -72,6 +84,23 @@ void LoopbackHttpsServer::serve(QTcpSocket* socket)
         const QList<QByteArray> line = request.head.left(request.head.indexOf("\r\n")).split(' ');
         request.method = line.value(0);
         request.target = line.value(1);
+        qsizetype length = 0;
+        bool expectsContinue = false;
+        for (const QByteArray& field : request.head.split('\n')) {
+            const QByteArray lower = field.trimmed().toLower();
+            if (lower.startsWith("content-length:"))
+                length = lower.mid(15).trimmed().toLongLong();
+            else if (lower.startsWith("expect:") && lower.contains("100-continue"))
+                expectsContinue = true;
+        }
+        if (buffer->size() < end + 4 + length) {
+            if (expectsContinue && !*continued) {
+                *continued = true;
+                socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+            }
+            return;
+        }
+        request.body = buffer->mid(end + 4, length);
         buffer->clear();
         requests.append(request);
         Reply reply;

@@ -3,7 +3,9 @@
 // A small HTTPS server on 127.0.0.1 for the tests of network clients: it
 // presents a certificate made for 127.0.0.1 and localhost that the clients
 // trust through trustingConfiguration(), records every request and answers
-// it with the reply the handler gives (by default `body` as JSON).
+// it with the reply the handler gives (by default `body` as JSON). A
+// request's body (by its Content-Length) is read before the handler runs;
+// a client that waits for "100 Continue" gets it.
 
 #include <QByteArray>
 #include <QList>
@@ -27,6 +29,7 @@ public:
         // The path and query as the request line carries them.
         QByteArray target;
         QByteArray head;
+        QByteArray body;
     };
     struct Reply
     {
@@ -45,10 +48,14 @@ public:
     QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
     // Trusts only this server's own certificate.
     QSslConfiguration trustingConfiguration() const;
+    // The PEM file of that certificate, for clients that read trust from a file.
+    static QString certificateFile();
 
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     void releaseHeldReplies();
     int requestCount() const { return int(requests.size()); }
+    // Connections accepted, whether or not they made a request.
+    int connectionCount() const { return m_connections; }
 
     QList<Request> requests;
     // The answer while no handler is set.
@@ -62,6 +69,7 @@ private:
     QSslCertificate m_certificate;
     Handler m_handler;
     QList<QPair<QTcpSocket*, Reply>> m_held;
+    int m_connections = 0;
 };
 
 } // namespace plenwick::test
