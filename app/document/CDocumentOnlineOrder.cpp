@@ -13,6 +13,7 @@
 #include "app/environment/CAEnvironment.h"
 #include "app/environment/CCEnvironment.h"
 #include "drawing/CDDDrawer.h"
+#include "layouts/PrintshopUpload.h"
 #include "model/CQVDocument.h"
 #include "platform/kvc/KeyValueCoding.h"
 #include "platform/strings/StringTable.h"
@@ -23,20 +24,53 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr double kUploadBleed = 9.0;
-constexpr qint64 kTempFileLifeSecs = 86400;
+
+// The https multipart upload of the layouts library, on its worker thread.
+class CurlPrintshopUploader : public IPrintshopUploader
+{
+public:
+    std::function<void()> post(const QUrl& url, const QString& filePath, const QStringList& fields,
+                               Progress progress, Done done) override
+    {
+        auto* upload = new CPrintshopUpload({url, filePath, fields, true});
+        QObject::connect(upload, &CPrintshopUpload::progressed, upload,
+                         [progress](double sent, double total) {
+                             if (progress)
+                                 progress(qint64(sent), qint64(total));
+                         });
+        QObject::connect(upload, &CPrintshopUpload::finished, upload,
+                         [upload, done](bool accepted, const QByteArray& reply, const QString& failure) {
+                             if (!accepted)
+                                 qWarning().noquote() << "The print-shop upload failed:" << failure;
+                             if (done)
+                                 done(accepted, reply);
+                             upload->deleteLater();
+                         });
+        upload->start();
+        QPointer<CPrintshopUpload> guard(upload);
+        return [guard] {
+            if (guard)
+                guard->cancel();
+        };
+    }
+};
 
 IPrintshopUploader*& uploader()
 {
     static IPrintshopUploader* registered = nullptr;
     return registered;
+}
+
+IPrintshopUploader& activeUploader()
+{
+    static CurlPrintshopUploader curl;
+    return uploader() ? *uploader() : curl;
 }
 
 CDocument::URLOpener& urlOpener()
@@ -52,7 +86,7 @@ QString pwDots(const char* key)
 
 bool isHttps(const QUrl& url)
 {
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+    return isHttpsAddress(url);
 }
 
 QUrl shopAddress(const QVariantMap& shop, const char* key)
@@ -91,74 +125,24 @@ void CDocument::openURL(const QUrl& url)
 
 QUrl CDocument::orderPageFromReply(const QByteArray& reply)
 {
-    QByteArray text = reply;
-    // The answer buffer is zero-terminated; what follows a zero is not part of it.
-    if (const qsizetype zero = text.indexOf('\0'); zero >= 0)
-        text.truncate(zero);
-    text = text.trimmed();
-    if (text.isEmpty() || text.contains('\n') || text.contains('\r'))
-        return QUrl();
-    const QString line = QString::fromUtf8(text);
-    if (line.toUtf8() != text)
-        return QUrl();
-    // One address, not several glued together.
-    if (line.count(QStringLiteral("://")) != 1 || line.contains(QLatin1Char(' ')))
-        return QUrl();
-    const QUrl url(line, QUrl::StrictMode);
-    if (!isHttps(url))
-        return QUrl();
-    const QString rest = url.path() + url.query() + url.fragment();
-    if (rest.contains(QLatin1String("javascript:"), Qt::CaseInsensitive) ||
-        rest.contains(QLatin1String("data:"), Qt::CaseInsensitive))
-        return QUrl();
-    return url;
+    // An answer kept in a zero-terminated buffer ends at the zero.
+    const qsizetype zero = reply.indexOf('\0');
+    return ::orderPageFromReply(zero >= 0 ? reply.left(zero) : reply);
 }
 
 QString CDocument::printshopTempFolder(const QDateTime& now)
 {
-    const QString base = CCEnvironment::tempPath();
-    if (base.isEmpty()) {
-        qWarning("Can't get the temp directory!");
+    const QString folder = PrintshopTempFiles::folder();
+    if (folder.isEmpty() || !PrintshopTempFiles::purge(folder, now))
         return QString();
-    }
-    const QString folder = base + QStringLiteral("/PWKTempFiles");
-    const QFileInfo info(folder);
-    if (info.exists() && !info.isDir()) {
-        qWarning("Error write to the temp file!");
-        return QString();
-    }
-    if (!info.exists() && !QDir().mkpath(folder)) {
-        qWarning("Can't get the temp directory!");
-        return QString();
-    }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
-    // Creation times are often unknown here; the last change tells the age.
-    const QFileInfoList files =
-        QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& file : files) {
-        const QDateTime changed = file.fileTime(QFileDevice::FileModificationTime);
-        if (!changed.isValid()) {
-            qWarning("Can't get attributes of the temp file!");
-            return QString();
-        }
-        if (changed.secsTo(now) > kTempFileLifeSecs)
-            QFile::remove(file.absoluteFilePath());
-    }
     return folder;
 }
 
 QStringList CDocument::onlineOrderFields(const QString& cardType) const
 {
     const CQVDocument* model = qvDocument();
-    const double width = model ? model->GetLabelSizeX() : 0.0;
-    const double height = model ? model->GetLabelSizeY() : 0.0;
-    const double longSide = std::max(width, height) / 72.0;
-    const double shortSide = std::min(width, height) / 72.0;
-    return {QStringLiteral("cardname=%1").arg(CAEnvironment::urlEncode(displayName())),
-            QStringLiteral("type=%1").arg(cardType),
-            QStringLiteral("width=%1").arg(longSide, 0, 'f', 2),
-            QStringLiteral("height=%1").arg(shortSide, 0, 'f', 2)};
+    const QSizeF card = model ? QSizeF(model->GetLabelSizeX(), model->GetLabelSizeY()) : QSizeF();
+    return printshopUploadFields(displayName(), cardType, card);
 }
 
 void CDocument::onlinePrintDocument(const QString& cardType, const QVariantMap& shop,
@@ -198,28 +182,18 @@ void CDocument::onlinePrintDocument(const QString& cardType, const QVariantMap& 
         if (pdf.isEmpty())
             qWarning().noquote() << "The card could not be rendered for the upload:" << error;
     }
-    const QString folder = printshopTempFolder();
-    if (folder.isEmpty() || pdf.isEmpty()) {
+    const QString file = pdf.isEmpty() ? QString() : PrintshopTempFiles::writeUploadFile(pdf);
+    if (file.isEmpty()) {
         hide();
         finish();
         return;
     }
-    auto file = std::make_shared<QTemporaryFile>(folder + QStringLiteral("/tmpXXXXXX.pdf"));
-    if (!file->open() || file->write(pdf) != pdf.size() || !file->flush()) {
-        qWarning("Error write to the temp file!");
-        hide();
-        finish();
-        return;
-    }
-    file->close();
 
     const QUrl url = shopAddress(shop, "URL");
-    IPrintshopUploader* poster = uploader();
-    if (!isHttps(url) || !poster) {
-        if (!url.isEmpty() && !isHttps(url))
+    if (!isHttps(url)) {
+        if (!url.isEmpty())
             qWarning().noquote() << "Not uploading to an address that is not https:" << url.toDisplayString();
-        if (!poster)
-            qWarning("No print-shop upload is installed");
+        QFile::remove(file);
         hide();
         openURL(errorURL);
         finish();
@@ -228,19 +202,23 @@ void CDocument::onlinePrintDocument(const QString& cardType, const QVariantMap& 
     if (progress)
         progress->showUploading(pwDots("Uploading your card to the online printshop"), pdf.size());
     QPointer<CDocument> self(this);
-    poster->post(
-        url, file->fileName(), onlineOrderFields(cardType),
+    auto ended = std::make_shared<bool>(false);
+    const std::function<void()> cancel = activeUploader().post(
+        url, file, onlineOrderFields(cardType),
         [self, progress](qint64 sent, qint64) {
             if (self && progress)
                 progress->setBytesSent(sent);
         },
-        [self, file, progress, errorURL, finish](bool ok, const QByteArray& reply) {
+        [self, file, progress, errorURL, finish, ended](bool ok, const QByteArray& reply) {
+            *ended = true;
             // The card is on its way or refused: either way it leaves this machine's disk.
-            file->remove();
+            QFile::remove(file);
             if (!self)
                 return;
-            if (progress)
+            if (progress) {
+                progress->setCancelHandler({});
                 progress->hide();
+            }
             const QUrl page = ok ? orderPageFromReply(reply) : QUrl();
             if (page.isValid())
                 openURL(page);
@@ -248,4 +226,6 @@ void CDocument::onlinePrintDocument(const QString& cardType, const QVariantMap& 
                 openURL(errorURL);
             finish();
         });
+    if (progress && cancel && !*ended)
+        progress->setCancelHandler(cancel);
 }

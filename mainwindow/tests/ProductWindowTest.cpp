@@ -16,6 +16,7 @@
 #include "foundation/IArrayController.h"
 #include "inspector/CComponent.h"
 #include "layouts/ui/CDefinedLayoutController.h"
+#include "layouts/ui/CPrintshopDlgController.h"
 #include "mainwindow/ui/CMainWindowController.h"
 #include "mainwindow/ui/MainWindowKeys.h"
 #include "mainwindow/ui/PrintshopListFetch.h"
@@ -39,6 +40,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 
@@ -132,7 +134,6 @@ protected:
         CCMainWindowController::setErrorPresenter({});
         CCMainWindowController::setAlertPresenter({});
         CMainWindowController::setPrintSheetOpener({});
-        CMainWindowController::setPrintshopChooser({});
         CMainWindowController::setPrintshopListURL(QUrl());
         PrintshopListFetch::setSslConfiguration(std::nullopt);
         CDocument::setPrintshopUploader(nullptr);
@@ -314,12 +315,6 @@ protected:
         CMainWindowController::setPrintshopListURL(server.url(QStringLiteral("/shops.plist")));
         CDocument::setPrintshopUploader(&uploader);
         CDocument::setURLOpener([this](const QUrl& url) { opened << url.toString(); });
-        CMainWindowController::setPrintshopChooser(
-            [this](CMainWindowController&, const QVariantList& shops, const QString&,
-                   std::function<void(int, int)> end) {
-                chooserShops = shops.size();
-                end(1, 2);
-            });
     }
     static QByteArray shopList(const QStringList& urls)
     {
@@ -360,11 +355,13 @@ protected:
 
     struct Uploader : IPrintshopUploader
     {
-        void post(const QUrl& url, const QString&, const QStringList& fields, Progress, Done done) override
+        std::function<void()> post(const QUrl& url, const QString&, const QStringList& fields, Progress,
+                                   Done done) override
         {
             urls << url.toString();
             lastFields = fields;
             done(true, "https://shop.example/thanks");
+            return {};
         }
         QStringList urls;
         QStringList lastFields;
@@ -372,7 +369,6 @@ protected:
     plenwick::test::LoopbackHttpsServer server;
     Uploader uploader;
     QStringList opened;
-    int chooserShops = 0;
 };
 
 TEST_F(ProductWindowOrder, OneShopIsConfirmedInAnAlertAndReceivesTheCard)
@@ -389,7 +385,7 @@ TEST_F(ProductWindowOrder, OneShopIsConfirmedInAnAlertAndReceivesTheCard)
     EXPECT_EQ(uploader.urls, QStringList{QStringLiteral("https://one.example/up")});
     EXPECT_TRUE(uploader.lastFields.contains(QStringLiteral("type=US")));
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://shop.example/thanks")});
-    EXPECT_EQ(chooserShops, 0);
+    EXPECT_EQ(window->printshopSheet(), nullptr);
     EXPECT_FALSE(window->isOrdering());
 }
 
@@ -402,8 +398,15 @@ TEST_F(ProductWindowOrder, OfThreeShopsTheChosenOneReceivesTheCardAndPlainHttpSh
     textOn(window->qvDocument(), 0);
     setCardSize(window, 85 * kMm, 54 * kMm);
     window->onlinePrintDocument();
+    ASSERT_TRUE(waitFor([window] {
+        return window->printshopSheet() && window->printshopSheet()->window()->isVisible();
+    }));
+    CPrintshopDlgController* chooser = window->printshopSheet();
+    EXPECT_EQ(chooser->numberOfRowsInTableView(), 3);
+    EXPECT_EQ(chooser->tableViewObjectValue(2), QStringLiteral("Shop 4"));
+    chooser->printshopList()->selectRow(2);
+    chooser->okButton();
     ASSERT_TRUE(waitFor([this] { return !opened.isEmpty(); }));
-    EXPECT_EQ(chooserShops, 3);
     EXPECT_EQ(uploader.urls, QStringList{QStringLiteral("https://three.example/up")});
     EXPECT_TRUE(uploader.lastFields.contains(QStringLiteral("type=EU")));
 }

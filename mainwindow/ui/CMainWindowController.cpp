@@ -15,6 +15,7 @@
 #include "layouts/ui/CDefinedLayoutController.h"
 #include "layouts/ui/CDocumentPrinting.h"
 #include "layouts/ui/CPrintDialogController.h"
+#include "layouts/ui/CPrintshopDlgController.h"
 #include "layouts/ui/CProgressDlgController.h"
 #include "mainwindow/ui/MainWindowKeys.h"
 #include "mainwindow/ui/PrintshopListFetch.h"
@@ -34,6 +35,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 using platform::ToolbarItem;
@@ -66,12 +68,6 @@ CMainWindowController::PrintSheetOpener& printSheetOpener()
 {
     static CMainWindowController::PrintSheetOpener opener;
     return opener;
-}
-
-CMainWindowController::PrintshopChooser& printshopChooser()
-{
-    static CMainWindowController::PrintshopChooser chooser;
-    return chooser;
 }
 
 QUrl& printshopListOverride()
@@ -111,6 +107,7 @@ public:
     }
     void showUploading(const QString& text, qint64 total) override
     {
+        m_total = total;
         CProgressDlgController* progress = m_window.showProgress();
         progress->setIndeterminate(false);
         progress->setMinValue(0);
@@ -118,11 +115,20 @@ public:
         progress->setDoubleValue(0);
         progress->setText(text);
     }
-    void setBytesSent(qint64 sent) override { m_window.progressController()->setDoubleValue(double(sent)); }
+    // The form around the card makes the request a little larger than it.
+    void setBytesSent(qint64 sent) override
+    {
+        m_window.progressController()->setDoubleValue(double(std::min(sent, m_total)));
+    }
     void hide() override { m_window.hideProgress(); }
+    void setCancelHandler(std::function<void()> cancel) override
+    {
+        m_window.progressController()->setCancelHandler(std::move(cancel));
+    }
 
 private:
     CMainWindowController& m_window;
+    qint64 m_total = 0;
 };
 
 // ---- Creation ----------------------------------------------------------------------------------
@@ -314,11 +320,6 @@ void CMainWindowController::printWithPersonList(const QVariantList& persons, int
 
 // ---- Online order ------------------------------------------------------------------------------
 
-void CMainWindowController::setPrintshopChooser(PrintshopChooser chooser)
-{
-    printshopChooser() = std::move(chooser);
-}
-
 QUrl CMainWindowController::printshopListURL()
 {
     return printshopListOverride().isEmpty() ? CAEnvironment::printshopListURL() : printshopListOverride();
@@ -372,7 +373,7 @@ void CMainWindowController::onlinePrintDocument()
                 return;
             }
             const QVariantList list = *shops;
-            if (list.size() < 2 || !printshopChooser()) {
+            if (list.size() < 2) {
                 window.showOrderAlert(pw("Online Printing"), message, pwDots("Continue"),
                                       [self, list](int code) {
                                           if (self)
@@ -380,9 +381,15 @@ void CMainWindowController::onlinePrintDocument()
                                       });
                 return;
             }
-            printshopChooser()(window, list, message, [self, list](int code, int chosen) {
+            auto* chooser = new CPrintshopDlgController(&window);
+            chooser->init(list, message);
+            window.m_printshopSheet = chooser;
+            platform::Sheet::open(&window, chooser->window(), [self, list, chooser](int code) {
+                const int chosen = chooser->choosenPrintshop();
+                chooser->deleteLater();
                 if (self)
-                    self->onlinePrintingSheetDidEnd(code, list, chosen);
+                    self->onlinePrintingSheetDidEnd(code == CPrintshopDlgController::kOK ? 1 : 0, list,
+                                                    chosen);
             });
         },
         this);

@@ -28,6 +28,7 @@
 class CBarcodeProperties;
 class CDefinedLayoutController;
 class CDocument;
+class CPrintshopDlgController;
 class CProgressDlgController;
 
 class CMainWindowController : public CCMainWindowController
@@ -84,26 +85,21 @@ public:
     static void setPrintSheetOpener(PrintSheetOpener opener);
 
     // ---- Online order -----------------------------------------------------------------
-    // Fetches the print-shop list once, lets the user confirm (one shop) or
-    // choose (several), checks the card's size and orders through the
-    // document.
+    // Fetches the print-shop list once, lets the user confirm (one shop, an
+    // alert) or choose (several, the shop chooser), checks the card's size
+    // and orders through the document.
     void onlinePrintDocument();
     // The end of the confirmation (1 continue) with the shop chosen.
     void onlinePrintingSheetDidEnd(int returnCode, const QVariantList& shops, int chosenShop);
     // 1 ("Card Properties") opens the layout sheet.
     void cardSizeAlertSheetDidEnd(int returnCode);
-    // The chooser of several shops: calls `end` with 1 and the chosen index,
-    // or another code. Without one the first shop is confirmed in an alert.
-    using PrintshopChooser =
-        std::function<void(CMainWindowController& window, const QVariantList& shops,
-                           const QString& message, std::function<void(int code, int chosen)> end)>;
-    static void setPrintshopChooser(PrintshopChooser chooser);
     // Where the list of shops comes from: the application's https address
     // unless set (tests point it at their own server).
     static QUrl printshopListURL();
     static void setPrintshopListURL(const QUrl& url);
-    // The alert sheet of the order now shown, for tests.
+    // The alert and the shop chooser of the order now shown, for tests.
     QMessageBox* orderAlert() const { return m_orderAlert; }
+    CPrintshopDlgController* printshopSheet() const { return m_printshopSheet; }
     bool isOrdering() const { return m_ordering; }
 
     // ---- Barcodes, merged picture, field type, merge person ---------------------------
@@ -146,6 +142,7 @@ private:
     CDefinedLayoutController* _layoutSheetController = nullptr;
     std::unique_ptr<OrderProgress> m_orderProgress;
     QPointer<QMessageBox> m_orderAlert;
+    QPointer<CPrintshopDlgController> m_printshopSheet;
     bool m_ordering = false;
     bool m_productLoaded = false;
 };

@@ -5,10 +5,14 @@
 #include "DocumentTestSupport.h"
 
 #include "app/document/IOnlineOrder.h"
+#include "layouts/PrintshopUpload.h"
+#include "tests/support/LoopbackHttpsServer.h"
+#include "tests/support/MultipartForm.h"
 #include "objects/CQVText.h"
 #include "text/CDDText.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -22,8 +26,8 @@ using namespace doctest;
 
 struct FakeUploader : IPrintshopUploader
 {
-    void post(const QUrl& url_, const QString& filePath, const QStringList& fields_, Progress progress,
-              Done done) override
+    std::function<void()> post(const QUrl& url_, const QString& filePath, const QStringList& fields_,
+                               Progress progress, Done done) override
     {
         ++posts;
         url = url_;
@@ -39,7 +43,9 @@ struct FakeUploader : IPrintshopUploader
             progress(size, size);
             done(success, answer);
         });
+        return [this] { ++cancels; };
     }
+    int cancels = 0;
     int posts = 0;
     QUrl url;
     QStringList fields;
@@ -59,6 +65,8 @@ struct FakeProgress : IOnlineOrderProgress
     }
     void setBytesSent(qint64 sent_) override { sent = sent_; }
     void hide() override { steps << QStringLiteral("hidden"); }
+    void setCancelHandler(std::function<void()> cancel_) override { cancel = std::move(cancel_); }
+    std::function<void()> cancel;
     QStringList steps;
     qint64 total = 0;
     qint64 sent = 0;
@@ -95,7 +103,8 @@ protected:
     {
         bool finished = false;
         document->onlinePrintDocument(type, shop, &progress, [&finished] { finished = true; });
-        for (int i = 0; i < 200 && !finished; ++i)
+        QDeadlineTimer deadline(30000);
+        while (!finished && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return finished;
     }
@@ -150,6 +159,45 @@ TEST_F(OnlineOrder, APortraitCardIsPostedSidewaysWithItsSizesAndTheAnswerPageOpe
     EXPECT_EQ(progress.total, uploader.pdf.size());
     EXPECT_EQ(progress.sent, uploader.pdf.size());
     EXPECT_EQ(progress.steps.last(), QStringLiteral("hidden"));
+}
+
+TEST_F(OnlineOrder, TheCardTravelsToTheShopAsAMultipartFormOverHttps)
+{
+    using plenwick::test::LoopbackHttpsServer;
+    LoopbackHttpsServer server;
+    ASSERT_TRUE(server.isListening());
+    server.setHandler([](const LoopbackHttpsServer::Request&) {
+        return LoopbackHttpsServer::Reply{200, "text/plain", "https://shop.example/order/7\n", false};
+    });
+    setPrintshopUploadCAFileForTesting(QFile::encodeName(LoopbackHttpsServer::certificateFile()));
+    CDocument::setPrintshopUploader(nullptr);
+
+    const bool finished = order(shop(true, server.url(QStringLiteral("/upload")).toString()));
+    setPrintshopUploadCAFileForTesting(QByteArray());
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(server.requestCount(), 1);
+    const LoopbackHttpsServer::Request request = server.requests.first();
+    EXPECT_TRUE(request.target.startsWith("/upload"));
+    const QList<plenwick::test::FormPart> parts =
+        plenwick::test::parseMultipartForm(request.head, request.body);
+    QList<QByteArray> names;
+    for (const auto& part : parts)
+        names << part.name;
+    EXPECT_EQ(names, (QList<QByteArray>{"cardfile", "cardname", "type", "width", "height"}));
+    ASSERT_FALSE(parts.isEmpty());
+    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::loadFromData(parts[0].data);
+    ASSERT_TRUE(pdf);
+    EXPECT_NEAR(pdf->page(0)->pageSizeF().width(), 270, 1);
+    EXPECT_NEAR(pdf->page(0)->pageSizeF().height(), 162, 1);
+    ASSERT_EQ(parts.size(), 5);
+    EXPECT_EQ(parts[2].data, "US");
+    EXPECT_EQ(parts[3].data, "3.50");
+    EXPECT_EQ(parts[4].data, "2.00");
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://shop.example/order/7")});
+    // The upload file is gone.
+    EXPECT_TRUE(QDir(CCEnvironment::tempPath() + QStringLiteral("/PWKTempFiles"))
+                    .entryList(QDir::Files)
+                    .isEmpty());
 }
 
 TEST_F(OnlineOrder, AnyAnswerButOnePlainHttpsAddressOpensTheErrorPage)
