@@ -16,6 +16,7 @@
 // Main thread only.
 
 #include "app/document/IMergePersonStore.h"
+#include "layouts/ui/CPrintshopDlgController.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 
 #include <QMessageBox>
@@ -28,7 +29,6 @@
 class CBarcodeProperties;
 class CDefinedLayoutController;
 class CDocument;
-class CPrintshopDlgController;
 class CProgressDlgController;
 
 class CMainWindowController : public CCMainWindowController
