@@ -39,9 +39,10 @@ inline constexpr int kMaxLoaders = 8;
 // Longest side of a thumbnail read from a picture file, in pixels.
 inline constexpr int kThumbnailPixels = 100;
 
-// The column count for a new width. A rest above 0.4 of a column (0.5 when
-// the grid widens) gives one column more, as does a width below one column.
-// During a live resize the count never moves against the resize.
+// The column count of the catalog grid for a new width (::fitColumns with the
+// catalog's pitch): a rest above 0.4 of a column (0.5 when the grid widens)
+// gives one column more, as does a width below one column. During a live
+// resize the count never moves against the resize.
 int fitColumns(double newWidth, double oldWidth, int currentColumns, bool liveResize);
 
 } // namespace catalog
