@@ -23,6 +23,7 @@
 #include "model/CQVCoreDoc.h"
 #include "model/CQVDocument.h"
 #include "objects/CQVFileField.h"
+#include "objects/CQVPhotosTitleField.h"
 #include "objects/CQVText.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/kvc/BindingMarker.h"
@@ -556,6 +557,38 @@ TEST_F(ProductWindow, UpdateLinkedDataRefreshesFieldsOnTheBackAndOnMasterPages)
     EXPECT_EQ(alerts, QStringList{platform::localized(QStringLiteral("cc"),
                                                       QStringLiteral("Unable to update linked data."))});
     EXPECT_EQ(values(onMaster), (QStringList{"alpha", "beta"}));
+}
+
+TEST_F(ProductWindow, TitlesChosenInAPhotoLibrarySheetGoToTheSelectedTitleFields)
+{
+    QStringList asked;
+    int code = 0;
+    CCMainWindowController::setPhotoImportSheetOpener(
+        [&asked, &code](CCMainWindowController&, const QString& library,
+                        CCMainWindowController::PhotoImportEnd end) {
+            asked << library;
+            end(code, {QVariantMap{{QStringLiteral("Title"), QStringLiteral("Beach")},
+                                   {QStringLiteral("Image Path"), QStringLiteral("/p/1.jpg")}},
+                       QVariantMap{{QStringLiteral("Title"), QStringLiteral("Hill")},
+                                   {QStringLiteral("Image Path"), QStringLiteral("/p/2.jpg")}}});
+        });
+    CMainWindowController* window = newWindow();
+    ASSERT_TRUE(window);
+    auto* field = new CQVPhotosTitleField(&window->qvDocument()->getDefText());
+    window->qvDocument()->AddObject(field, 0, false, false, 0, nullptr);
+    select(window, {field});
+    const QVariant wrapper = window->selectedComponentsController()->selectedObjects().value(0);
+
+    // Cancelled: nothing changes.
+    window->performCommand("openPhotosImageNamesSelect:", nullptr);
+    EXPECT_EQ(KeyValueCoding::valueForKey(wrapper, QStringLiteral("photosTitleDataArray")).toStringList(),
+              QStringList());
+    code = 1;
+    window->performCommand("openPhotosImageNamesSelect:", nullptr);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("photos"), QStringLiteral("photos")}));
+    EXPECT_EQ(KeyValueCoding::valueForKey(wrapper, QStringLiteral("photosTitleDataArray")).toStringList(),
+              (QStringList{QStringLiteral("Beach"), QStringLiteral("Hill")}));
+    CCMainWindowController::setPhotoImportSheetOpener({});
 }
 
 } // namespace

@@ -621,10 +621,9 @@ public:
 
     // The photo-library import sheets ("photos", "iPhoto", "aperture"),
     // which the picture catalogs provide: the sheet of the library opens on
-    // the window and `end` gets its return code and the chosen images'
-    // dictionary ("Title" and "Image Path" lists). Without an opener the
-    // actions do nothing.
-    using PhotoImportEnd = std::function<void(int returnCode, const QVariantMap& images)>;
+    // the window and `end` gets its return code and the chosen images' records
+    // ("Image Path", "Title"). Without an opener the actions do nothing.
+    using PhotoImportEnd = std::function<void(int returnCode, const QVariantList& images)>;
     using PhotoImportSheetOpener =
         std::function<void(CCMainWindowController& window, const QString& library, PhotoImportEnd end)>;
     static void setPhotoImportSheetOpener(PhotoImportSheetOpener opener);
@@ -633,8 +632,8 @@ public:
     // selected pictures with merged images, from the library's sheet.
     void openImageNamesSelect(const QString& library);
     void openImagePathesSelect(const QString& library);
-    void imageNamesSelectDidEnd(const QString& library, int returnCode, const QVariantMap& images);
-    void imagePathesSelectDidEnd(int returnCode, const QVariantMap& images);
+    void imageNamesSelectDidEnd(const QString& library, int returnCode, const QVariantList& images);
+    void imagePathesSelectDidEnd(int returnCode, const QVariantList& images);
 
     // The layout sheet, which the product window opens; not applicable here.
     virtual QVariant openChangeLayoutDialog() const;

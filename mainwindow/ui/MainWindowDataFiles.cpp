@@ -500,7 +500,7 @@ void CCMainWindowController::openImageNamesSelect(const QString& library)
     if (!photoImportSheetOpener())
         return;
     QPointer<CCMainWindowController> self(this);
-    photoImportSheetOpener()(*this, library, [self, library](int code, const QVariantMap& images) {
+    photoImportSheetOpener()(*this, library, [self, library](int code, const QVariantList& images) {
         if (self)
             self->imageNamesSelectDidEnd(library, code, images);
     });
@@ -511,30 +511,34 @@ void CCMainWindowController::openImagePathesSelect(const QString& library)
     if (!photoImportSheetOpener())
         return;
     QPointer<CCMainWindowController> self(this);
-    photoImportSheetOpener()(*this, library, [self](int code, const QVariantMap& images) {
+    photoImportSheetOpener()(*this, library, [self](int code, const QVariantList& images) {
         if (self)
             self->imagePathesSelectDidEnd(code, images);
     });
 }
 
 void CCMainWindowController::imageNamesSelectDidEnd(const QString& library, int returnCode,
-                                                    const QVariantMap& images)
+                                                    const QVariantList& images)
 {
     if (returnCode == 0 || !m_arrContr)
         return;
     const QString key = library == QLatin1String("iPhoto")     ? QStringLiteral("iPhotoTitleDataArray")
                         : library == QLatin1String("aperture") ? QStringLiteral("apertureTitleDataArray")
                                                                : QStringLiteral("photosTitleDataArray");
-    const QStringList titles = images.value(QStringLiteral("Title")).toStringList();
+    QStringList titles;
+    for (const QVariant& record : images)
+        titles << record.toMap().value(QStringLiteral("Title")).toString();
     m_arrContr->setValueForKeyPath(QVariant(titles), QStringLiteral("selectedObjects.") + key);
     // The inspector shows the new titles at once.
     platform::NotificationCenter::defaultCenter().post(kQVSelectionOfObjectsChanged, notificationObject());
 }
 
-void CCMainWindowController::imagePathesSelectDidEnd(int returnCode, const QVariantMap& images)
+void CCMainWindowController::imagePathesSelectDidEnd(int returnCode, const QVariantList& images)
 {
     if (returnCode == 0 || !m_arrContr)
         return;
-    const QStringList paths = images.value(QStringLiteral("Image Path")).toStringList();
+    QStringList paths;
+    for (const QVariant& record : images)
+        paths << record.toMap().value(QStringLiteral("Image Path")).toString();
     m_arrContr->setValueForKeyPath(QVariant(paths), QStringLiteral("selectedObjects.imageMergedDataArray"));
 }

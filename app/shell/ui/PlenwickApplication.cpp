@@ -15,6 +15,7 @@
 #include "barcodes/CQVBarCode.h"
 #include "canvas/CardSurface.h"
 #include "catalogs/ui/CCCatalogClipartController.h"
+#include "catalogs/ui/CCPhotoImportSheet.h"
 #include "contacts/CAddressFormat.h"
 #include "contacts/PersonExtensions.h"
 #include "contacts/merge/ContactsMergePersonStore.h"
@@ -132,6 +133,30 @@ void installApplicationServices(CCDocumentController& documentController)
             QPointer<OpenFileDataPanel> guard(panel);
             return CCMainWindowController::DataFilePanel{
                 panel, [guard] { return guard ? guard->delegate()->options() : QVOpenFileDataOptions(); }};
+        });
+    // Photo titles and photos for per-card merge come from the photo
+    // libraries' import sheets: one sheet per library and window, kept.
+    CCMainWindowController::setPhotoImportSheetOpener(
+        [](CCMainWindowController& window, const QString& library,
+           CCMainWindowController::PhotoImportEnd end) {
+            CCPhotoImportSheet* sheet = nullptr;
+            for (auto* child : window.findChildren<CCPhotoImportSheet*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (child->property("plenwickLibrary").toString() == library)
+                    sheet = child;
+            }
+            if (!sheet) {
+                if (library == QLatin1String("iPhoto"))
+                    sheet = new CCiPhotoImportDialog(&window);
+                else if (library == QLatin1String("aperture"))
+                    sheet = new CCApertureImportDialog(&window);
+                else
+                    sheet = new CCPhotosImportDialog(&window);
+                sheet->setProperty("plenwickLibrary", library);
+            }
+            QPointer<CCPhotoImportSheet> guard(sheet);
+            sheet->beginSheetModalForWindow(&window, [guard, end](int code) {
+                end(code, code != 0 && guard ? guard->getImagesDictionary() : QVariantList());
+            });
         });
     // "Print for Several People": one sheet per window, kept for its life.
     CMainWindowController::setPrintForSeveralPeopleOpener([](CMainWindowController& window) {
