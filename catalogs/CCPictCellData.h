@@ -18,6 +18,9 @@ struct CCPictCellData
     // The thumbnail (or picture) the cell shows; empty while none is loaded.
     platform::Image image;
     QString toolTip;
+    // A file the thumbnail is read from in place of the one the reference
+    // names (the photo libraries keep their own thumbnails).
+    QString thumbnailPath;
     bool _isFullImageExist = true;
     int _imageWidthInPixels = 0;
     int _imageHeightInPixels = 0;

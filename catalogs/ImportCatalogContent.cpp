@@ -34,8 +34,7 @@ bool keyListHolds(const QVariantMap& album, const QString& key)
 
 ImportCatalogContent::ImportCatalogContent(std::shared_ptr<ImportLibrary> library)
     : m_library(std::move(library))
-{
-}
+{}
 
 void ImportCatalogContent::clearMatrix()
 {
@@ -133,7 +132,8 @@ QList<int> ImportCatalogContent::chosenCells(const QList<int>& selected) const
 QString ImportCatalogContent::imagePathOf(const CCiPhotoCellData& cell) const
 {
     if (kind() != ImportLibrary::Kind::Photos)
-        return cell._imageIndex.isEmpty() ? QString() : m_library->imagePathForKey(cell._imageIndex);
+        return cell._imageIndex.isEmpty() ? QString()
+                                          : m_library->imagePathForKey(cell._imageIndex);
     const QString path = cell._itemDictionary.value(ImagePath).toString();
     if (path.isEmpty())
         return QString();

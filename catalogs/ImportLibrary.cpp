@@ -86,10 +86,7 @@ public:
     Kind kind() const override { return Kind::Photos; }
     bool reloadData() override { return CCPhotos::sharedInstance().reloadData(); }
     QVariantList outlineRoots() const override { return CCPhotos::sharedInstance().rootAlbums(); }
-    qsizetype albumsCount() const override
-    {
-        return CCPhotos::sharedInstance().rootAlbumsCount();
-    }
+    qsizetype albumsCount() const override { return CCPhotos::sharedInstance().rootAlbumsCount(); }
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <atomic>
 #include <memory>
 
 class ImportLibrary
@@ -58,5 +59,6 @@ public:
     static std::shared_ptr<ImportLibrary> photos();
 
 private:
-    bool m_videoOnly = false;
+    // Set on the worker at the start of a load, read on the main thread.
+    std::atomic<bool> m_videoOnly{false};
 };

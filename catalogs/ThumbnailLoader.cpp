@@ -97,6 +97,12 @@ ThumbnailResult readThumbnail(const ThumbnailRequest& request)
 {
     ThumbnailResult result;
     const QString& reference = request.reference;
+    if (!request.thumbnailPath.isEmpty()) {
+        result = createThumbnailForImageAtPath(request.thumbnailPath);
+        result.scaledThumbnail = true;
+        result.name = kPrefixFile + request.thumbnailPath + kCustomThumbnail;
+        return result;
+    }
     const QString file = pathOfFileReference(reference);
     if (!file.isEmpty()) {
         if (!QFileInfo::exists(file)) {

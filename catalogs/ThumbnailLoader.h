@@ -34,6 +34,9 @@ struct ThumbnailRequest
     QString thumbnailFolder;
     // The picture area of the cell, in points.
     QSizeF area;
+    // A thumbnail file of its own, read in place of the reference's; its
+    // thumbnail is named "PREFIX_FILE" + path + "CustomThumnail".
+    QString thumbnailPath;
 };
 
 struct ThumbnailResult

@@ -73,8 +73,8 @@ QString transferFailure(CURLcode code, const char* detail)
     default:
         break;
     }
-    const QString text = detail && *detail ? QString::fromUtf8(detail)
-                                           : QString::fromUtf8(curl_easy_strerror(code));
+    const QString text =
+        detail && *detail ? QString::fromUtf8(detail) : QString::fromUtf8(curl_easy_strerror(code));
     return pw("The upload failed: %1").arg(text);
 }
 
@@ -143,7 +143,8 @@ int formparse(const char* field, curl_mime* form)
     // The command-line syntax would put a local file, or its content, into
     // the upload; the only file of an order is its card.
     if (*value == '@' || *value == '<') {
-        qWarning().noquote() << QStringLiteral("The form field \"%1\" names a file; it is not sent.")
+        qWarning().noquote() << QStringLiteral(
+                                    "The form field \"%1\" names a file; it is not sent.")
                                     .arg(QString::fromStdString(name));
         return 1;
     }
@@ -261,8 +262,8 @@ bool qvPostFileWithParams(const char* url, const char* filePath, char* replyBuff
     // A shop that answers with an error status did not take the order,
     // whatever its body says; redirects are not followed either.
     if (responseCode < 200 || responseCode > 299)
-        return fail(outcome, pw("The print shop refused the upload (HTTP status %1).")
-                                 .arg(responseCode));
+        return fail(outcome,
+                    pw("The print shop refused the upload (HTTP status %1).").arg(responseCode));
     return true;
 }
 
@@ -298,8 +299,7 @@ QStringList printshopUploadFields(const QString& cardName, const QString& cardTy
     const double a = std::abs(cardSize.width()) / 72.0;
     const double b = std::abs(cardSize.height()) / 72.0;
     return {QStringLiteral("cardname=") + CAEnvironment::urlEncode(cardName),
-            QStringLiteral("type=") + cardType,
-            QString::asprintf("width=%.2f", std::max(a, b)),
+            QStringLiteral("type=") + cardType, QString::asprintf("width=%.2f", std::max(a, b)),
             QString::asprintf("height=%.2f", std::min(a, b))};
 }
 
@@ -316,8 +316,7 @@ QString folder()
     }
     const QString path = QDir(temp).filePath(QStringLiteral("PWKTempFiles"));
     const QFileInfo info(path);
-    constexpr QFile::Permissions kPrivate =
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    constexpr QFile::Permissions kPrivate = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     if (!info.exists()) {
         if (!QDir().mkdir(path, kPrivate)) {
             qWarning().noquote() << "Can't get the temp directory!" << path;
@@ -335,8 +334,8 @@ QString folder()
 
 bool purge(const QString& folder, const QDateTime& now)
 {
-    const QFileInfoList files = QDir(folder).entryInfoList(
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& file : files) {
         // Creation times are often unknown here; a file is as old as its
         // last change.
@@ -381,8 +380,7 @@ QString writeUploadFile(const QByteArray& pdf, const QDateTime& now)
 
 CPrintshopUpload::CPrintshopUpload(Request request, QObject* parent)
     : QObject(parent), m_request(std::move(request))
-{
-}
+{}
 
 CPrintshopUpload::~CPrintshopUpload()
 {
@@ -405,7 +403,8 @@ bool CPrintshopUpload::uploadProgressed(double total, double sent)
     m_total.store(total);
     m_sent.store(sent);
     if (!m_progressPending.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { deliverProgress(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { deliverProgress(); }, Qt::QueuedConnection);
     return !m_cancelled.load();
 }
 

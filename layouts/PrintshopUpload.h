@@ -29,7 +29,8 @@
 //   upload->start();
 //
 // `finished` always comes exactly once, queued to the job's thread, also
-// after cancel(). Deleting a running job cancels it and waits for its worker.
+// after cancel(). Deleting a running job cancels it, waits for its worker
+// and reports nothing.
 // A caller with its own thread can call qvPostFileWithParams() directly with
 // a CUploadProgress of its own.
 

@@ -3,9 +3,8 @@
 // The libcurl side of the print-shop upload: the callbacks handed to
 // libcurl and the form-field parser. Callers use PrintshopUpload.h.
 
-#include <curl/curl.h>
-
 #include <cstddef>
+#include <curl/curl.h>
 
 class CUploadProgress;
 

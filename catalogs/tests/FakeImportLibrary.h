@@ -4,8 +4,8 @@
 // and images set up in memory, reloads counted, a reload that can be made to
 // wait for the runner's terminate flag.
 
-#include "foundation/FoundationEnvironment.h"
 #include "catalogs/ImportLibrary.h"
+#include "foundation/FoundationEnvironment.h"
 
 #include <QList>
 #include <QMap>
@@ -32,8 +32,8 @@ public:
         QVariantList keyList;
         for (const QString& k : keys)
             keyList << k;
-        list.append(QVariantMap{{"AlbumId", id}, {"AlbumName", name}, {"Album Type", type},
-                                {"KeyList", keyList}});
+        list.append(QVariantMap{
+            {"AlbumId", id}, {"AlbumName", name}, {"Album Type", type}, {"KeyList", keyList}});
         return list.last();
     }
 

@@ -38,7 +38,8 @@ QList<int> range(int count)
 }
 
 // Two albums: "Trip" (k1 … k3) and "Beach" (k3, k4): k3 lies in both.
-std::shared_ptr<FakeImportLibrary> tripAndBeach(ImportLibrary::Kind kind = ImportLibrary::Kind::iPhoto)
+std::shared_ptr<FakeImportLibrary>
+tripAndBeach(ImportLibrary::Kind kind = ImportLibrary::Kind::iPhoto)
 {
     auto library = std::make_shared<FakeImportLibrary>(kind);
     library->addImage("k1", "Sunset at the pier", "/p/1.jpg", "/t/1.jpg");
@@ -134,14 +135,18 @@ TEST(ImportRecords, PhotosTakesItsMediaRecordsDirectly)
     QFile::remove(link);
     ASSERT_TRUE(QFile::link(real, link));
 
-    const QVariantMap photo{{"ImagePath", link}, {"ThumbPath", "/t/a.jpg"},
-                            {"Caption", "Harbour"}, {"MediaType", "Photo"}, {"AlbumName", "Port"}};
-    const QVariantMap movie{{"ImagePath", "/m/b.mov"}, {"ThumbPath", "/t/b.jpg"},
-                            {"MediaType", "Movie"}};
+    const QVariantMap photo{{"ImagePath", link},
+                            {"ThumbPath", "/t/a.jpg"},
+                            {"Caption", "Harbour"},
+                            {"MediaType", "Photo"},
+                            {"AlbumName", "Port"}};
+    const QVariantMap movie{
+        {"ImagePath", "/m/b.mov"}, {"ThumbPath", "/t/b.jpg"}, {"MediaType", "Movie"}};
     const QVariantMap noThumb{{"ImagePath", "/p/c.jpg"}, {"Caption", "harbour light"}};
     const QVariantMap noPath{{"ThumbPath", "/t/d.jpg"}, {"Caption", "Lost"}};
     const QVariantList albums{
-        QVariantMap{{"AlbumName", "Port"}, {"KeyList", QVariantList{photo, movie, noThumb, noPath}}},
+        QVariantMap{{"AlbumName", "Port"},
+                    {"KeyList", QVariantList{photo, movie, noThumb, noPath}}},
         QVariant(), // a missing album record is skipped
     };
     ImportCatalogContent content(std::make_shared<FakeImportLibrary>(ImportLibrary::Kind::Photos));
@@ -156,9 +161,9 @@ TEST(ImportRecords, PhotosTakesItsMediaRecordsDirectly)
     EXPECT_EQ(records[1].toMap(), (QVariantMap{{"Image Path", "QT_MOVIE_FILE/m/b.mov"}}))
         << "a movie is marked and a record without caption has no title";
     EXPECT_EQ(records[2].toMap().value("Title"), QStringLiteral("harbour light"));
-    EXPECT_EQ(content.getImageNames({0, 1}),
-              (QVariantList{QVariantMap{{"Album Name", "Port"}, {"Title", "Harbour"}},
-                            QVariantMap()}));
+    EXPECT_EQ(
+        content.getImageNames({0, 1}),
+        (QVariantList{QVariantMap{{"Album Name", "Port"}, {"Title", "Harbour"}}, QVariantMap()}));
     EXPECT_EQ(content.selectedImageKeys({0}), QVariantList{photo});
 
     content.changeAlbums(albums, QStringLiteral("HARB"), false);
@@ -178,17 +183,15 @@ TEST(ImportRecords, AlbumOfASelectedImage)
     library->addAlbum(4, "Later", {"b"}, "Regular");
     ImportCatalogContent content(library);
     const QVariantList list = library->albums();
-    const QVariantMap folder{{"Album Type", "Folder"},
-                             {"Folders", QVariantList{list[1], list[2]}}};
+    const QVariantMap folder{{"Album Type", "Folder"}, {"Folders", QVariantList{list[1], list[2]}}};
     EXPECT_EQ(content.albumIndexOfSelectedImage("b", folder), 2);
     EXPECT_EQ(content.albumIndexOfSelectedImage("a", list[1].toMap()), 1);
     EXPECT_EQ(content.albumIndexOfSelectedImage("b", list[1].toMap()), -1);
     EXPECT_EQ(content.albumIndexOfSelectedImage("b", QVariantMap{{"AlbumId", -1}}), 3);
 }
 
-void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& position,
-               Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& position, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QMouseEvent event(type, position, widget->mapToGlobal(position), button, buttons, modifiers);
     QApplication::sendEvent(widget, &event);
@@ -223,7 +226,10 @@ struct ImportGrid : ::testing::Test
     }
     void TearDown() override { platform::ImageRegistry::releaseRetained(); }
 
-    QPointF centre(int index) const { return grid.contentToViewport(grid.cellFrame(index).center()); }
+    QPointF centre(int index) const
+    {
+        return grid.contentToViewport(grid.cellFrame(index).center());
+    }
     void click(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         sendMouse(grid.viewport(), QEvent::MouseButtonPress, centre(index), Qt::LeftButton,
@@ -255,12 +261,10 @@ TEST_F(ImportGrid, ADragSelectsTheRectangleOfCellsAndColumnsFitLate)
 {
     setWidthWithRest(60); // a third of a fourth column fits
     ASSERT_EQ(grid.columnCount(), 4);
-    sendMouse(grid.viewport(), QEvent::MouseButtonPress, centre(0), Qt::LeftButton,
-              Qt::LeftButton);
+    sendMouse(grid.viewport(), QEvent::MouseButtonPress, centre(0), Qt::LeftButton, Qt::LeftButton);
     for (const QPointF& p : {centre(1), centre(5), centre(1 * 4 + 2)})
         sendMouse(grid.viewport(), QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
-    sendMouse(grid.viewport(), QEvent::MouseButtonRelease, centre(6), Qt::LeftButton,
-              Qt::NoButton);
+    sendMouse(grid.viewport(), QEvent::MouseButtonRelease, centre(6), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(grid.selectedIndexes(), (QList<int>{0, 1, 2, 4, 5, 6}))
         << "the 2 × 3 rectangle, not the run 0 … 6";
     EXPECT_EQ(paths(grid.getImagesDictionary()).size(), 6);

@@ -30,9 +30,9 @@
 
 namespace {
 
+using platform::UserDefaults;
 using plenwick::test::FakeImportLibrary;
 using plenwick::test::tempPath;
-using platform::UserDefaults;
 using Kind = ImportLibrary::Kind;
 
 CCLaunchScriptController* runner()
@@ -86,8 +86,7 @@ protected:
         UserDefaults::standardUserDefaults().setFilePath(QString());
     }
 
-    template <class Sheet>
-    std::unique_ptr<Sheet> open(std::shared_ptr<ImportLibrary> library)
+    template <class Sheet> std::unique_ptr<Sheet> open(std::shared_ptr<ImportLibrary> library)
     {
         auto sheet = std::make_unique<Sheet>(nullptr, std::move(library));
         show(sheet.get());
@@ -102,21 +101,20 @@ protected:
     }
     static QString selectedName(CCPhotoImportSheet* sheet)
     {
-        const QModelIndexList rows =
-            sheet->albumOutlineView()->selectionModel()->selectedRows();
+        const QModelIndexList rows = sheet->albumOutlineView()->selectionModel()->selectedRows();
         return rows.size() == 1 ? rows.first().data().toString() : QString();
     }
     static void selectNamed(CCPhotoImportSheet* sheet, const QString& name)
     {
         QTreeView* view = sheet->albumOutlineView();
-        const QModelIndexList found = sheet->albumModel()->match(
-            sheet->albumModel()->index(0, 0), Qt::DisplayRole, name, 1,
-            Qt::MatchExactly | Qt::MatchRecursive);
+        const QModelIndexList found =
+            sheet->albumModel()->match(sheet->albumModel()->index(0, 0), Qt::DisplayRole, name, 1,
+                                       Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
         for (QModelIndex p = found.first().parent(); p.isValid(); p = p.parent())
             view->expand(p);
-        view->selectionModel()->setCurrentIndex(
-            found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->selectionModel()->setCurrentIndex(found.first(), QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
     }
 
     QWidget window;
@@ -213,13 +211,15 @@ TEST_F(ImportSheet, PhotosRestoresItsAlbumByTheParentsId)
 {
     auto library = std::make_shared<FakeImportLibrary>(Kind::Photos);
     auto group = [](const char* id, const char* name, const QVariantList& folders = {}) {
-        return QVariantMap{{"AlbumId", id}, {"AlbumName", name}, {"Folders", folders},
-                           {"KeyList", QVariantList{QVariantMap{{"ImagePath", "/p/x.jpg"},
-                                                                {"Caption", name}}}}};
+        return QVariantMap{
+            {"AlbumId", id},
+            {"AlbumName", name},
+            {"Folders", folders},
+            {"KeyList", QVariantList{QVariantMap{{"ImagePath", "/p/x.jpg"}, {"Caption", name}}}}};
     };
-    library->tree = {group("Trips", "Trips",
-                           {group("Trips/2020", "2020"), group("Trips/2021", "2021")}),
-                     group("Family", "Family")};
+    library->tree = {
+        group("Trips", "Trips", {group("Trips/2020", "2020"), group("Trips/2021", "2021")}),
+        group("Family", "Family")};
     library->useTree = true;
     auto sheet = open<CCPhotosImportDialog>(library);
     EXPECT_EQ(selectedName(sheet.get()), QStringLiteral("Trips"));
@@ -282,8 +282,10 @@ TEST_F(ImportSheet, CancelSavesTheGeometryClosingTheWindowDoesNot)
     EXPECT_EQ(restored->size(), QSize(1000, 640));
 
     // A left pane below its least width is widened, the right one narrowed as much.
-    defaults.setObject(QVariantMap{{"split_left_part", 20.0}, {"split_right_part", 700.0},
-                                   {"width_window", 760.0}, {"height_window", 500.0}},
+    defaults.setObject(QVariantMap{{"split_left_part", 20.0},
+                                   {"split_right_part", 700.0},
+                                   {"width_window", 760.0},
+                                   {"height_window", 500.0}},
                        "iPhotoImportDialogPosition");
     auto narrow = open<CCiPhotoImportDialog>(library);
     EXPECT_EQ(narrow->size(), QSize(760, 500));
@@ -292,8 +294,10 @@ TEST_F(ImportSheet, CancelSavesTheGeometryClosingTheWindowDoesNot)
     narrow->close();
 
     // A position of the wrong shape keeps the default geometry.
-    defaults.setObject(QVariantMap{{"split_left_part", "wide"}, {"split_right_part", 700.0},
-                                   {"width_window", 1200.0}, {"height_window", 900.0}},
+    defaults.setObject(QVariantMap{{"split_left_part", "wide"},
+                                   {"split_right_part", 700.0},
+                                   {"width_window", 1200.0},
+                                   {"height_window", 900.0}},
                        "iPhotoImportDialogPosition");
     EXPECT_EQ(std::make_unique<CCiPhotoImportDialog>(nullptr, library)->size(), defaultSize);
     defaults.setObject(QVariantList{1, 2}, "iPhotoImportDialogPosition");
@@ -341,6 +345,18 @@ TEST_F(ImportSheet, ABusyRunnerIsShownAndUpdateLoadsLater)
     EXPECT_EQ(sheet->albumModel()->rowCount(), 3);
     EXPECT_TRUE(sheet->chooseButton()->isEnabled());
     sheet->cancelButton()->click();
+}
+
+TEST_F(ImportSheet, ASheetGoingAwayDuringALoadStopsItAndWaitsForTheWorker)
+{
+    auto library = nestedLibrary(Kind::Photos);
+    library->waitForCancel = true;
+    auto sheet = std::make_unique<CCPhotosImportDialog>(nullptr, library);
+    sheet->beginSheetModalForWindow(&window, [](int) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->reloads == 1; }, 5000));
+    sheet.reset(); // returns once the read has stopped
+    ASSERT_TRUE(QTest::qWaitFor([] { return !runner()->isProgressLaunching(); }, 5000));
+    QCoreApplication::processEvents();
 }
 
 TEST_F(ImportSheet, SelectAllInTheOutlineSelectsPhotosAndMoreThanTenThousandAreAnnounced)
@@ -405,8 +421,8 @@ TEST_F(ImportSheet, ShowsThumbnailsCaptionsAndTheSelectionFrame)
         const QPointF centre = grid->contentToViewport(picture.center()) + origin;
         EXPECT_EQ(image.pixelColor((centre * ratio).toPoint()), colours[i]) << i;
         if (i == 1) {
-            const QPointF ring = grid->contentToViewport(
-                                     QPointF(picture.center().x(), picture.top() - 3)) + origin;
+            const QPointF ring =
+                grid->contentToViewport(QPointF(picture.center().x(), picture.top() - 3)) + origin;
             EXPECT_EQ(image.pixelColor((ring * ratio).toPoint()), QColor(245, 204, 67));
         }
     }

@@ -5,6 +5,7 @@
 #include "catalogs/ui/CCiPhotoCatalogForDialog.h"
 #include "catalogs/ui/ImportAlbumOutlineModel.h"
 #include "drawing/ApplicationImages.h"
+#include "foundation/FoundationEnvironment.h"
 #include "foundation/LocalizedStringHook.h"
 #include "foundation/ui/CCHelpButton.h"
 #include "foundation/ui/CCLaunchScriptController.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -262,7 +264,15 @@ CCPhotoImportSheet::CCPhotoImportSheet(std::shared_ptr<ImportLibrary> library, Q
     restoreDialogPosition();
 }
 
-CCPhotoImportSheet::~CCPhotoImportSheet() = default;
+CCPhotoImportSheet::~CCPhotoImportSheet()
+{
+    if (m_workerRunning) {
+        // The Photos read stops early; the others run to their end.
+        FoundationEnvironment::shared().setTerminateScriptExecutionFlag(true);
+        while (m_workerRunning)
+            QThread::msleep(2);
+    }
+}
 
 // --- Icons and names -----------------------------------------------------------
 
@@ -275,11 +285,16 @@ void CCPhotoImportSheet::loadIcons()
                  QStringLiteral("roll"),    QStringLiteral("album"),  QStringLiteral("folder")};
         break;
     case ImportLibrary::Kind::Aperture:
-        names = {QStringLiteral("aperture_library"),      QStringLiteral("aperture_album"),
-                 QStringLiteral("roll"),                  QStringLiteral("aperture_folder"),
-                 QStringLiteral("aperture_albums"),       QStringLiteral("aperture_webgallery"),
-                 QStringLiteral("aperture_project"),      QStringLiteral("aperture_project_folder"),
-                 QStringLiteral("aperture_light_table"),  QStringLiteral("aperture_book"),
+        names = {QStringLiteral("aperture_library"),
+                 QStringLiteral("aperture_album"),
+                 QStringLiteral("roll"),
+                 QStringLiteral("aperture_folder"),
+                 QStringLiteral("aperture_albums"),
+                 QStringLiteral("aperture_webgallery"),
+                 QStringLiteral("aperture_project"),
+                 QStringLiteral("aperture_project_folder"),
+                 QStringLiteral("aperture_light_table"),
+                 QStringLiteral("aperture_book"),
                  QStringLiteral("aperture_library_album")};
         break;
     case ImportLibrary::Kind::Photos:
@@ -291,8 +306,8 @@ void CCPhotoImportSheet::loadIcons()
             // Named as the library's own icon files are.
             const bool tiff = name.startsWith(u"aperture_");
             qWarning().noquote() << QStringLiteral("%1.%2 not found")
-                                        .arg(name, tiff ? QStringLiteral("tiff")
-                                                        : QStringLiteral("tif"));
+                                        .arg(name,
+                                             tiff ? QStringLiteral("tiff") : QStringLiteral("tif"));
             continue;
         }
         m_icons.insert(name, QIcon(QPixmap::fromImage(pixels)));
@@ -358,8 +373,7 @@ QString CCPhotoImportSheet::nameFor(const QVariantMap& item) const
 
 // --- Showing and loading -------------------------------------------------------
 
-void CCPhotoImportSheet::beginSheetModalForWindow(QWidget* window,
-                                                  std::function<void(int)> didEnd)
+void CCPhotoImportSheet::beginSheetModalForWindow(QWidget* window, std::function<void(int)> didEnd)
 {
     m_ending = false;
     platform::Sheet::open(window, this, std::move(didEnd));
@@ -386,11 +400,19 @@ void CCPhotoImportSheet::loadLibrary()
         return;
     }
     _pictCatalog->setMessage(QString());
+    m_workerRunning = true;
     runner->launchScriptForSelector("loadData", this, this, QVariant());
+    if (!runner->isProgressLaunching())
+        m_workerRunning = false;
 }
 
 void CCPhotoImportSheet::loadData()
 {
+    struct Done
+    {
+        std::atomic<bool>& flag;
+        ~Done() { flag = false; }
+    } done{m_workerRunning};
     _bLaunched = true;
     m_library->setShowVideoOnly(_isShowVideoOnly);
     _bImported = m_library->reloadData();
@@ -446,8 +468,8 @@ void CCPhotoImportSheet::fillAlbumOutlineView()
         }
         const QModelIndex target = _albumOutlineView->indexOfRow(row);
         if (target.isValid()) {
-            selection->select(target, QItemSelectionModel::ClearAndSelect |
-                                          QItemSelectionModel::Rows);
+            selection->select(target,
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             selection->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
             _albumOutlineView->scrollTo(target);
             _pictCatalog->deselectAll();
@@ -462,8 +484,7 @@ void CCPhotoImportSheet::fillAlbumOutlineView()
 
 void CCPhotoImportSheet::updateChooseButton()
 {
-    _btnImport->setEnabled(!_isUpdating && m_library->albumsCount() > 0 &&
-                           m_model->rowCount() > 0);
+    _btnImport->setEnabled(!_isUpdating && m_library->albumsCount() > 0 && m_model->rowCount() > 0);
 }
 
 void CCPhotoImportSheet::updateFilteredAll()
@@ -672,9 +693,9 @@ void CCPhotoImportSheet::btnImport()
         endSheet(1);
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Information, windowTitle(),
-                                cc("Only the first 10000 photos are taken."), QMessageBox::Ok,
-                                this);
+    auto* box =
+        new QMessageBox(QMessageBox::Information, windowTitle(),
+                        cc("Only the first 10000 photos are taken."), QMessageBox::Ok, this);
     box->setInformativeText(cc("More photos than that were chosen; the rest are left out."));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("tooManyPhotosAlert"));

@@ -149,6 +149,9 @@ private:
     bool _isUpdatingTreeView = false;
     std::atomic<bool> _isShowVideoOnly{false};
     bool m_ending = false;
+    // From the start of a load until its worker part has returned: the sheet
+    // does not go away under the worker.
+    std::atomic<bool> m_workerRunning{false};
 
     // Icons by the names of the application's images.
     QHash<QString, QIcon> m_icons;
@@ -162,8 +165,7 @@ public:
     explicit CCiPhotoImportDialog(QWidget* parent = nullptr,
                                   std::shared_ptr<ImportLibrary> library = ImportLibrary::iPhoto())
         : CCPhotoImportSheet(std::move(library), parent)
-    {
-    }
+    {}
     void loadDataFromiPhoto() { loadLibrary(); }
 };
 
@@ -176,8 +178,7 @@ public:
         QWidget* parent = nullptr,
         std::shared_ptr<ImportLibrary> library = ImportLibrary::aperture())
         : CCPhotoImportSheet(std::move(library), parent)
-    {
-    }
+    {}
     void loadDataFromAperture() { loadLibrary(); }
 };
 
@@ -189,7 +190,6 @@ public:
     explicit CCPhotosImportDialog(QWidget* parent = nullptr,
                                   std::shared_ptr<ImportLibrary> library = ImportLibrary::photos())
         : CCPhotoImportSheet(std::move(library), parent)
-    {
-    }
+    {}
     void loadDataFromPhotos() { loadLibrary(); }
 };

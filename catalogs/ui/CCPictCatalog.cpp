@@ -240,6 +240,16 @@ void CCPictCatalog::setCells(std::vector<CCPictCellData> cells, int count)
     update();
 }
 
+void CCPictCatalog::loadCells(std::vector<CCPictCellData> cells)
+{
+    ++m_generation;
+    for (CCPictCellData& cell : cells)
+        cell.generation = m_generation;
+    _toolTipFormat = 0;
+    const int count = int(cells.size());
+    setCells(std::move(cells), count);
+}
+
 void CCPictCatalog::changeBySearch(const QVariantList& records, const QString& folder)
 {
     ++m_generation;
@@ -330,12 +340,14 @@ void CCPictCatalog::startLoaderIfNeeded(int index, const QRectF& frame)
     // Found by name: no loader.
     const QString& reference = cell._imageRef;
     Image named;
-    if (_bRefLoad) {
+    if (!cell.thumbnailPath.isEmpty()) {
+        named = ImageRegistry::imageNamed(kPrefixFile + cell.thumbnailPath + kCustomThumbnail);
+    } else if (_bRefLoad) {
         named = ImageRegistry::imageNamed(reference + kCustomThumbnail);
         if (named.isNull())
             named = ImageRegistry::imageNamed(reference);
     }
-    if (named.isNull())
+    if (named.isNull() && cell.thumbnailPath.isEmpty())
         named = ImageRegistry::imageNamed(kFullSize + reference);
     if (!named.isNull() && named.isValid()) {
         cell.image = named;
@@ -350,6 +362,7 @@ void CCPictCatalog::startLoaderIfNeeded(int index, const QRectF& frame)
     request.clipArtFolder = CCEnvironment::clipArtPath();
     request.thumbnailFolder = CCEnvironment::thumbClipArtPath();
     request.area = pictureAreaOfFrame(frame).size();
+    request.thumbnailPath = cell.thumbnailPath;
     const quint64 generation = cell.generation;
     if (m_loaders.tryStart(request, [this, index, generation, reference](
                                         const catalog::ThumbnailResult& result) {
@@ -522,6 +535,14 @@ bool CCPictCatalog::event(QEvent* event)
 
 // ---- Click and drag -----------------------------------------------------------------
 
+void CCPictCatalog::setActionProperties(int index, const Image& full, const QString& name)
+{
+    // What the window reads from its sender.
+    setProperty("catalogImage", QVariant::fromValue(full));
+    setProperty("catalogImageName", name);
+    setProperty("catalogImageRef", m_cells[size_t(index)]._imageRef);
+}
+
 Image CCPictCatalog::fullImageOfCell(int index, QString* name)
 {
     CCPictCellData& cell = m_cells[size_t(index)];
@@ -659,10 +680,7 @@ void CCPictCatalog::mouseReleaseEvent(QMouseEvent* event)
     m_selected = index;
     update();
     const QString reference = m_cells[size_t(index)]._imageRef;
-    // What the window reads from its sender.
-    setProperty("catalogImage", QVariant::fromValue(full));
-    setProperty("catalogImageName", name);
-    setProperty("catalogImageRef", reference);
+    setActionProperties(index, full, name);
     emit actionSent(m_action, reference);
     if (!m_action.isEmpty())
         platform::ActionRouter::shared()->perform(m_action, this);

@@ -87,13 +87,22 @@ public:
 
     // The drag a cell would start now (tests look at the data); null when the
     // cell cannot be dragged.
-    std::unique_ptr<QMimeData> dragDataForCell(int index, QImage* dragImage = nullptr);
+    virtual std::unique_ptr<QMimeData> dragDataForCell(int index, QImage* dragImage = nullptr);
 
 signals:
     // The action was sent for the cell's reference.
     void actionSent(const QByteArray& command, const QString& imageRef);
 
 protected:
+    // Shows the cells as they are, in order (a new fill: thumbnails of an
+    // earlier one are dropped).
+    void loadCells(std::vector<CCPictCellData> cells);
+    // The full picture behind a cell (step two of a click or drag); empty
+    // when the cell has none. `name` receives the name it goes by.
+    virtual platform::Image fullImageOfCell(int index, QString* name);
+    // Sets what the receiver of the action reads from the catalog.
+    virtual void setActionProperties(int index, const platform::Image& full, const QString& name);
+
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -108,9 +117,6 @@ private:
     void deliver(int index, quint64 generation, const QString& reference,
                  const catalog::ThumbnailResult& result);
     void buildToolTip(CCPictCellData& cell) const;
-    // The full picture behind a cell (step two of a click or drag); empty
-    // when the cell has none. `name` receives the name it goes by.
-    platform::Image fullImageOfCell(int index, QString* name);
     bool isKnobDragged() const;
     int indexAt(const QPointF& point) const;
 

@@ -57,5 +57,6 @@ QSize CCTextImageCell::sizeHint(const QStyleOptionViewItem& option, const QModel
     const QString title = index.data(Qt::DisplayRole).toString();
     const QFontMetrics metrics(titleFont());
     const int height = std::max(20, metrics.height() + 4);
-    return QSize(metrics.horizontalAdvance(title) + 16 + 15, std::max(height, option.decorationSize.height() + 4));
+    return QSize(metrics.horizontalAdvance(title) + 16 + 15,
+                 std::max(height, option.decorationSize.height() + 4));
 }

@@ -71,8 +71,7 @@ public:
     explicit CCApertureCatalogForDialog(std::shared_ptr<ImportLibrary> library,
                                         QWidget* parent = nullptr)
         : CCiPhotoCatalogForDialog(std::move(library), parent)
-    {
-    }
+    {}
     void changeAlbum(const QList<qsizetype>& albumIndexes, const QString& filter)
     {
         CCiPhotoCatalogForDialog::changeAlbum(albumIndexes, filter);
@@ -87,8 +86,7 @@ public:
     explicit CCPhotosCatalogForDialog(std::shared_ptr<ImportLibrary> library,
                                       QWidget* parent = nullptr)
         : CCiPhotoCatalogForDialog(std::move(library), parent)
-    {
-    }
+    {}
     // The media records of the albums (null entries skipped), movies only in
     // videos-only mode, after the filter.
     void changeAlbums(const QVariantList& albums, const QString& filter, bool showVideoOnly);

@@ -69,7 +69,8 @@ bool CCiPhotoCell::loadImage(CCiPhotoCellData& cell, const QRectF& d, qreal devi
         const QImage pixels = reader.read();
         if (pixels.isNull())
             return false;
-        named = Image::fromBitmap(pixels, QSizeF(pixels.size()) / std::max<qreal>(1, devicePixelRatio));
+        named =
+            Image::fromBitmap(pixels, QSizeF(pixels.size()) / std::max<qreal>(1, devicePixelRatio));
         if (!named.setName(cell._imageRef)) {
             // Another grid registered it meanwhile: share that one.
             const Image existing = ImageRegistry::imageNamed(cell._imageRef);
@@ -84,8 +85,7 @@ bool CCiPhotoCell::loadImage(CCiPhotoCellData& cell, const QRectF& d, qreal devi
 }
 
 void CCiPhotoCell::drawInteriorWithFrame(QPainter& painter, CCiPhotoCellData& cell,
-                                         const QRectF& frame, bool selected,
-                                         qreal devicePixelRatio)
+                                         const QRectF& frame, bool selected, qreal devicePixelRatio)
 {
     const QRectF d = frame;
     if (!loadImage(cell, d, devicePixelRatio))
@@ -116,9 +116,8 @@ void CCiPhotoCell::drawInteriorWithFrame(QPainter& painter, CCiPhotoCellData& ce
         const QFontMetricsF metrics(font);
         const double natural = metrics.horizontalAdvance(cell._imageName);
         const double top = picture.bottom() + 5;
-        const double left = natural >= box.width()
-                                ? box.left() + 3
-                                : frame.left() + (frame.width() - natural) / 2;
+        const double left =
+            natural >= box.width() ? box.left() + 3 : frame.left() + (frame.width() - natural) / 2;
         const double width = box.width() - (left - box.left());
         painter.save();
         painter.setFont(font);

@@ -12,7 +12,6 @@ struct ImportAlbumOutlineModel::Node
     std::vector<std::unique_ptr<Node>> children;
 };
 
-
 ImportAlbumOutlineModel::ImportAlbumOutlineModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 ImportAlbumOutlineModel::~ImportAlbumOutlineModel() = default;

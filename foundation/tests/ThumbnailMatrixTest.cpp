@@ -1,8 +1,9 @@
 // The shared thumbnail grid: column fitting, hit testing against what is
 // drawn, the selection modes, empty cells and the rubber band.
 
-#include "foundation/ColumnFitting.h"
 #include "foundation/ui/ThumbnailMatrix.h"
+
+#include "foundation/ColumnFitting.h"
 
 #include <QApplication>
 #include <QImage>
@@ -25,15 +26,15 @@ TEST(FitColumns, GrowsAndShrinksLateAndNeverAgainstALiveResize)
     };
     const double third = 1.0 / 3, twoThirds = 2.0 / 3;
     const Case cases[] = {
-        {600, 525, 175, third, twoThirds, true, 3, 4}, // rest 75 is above a third of 175
-        {560, 600, 175, third, twoThirds, true, 4, 3}, // rest 35 is below two thirds
-        {580, 525, 175, third, twoThirds, true, 3, 3}, // rest 55 is not above 58.3
-        {650, 700, 175, third, twoThirds, true, 4, 4}, // two thirds of the fourth still fit
-        {100, 0, 175, third, twoThirds, false, 0, 1},  // below one pitch: one column
-        {100, 600, 175, third, twoThirds, true, 4, 1}, // also while narrowing
-        {-20, 0, 175, third, twoThirds, false, 0, 1},  // no width at all
-        {530, 525, 175, third, twoThirds, true, 4, 4}, // widening never drops a column
-        {690, 700, 175, third, twoThirds, true, 3, 3}, // narrowing never adds one (fit: 4)
+        {600, 525, 175, third, twoThirds, true, 3, 4},  // rest 75 is above a third of 175
+        {560, 600, 175, third, twoThirds, true, 4, 3},  // rest 35 is below two thirds
+        {580, 525, 175, third, twoThirds, true, 3, 3},  // rest 55 is not above 58.3
+        {650, 700, 175, third, twoThirds, true, 4, 4},  // two thirds of the fourth still fit
+        {100, 0, 175, third, twoThirds, false, 0, 1},   // below one pitch: one column
+        {100, 600, 175, third, twoThirds, true, 4, 1},  // also while narrowing
+        {-20, 0, 175, third, twoThirds, false, 0, 1},   // no width at all
+        {530, 525, 175, third, twoThirds, true, 4, 4},  // widening never drops a column
+        {690, 700, 175, third, twoThirds, true, 3, 3},  // narrowing never adds one (fit: 4)
         {690, 700, 175, third, twoThirds, false, 3, 4}, // not live: the fit holds
         {600, 600, 175, third, twoThirds, true, 4, 4},  // same width: the count stays
         {(3 * 166 + 56), 0, 166, third, twoThirds, false, 0, 4}, // import grid pitch
@@ -44,9 +45,8 @@ TEST(FitColumns, GrowsAndShrinksLateAndNeverAgainstALiveResize)
             << c.newWidth << " from " << c.oldWidth << " with " << c.current;
 }
 
-void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& position,
-               Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& position, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QMouseEvent event(type, position, widget->mapToGlobal(position), button, buttons, modifiers);
     QApplication::sendEvent(widget, &event);
@@ -109,13 +109,13 @@ TEST_F(Grid, HitTestingFollowsTheOffsetAndLeavesSpacingAndMarginsOut)
     const Probe probes[] = {
         {{32, 16}, 0},
         {{32 + 149.5, 16 + 167.5}, 0},
-        {{32 + 150.5, 20}, -1},        // the spacing after column 0
-        {{31.5, 20}, -1},              // the left offset
-        {{40, 15}, -1},                // the top offset
-        {{40, 16 + 168 + 4}, -1},      // the spacing after row 0
+        {{32 + 150.5, 20}, -1},                    // the spacing after column 0
+        {{31.5, 20}, -1},                          // the left offset
+        {{40, 15}, -1},                            // the top offset
+        {{40, 16 + 168 + 4}, -1},                  // the spacing after row 0
         {{32 + 2 * 166 + 1, 16 + 2 * 176 + 1}, 8}, // an empty cell is still a cell
-        {{40, 16 + 3 * 176 + 1}, -1},  // beyond the rows
-        {{32 + 3 * 166 + 1, 20}, -1},  // beyond the columns
+        {{40, 16 + 3 * 176 + 1}, -1},              // beyond the rows
+        {{32 + 3 * 166 + 1, 20}, -1},              // beyond the columns
     };
     for (const Probe& p : probes)
         EXPECT_EQ(matrix.indexAt(p.point), p.index) << p.point.x() << ", " << p.point.y();

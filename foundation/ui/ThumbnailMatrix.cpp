@@ -63,7 +63,8 @@ void ThumbnailMatrix::setBackgroundColor(const QColor& color)
 
 QPointF ThumbnailMatrix::pitch() const
 {
-    return QPointF(m_cellSize.width() + m_spacing.width(), m_cellSize.height() + m_spacing.height());
+    return QPointF(m_cellSize.width() + m_spacing.width(),
+                   m_cellSize.height() + m_spacing.height());
 }
 
 int ThumbnailMatrix::rowCount() const
@@ -227,8 +228,8 @@ void ThumbnailMatrix::fitColumnsToWidth()
     if (m_fitPitch <= 0)
         return;
     const double width = viewport()->width() - m_reservedWidth;
-    relayout(fitColumns(width, width, m_fitPitch, m_growFraction, m_shrinkFraction, false,
-                        m_columns));
+    relayout(
+        fitColumns(width, width, m_fitPitch, m_growFraction, m_shrinkFraction, false, m_columns));
     m_lastViewportWidth = viewport()->width();
 }
 
@@ -389,14 +390,13 @@ void ThumbnailMatrix::paintEvent(QPaintEvent* event)
     const QRectF visible = QRectF(event->rect()).translated(offset);
     const QPointF step = pitch();
     const int rows = rowCount();
-    const int firstRow =
-        std::max(0, int(std::floor((visible.top() - m_margins.top()) / step.y())));
+    const int firstRow = std::max(0, int(std::floor((visible.top() - m_margins.top()) / step.y())));
     const int lastRow =
         std::min(rows - 1, int(std::floor((visible.bottom() - m_margins.top()) / step.y())));
     const int firstColumn =
         std::max(0, int(std::floor((visible.left() - m_margins.left()) / step.x())));
-    const int lastColumn = std::min(
-        m_columns - 1, int(std::floor((visible.right() - m_margins.left()) / step.x())));
+    const int lastColumn =
+        std::min(m_columns - 1, int(std::floor((visible.right() - m_margins.left()) / step.x())));
     for (int r = firstRow; r <= lastRow; ++r) {
         for (int c = firstColumn; c <= lastColumn; ++c) {
             const int index = r * m_columns + c;

@@ -12,12 +12,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QMouseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>

@@ -3,8 +3,9 @@
 // trust), what a field may put into the form, which replies open a page,
 // and the private upload files.
 
-#include "app/environment/CCEnvironment.h"
 #include "layouts/PrintshopUpload.h"
+
+#include "app/environment/CCEnvironment.h"
 #include "layouts/PrintshopUploadCurl.h"
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/MultipartForm.h"
@@ -62,7 +63,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.isListening());
-        setPrintshopUploadCAFileForTesting(QFile::encodeName(LoopbackHttpsServer::certificateFile()));
+        setPrintshopUploadCAFileForTesting(
+            QFile::encodeName(LoopbackHttpsServer::certificateFile()));
     }
     void TearDown() override
     {
@@ -358,16 +360,9 @@ TEST_F(PrintshopUploadTest, FieldsArePlainValuesAndNeverFiles)
         const char* field;
         int result;
     } cases[] = {
-        {"a=b", 0},
-        {"empty=", 0},
-        {"sum=1=1", 0},
-        {"noequals", 1},
-        {"=nameless", 1},
-        {at.constData(), 1},
-        {from.constData(), 1},
-        {"x=@/etc/passwd", 1},
-        {"x=<file", 1},
-        {nullptr, 1},
+        {"a=b", 0},       {"empty=", 0},       {"sum=1=1", 0},        {"noequals", 1},
+        {"=nameless", 1}, {at.constData(), 1}, {from.constData(), 1}, {"x=@/etc/passwd", 1},
+        {"x=<file", 1},   {nullptr, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field ? c.field : "null");

@@ -35,8 +35,7 @@ class PrintshopModel : public QAbstractTableModel
 public:
     explicit PrintshopModel(CPrintshopDlgController* owner)
         : QAbstractTableModel(owner), m_owner(owner)
-    {
-    }
+    {}
     int rowCount(const QModelIndex& parent = {}) const override
     {
         return parent.isValid() ? 0 : m_owner->numberOfRowsInTableView();
@@ -212,19 +211,17 @@ void showUploadProgress(CPrintshopUpload* upload, CProgressDlgController* progre
         if (job)
             job->cancel();
     });
-    QObject::connect(upload, &CPrintshopUpload::finished, progress,
-                     [sheet] {
-                         if (sheet)
-                             sheet->setCancelHandler({});
-                     });
+    QObject::connect(upload, &CPrintshopUpload::finished, progress, [sheet] {
+        if (sheet)
+            sheet->setCancelHandler({});
+    });
 }
 
 // --- The online-printing page ------------------------------------------------------------
 
 bool gotoPrintShopWithParams(const QString& params)
 {
-    const QString base =
-        ApplicationBundle::stringForInfoKey(QStringLiteral("QVOnlinePrintingURL"));
+    const QString base = ApplicationBundle::stringForInfoKey(QStringLiteral("QVOnlinePrintingURL"));
     if (!isHttpsAddress(QUrl(base, QUrl::StrictMode))) {
         qWarning().noquote() << "The online-printing page has no https address:" << base;
         return false;

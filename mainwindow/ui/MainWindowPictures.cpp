@@ -284,6 +284,25 @@ void CCMainWindowController::registerPictureCommands()
                          sender->property("catalogImageRef").toString());
         },
         hasView);
+    // A click in a photo-library catalog: the catalog hands over the
+    // picture file and its thumbnail, for Photos also the media record.
+    for (const char* command : {"replaceImageiPhoto:", "replaceImageAperture:"}) {
+        m_commands.add(
+            command,
+            [this](QObject* sender) {
+                if (sender)
+                    replaceImageFromLibrary(sender->property("catalogImagePath").toString(),
+                                            sender->property("catalogThumbPath").toString());
+            },
+            hasView);
+    }
+    m_commands.add(
+        "replaceImagePhotos:",
+        [this](QObject* sender) {
+            if (sender)
+                replaceImagePhotos(sender->property("catalogItem").toMap());
+        },
+        hasView);
     m_commands.add(
         "replaceBasicShape:",
         [this](QObject* sender) {

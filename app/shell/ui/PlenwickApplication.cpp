@@ -15,6 +15,7 @@
 #include "barcodes/CQVBarCode.h"
 #include "canvas/CardSurface.h"
 #include "catalogs/ui/CCCatalogClipartController.h"
+#include "catalogs/ui/CCCatalogPictureController.h"
 #include "catalogs/ui/CCPhotoImportSheet.h"
 #include "contacts/CAddressFormat.h"
 #include "contacts/PersonExtensions.h"
@@ -174,6 +175,8 @@ void installApplicationServices(CCDocumentController& documentController)
     CCSmartFieldEditor::install();
     // The side panel's clip-art catalog (pictures and smart shapes).
     CCCatalogClipartController::registerCatalog();
+    // The side panel's picture catalog: Photos, iPhoto, Aperture and folders.
+    CCCatalogPictureController::registerCatalog();
     // The collage window, the internet keyword sheet and the map sheet.
     installCatalogWindowHooks();
     // A PDF export shows its pages in a progress window and can be cancelled.
