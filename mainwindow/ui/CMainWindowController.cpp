@@ -184,6 +184,8 @@ void CMainWindowController::windowDidLoadProduct()
     if (sideIsEmpty(0) && !sideIsEmpty(1))
         setCurrentSide(1);
     setFitSizeMode(0);
+    // The commands of the window's own card are there now.
+    validateVisibleItems();
 }
 
 // ---- Card size ---------------------------------------------------------------------------------
