@@ -234,8 +234,11 @@ std::optional<platform::FileWrapper> CCDocument::fileWrapperOfType(const QString
                                                                    QString* error)
 {
     if (type != CAEnvironment::productDocumentType()) {
-        setError(error, tr("The document cannot be written as \"%1\".").arg(type));
-        return std::nullopt;
+        // An export: one file of the type's data.
+        const QByteArray data = dataOfType(type, error);
+        if (data.isEmpty())
+            return std::nullopt;
+        return platform::FileWrapper::regularFile(data);
     }
     return packageWrapper(error);
 }

@@ -35,6 +35,7 @@
 
 class CDDArchive;
 class CQVComponent;
+struct PrintSettings;
 class CQVCoreDoc;
 class IComponentWrapperHooks;
 class IDocumentWindowController;
@@ -149,6 +150,52 @@ public:
     {
         m_cacheOfCompsForPasteBoard = cache;
     }
+    // Another owner took the pasteboard: the cache goes.
+    void pasteboardChangedOwner() { m_cacheOfCompsForPasteBoard.clear(); }
+
+    // ---- Pasteboard flavours -----------------------------------------------------------------
+    // What copied page objects offer other programs besides their archive,
+    // in order of preference; each is rendered only when a reader asks.
+    static inline const QString kPasteboardPDFType = QStringLiteral("application/pdf");
+    static inline const QString kPasteboardTIFFType = QStringLiteral("image/tiff");
+    // Stands in for the old platform's picture type: the bitmap on white.
+    static inline const QString kPasteboardPNGType = QStringLiteral("image/png");
+    static const QStringList& pasteboardRenderedTypes();
+    // The data of the type for the page objects of a flat archive: PDF (at
+    // 600 dpi for the pictures inside), TIFF at 150 dpi keeping
+    // transparency, PNG at 150 dpi on white. Empty, with the reason in
+    // *error, for other types, unreadable data or a refused size.
+    static QByteArray provideDataForType(const QByteArray& archive, const QString& type,
+                                         QString* error = nullptr);
+    // The same for the objects of the pasteboard cache.
+    QByteArray pasteboardProvideDataForType(const QString& type, QString* error = nullptr) const
+    {
+        return provideDataForType(m_cacheOfCompsForPasteBoard, type, error);
+    }
+
+    // ---- Export -----------------------------------------------------------------------------
+    // The file data of an export type (the format identifiers of
+    // ExportOptions): TIFF, JPEG and EPS of the window's current side with
+    // the format's stored options while an export runs (isExport), else at
+    // 600 dpi without bleed; the flat archive of the whole design for the
+    // product type. Empty, with the reason in *error, for PDF (written by
+    // writeToURL alone) and for any other type, or when rendering failed.
+    QByteArray dataOfType(const QString& type, QString* error);
+    // Writes the export of the type to the file. PDF goes through the PDF
+    // write operation (a worker drawing a private copy of the design) and
+    // its workflow when one is chosen (a failing workflow is told in
+    // *workflowError; the file is still written); every other type through
+    // the save-to road and dataOfType. Either way the data goes to a
+    // temporary name beside the file and replaces it only when complete.
+    bool writeToURL(const QString& path, const QString& type, QString* error,
+                    QString* workflowError = nullptr, const PrintSettings* printInfo = nullptr);
+    // The side the window shows; 0 without a window.
+    int currentSide() const;
+    // A model document of the design's own class holding a copy of it
+    // (pictures inside); null with the reason in *error.
+    std::unique_ptr<CQVCoreDoc> copyOfModel(QString* error) const;
+    // A new, empty model document of the design's class; none in the base.
+    virtual std::unique_ptr<CQVCoreDoc> makeModelDocument() const;
 
     // ---- Geometry edits ------------------------------------------------------------------
     // Sets x, y, width and height of the objects (each value none = keep),

@@ -34,6 +34,11 @@ qsizetype personDataSize(const QVariantMap& stored)
 
 } // namespace
 
+std::unique_ptr<CQVCoreDoc> CDocument::makeModelDocument() const
+{
+    return std::make_unique<CQVDocument>();
+}
+
 CDocument::CDocument()
 {
     setqvDocument(std::make_unique<CQVDocument>());

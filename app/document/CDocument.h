@@ -9,13 +9,19 @@
 
 #include "app/document/CCDocument.h"
 #include "app/document/IMergePersonStore.h"
+#include "platform/image/Image.h"
 
 #include <QDateTime>
+#include <QRectF>
+#include <QSizeF>
 #include <QUrl>
+#include <QVariantList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CQVComponent;
+class CQVCoreDoc;
 class CQVDocument;
 class ILayoutService;
 class IOnlineOrderProgress;
@@ -36,6 +42,8 @@ public:
     // Makes "CMainWindowController" through the registry, gives it its
     // editing controller and adds it.
     void makeWindowControllers() override;
+
+    std::unique_ptr<CQVCoreDoc> makeModelDocument() const override;
 
     void beforeSaveDocumentDictionary(QVariantMap& root) override;
     void afterOpenDocumentDictionary(const QVariantMap& root) override;
@@ -112,6 +120,49 @@ public:
 
     // vCard data larger than this in a file is refused (the rest opens).
     static constexpr qsizetype kMaxPersonDataBytes = 1024 * 1024;
+
+    // ---- Template previews -----------------------------------------------------------
+    // Pictures of a template's front (side 0) and back (side 1), drawn on
+    // the calling (main) thread from the template's own model, never from an
+    // open document. The PNG pictures are kept in the user's cache folder,
+    // "<category> Preview.cache/<file name> Preview <side>.png" (the category
+    // is the name of the folder holding the template), and drawn again only
+    // when the template is newer than its picture. A side without objects is
+    // not drawn, unless both are empty (then the front is). A template that
+    // cannot be read gives no picture and a log line.
+
+    // One side drawn so that the card's longer edge is fitSize points, with
+    // a 2-point rim for the shadow: (w / k + 4) x (h / k + 4) points with
+    // k = max(w, h) / fitSize; resolution (dots per inch) sets the pixels
+    // per point. Null for a side without a size.
+    static platform::Image createImageWithqvDocument(const CQVCoreDoc& document, int side,
+                                                     double resolution, double fitSize);
+    static QSizeF previewImageSize(const QSizeF& card, double fitSize);
+    // Refreshes the cache files of the template.
+    static void createDocumentPreviewsWithPath(const QString& path);
+    // The assistant's pictures: up to two maps {"Image": platform::Image},
+    // front before back, from the cache when it is fresh. The rectangle is
+    // not used.
+    static QVariantList documentPreviewsDataWithPath(const QString& path,
+                                                     const QRectF& rect = QRectF());
+    // The template list's picture, kept under the name "<path> <side>" in
+    // the bounded named images; null for an empty back or a template that
+    // cannot be read.
+    static platform::Image imageWithPath(const QString& path, double resolution, int side);
+    // The named picture, else imageWithPath at 72 dots per inch; null
+    // without a path.
+    static platform::Image documentPreviewWithPath(const QString& path, int side);
+    // The cache folder of a template and a side's picture file in it.
+    static QString previewCacheFolder(const QString& path);
+    static QString previewFilePath(const QString& path, int side);
+    // The fit sizes of the cache files and of the named pictures.
+    static constexpr double kPreviewFitSize = 205.0;
+    static constexpr double kNamedPreviewFitSize = 295.0;
+
+signals:
+    // Around a change of the layout: the sheet preview changes with it.
+    void previewWillChange();
+    void previewChanged();
 
 private:
     void replaceObject(CQVComponent* old, CQVComponent* replacement, int side, bool background,

@@ -35,6 +35,8 @@ public:
     virtual void setSelectedPages(const QSet<int>& /*pages*/) {}
     virtual void updatePagesPreviewPanel() {}
     virtual void updateMediaMatrix() {}
+    // The side (page index) the window shows.
+    virtual int currentSide() const { return 0; }
 
     // The selection of the window's editing controller.
     virtual bool isSelected(const CQVComponent* /*object*/) const { return false; }

@@ -17,6 +17,7 @@ public:
     QMap<QString, QImage> named;
     QMap<QString, QImage> fullSized;
     QString masks;
+    QString thumbnails;
 
     FakeMaskWellEnvironment() { MaskWellEnvironment::setShared(this); }
     ~FakeMaskWellEnvironment() override { MaskWellEnvironment::setShared(nullptr); }
@@ -24,6 +25,7 @@ public:
     QImage imageNamed(const QString& name) const override { return named.value(name); }
     void setImageName(const QImage& image, const QString& name) override { named[name] = image; }
     QString maskPath() const override { return masks; }
+    QString thumbMaskPath() const override { return thumbnails; }
     QImage loadFullSizedImage(const QString& name) const override { return fullSized.value(name); }
     QImage imageWithContentsOfFile(const QString& path) const override { return QImage(path); }
     QImage createImageWithPasteboard(const QMimeData* data) const override

@@ -1,6 +1,7 @@
 #include "foundation/ui/IImageView.h"
 
 #include "FakeMaskWellEnvironment.h"
+#include "foundation/PictureHelpers.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -12,10 +13,12 @@
 
 namespace {
 
-std::unique_ptr<QMimeData> named(const QString& name)
+std::unique_ptr<QMimeData> named(const QString& name, bool own = true)
 {
     auto data = std::make_unique<QMimeData>();
     data->setData(IImageView::namedImagePasteboardType, name.toUtf8());
+    if (own)
+        markAsOwnPasteboardData(data.get());
     return data;
 }
 
@@ -66,6 +69,11 @@ TEST_F(IImageViewTest, ADropWithoutPictureChangesNothing)
     }
     QMimeData empty;
     EXPECT_FALSE(view.concludeDragOperation(&empty));
+    // A file that exists, named by a drag from another program.
+    const QString file = plenwick::test::tempPath(QStringLiteral("elsewhere.png"));
+    ASSERT_TRUE(FakeMaskWellEnvironment::picture(Qt::blue, 20).save(file, "PNG"));
+    EXPECT_FALSE(
+        view.concludeDragOperation(named(QStringLiteral("PREFIX_FILE") + file, false).get()));
     EXPECT_EQ(view.imageName(), QStringLiteral("PREFIX_MASK/kept"));
     EXPECT_EQ(triggered.count(), 0);
 }

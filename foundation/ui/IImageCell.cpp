@@ -19,6 +19,18 @@ void IImageCell::setImage(const QImage& image, const QString& name)
     update();
 }
 
+void IImageCell::setBezeled(bool bezeled)
+{
+    m_bezeled = bezeled;
+    update();
+}
+
+void IImageCell::setScalesUp(bool scales)
+{
+    m_scalesUp = scales;
+    update();
+}
+
 void IImageCell::setState(bool on)
 {
     if (on != m_state) {
@@ -39,13 +51,18 @@ void IImageCell::paintEvent(QPaintEvent* event)
     if (!m_image.isNull() && !area.isEmpty()) {
         // Scaled down to fit, never up, and centred.
         QSize size = m_image.size();
-        if (size.width() > area.width() || size.height() > area.height()) {
+        if (m_scalesUp || size.width() > area.width() || size.height() > area.height()) {
             size.scale(area.size(), Qt::KeepAspectRatio);
         }
         QRect target(QPoint(0, 0), size);
         target.moveCenter(area.center());
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target, m_image);
+    }
+    if (m_bezeled) {
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
     }
     if (m_state) {
         painter.save();

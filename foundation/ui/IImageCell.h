@@ -23,6 +23,13 @@ public:
     bool hasImage() const { return !m_image.isNull(); }
     void setImage(const QImage& image, const QString& name = QString());
 
+    // A grey frame around the picture, as the catalogs draw their cells.
+    void setBezeled(bool bezeled);
+    bool isBezeled() const { return m_bezeled; }
+    // Pictures smaller than the cell grow to fit it (they never do by
+    // default).
+    void setScalesUp(bool scales);
+
     bool state() const { return m_state; }
     void setState(bool on);
 
@@ -43,5 +50,7 @@ private:
     QImage m_image;
     QString m_imageName;
     bool m_state = false;
+    bool m_bezeled = false;
+    bool m_scalesUp = false;
     bool m_tracking = false;
 };

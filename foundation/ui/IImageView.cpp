@@ -65,6 +65,10 @@ bool IImageView::concludeDragOperation(const QMimeData* data)
             picture = environment->imageNamed(dropped);
             name = dropped;
         } else if (dropped.startsWith(kFilePrefix)) {
+            // Only our own catalogs may make the well read a file they name;
+            // a drag from another program names no file we read.
+            if (!isOwnPasteboardData(data))
+                return false;
             const QString path = dropped.mid(kFilePrefix.size());
             picture = environment->imageWithContentsOfFile(path);
             name = kMaskPrefix + path;
@@ -91,6 +95,7 @@ bool IImageView::concludeDragOperation(const QMimeData* data)
         return false;
     }
     setImage(picture, name);
+    emit imageDropped();
     emit triggered();
     return true;
 }

@@ -5,7 +5,8 @@
 // a catalog picture by its name (a full-size clip art or mask, a downloaded
 // picture, a picture file, or a catalog thumbnail's full-size picture), or
 // any picture the drop carries, named after the file it came from when the
-// drop says so. A drop that yields no picture changes nothing. Clicking the
+// drop says so. A "PREFIX_FILE" name is only read when the drop comes from
+// this program's own catalogs. A drop that yields no picture changes nothing. Clicking the
 // well selects it like any image cell. It never takes the keyboard focus.
 
 #include <QFrame>
@@ -35,6 +36,9 @@ public:
     bool concludeDragOperation(const QMimeData* data);
 
 signals:
+    // A drop gave the well its picture (triggered() follows).
+    void imageDropped();
+    // A drop, or a click on the well.
     void triggered();
 
 protected:

@@ -4,8 +4,13 @@
 #include "foundation/ui/MaskWellEnvironment.h"
 
 #include <QDir>
-#include <QHBoxLayout>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
 #include <QLoggingCategory>
+#include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -15,22 +20,112 @@ const QString kFullSizePrefix = QStringLiteral("FULLSIZE_");
 
 } // namespace
 
-IMaskCatalog::IMaskCatalog(QWidget* parent) : QWidget(parent)
+IMaskCatalog::IMaskCatalog(QWidget* parent) : QWidget(parent), m_grid(new QGridLayout(this))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    for (int column = 0; column < columns; ++column) {
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setSpacing(0);
+    // The grid is as large as its cells.
+    m_grid->setSizeConstraint(QLayout::SetFixedSize);
+    makeCells(1);
+}
+
+void IMaskCatalog::makeCells(int rows)
+{
+    qDeleteAll(m_cells);
+    m_cells.clear();
+    for (int index = 0; index < rows * columns; ++index) {
         auto* cell = new IImageCell(this);
-        row->addWidget(cell);
+        cell->setFixedSize(cellWidth, cellHeight);
+        cell->setBezeled(true);
+        cell->setScalesUp(true);
+        m_grid->addWidget(cell, index / columns, index % columns);
         m_cells.append(cell);
         connect(cell, &IImageCell::triggered, this, [this, cell] { cellTriggered(cell); });
     }
 }
 
-IImageCell* IMaskCatalog::cell(int column) const
+bool IMaskCatalog::isAcceptedPictureType(const QString& extension)
 {
-    return column >= 0 && column < m_cells.size() ? m_cells[column] : nullptr;
+    static const QSet<QString> types = [] {
+        QSet<QString> set{QStringLiteral("pdf")};
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            set.insert(QString::fromLatin1(format).toLower());
+        return set;
+    }();
+    return types.contains(extension.toLower());
+}
+
+void IMaskCatalog::awakeFromNib()
+{
+    MaskWellEnvironment* environment = MaskWellEnvironment::shared();
+    const QString root = environment ? environment->maskPath() : QString();
+    QStringList paths;
+    if (!root.isEmpty()) {
+        const QDir folder(root);
+        QDirIterator files(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            paths << folder.relativeFilePath(files.next());
+        paths.sort();
+    }
+    const int made = int((paths.size() + 2) / columns);
+    makeCells(made);
+
+    const QString thumbnails = environment ? environment->thumbMaskPath() : QString();
+    int k = 0;
+    for (const QString& path : std::as_const(paths)) {
+        QImage picture = environment->imageNamed(path);
+        if (picture.isNull()) {
+            const QFileInfo info(path);
+            if (!isAcceptedPictureType(info.suffix()))
+                continue;
+            const QString thumbnail =
+                (info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/')) +
+                info.completeBaseName() + QStringLiteral(".jpg");
+            if (!thumbnails.isEmpty())
+                picture =
+                    environment->imageWithContentsOfFile(QDir(thumbnails).filePath(thumbnail));
+            if (picture.isNull()) {
+                qCWarning(lcMasks).noquote()
+                    << QStringLiteral("No thumbnail for mask '%1'").arg(path);
+                continue;
+            }
+            environment->setImageName(picture, path);
+        }
+        IImageCell* cell = m_cells.value(k++);
+        if (!cell)
+            break;
+        cell->setImage(picture, path);
+        cell->setToolTip(QFileInfo(path).completeBaseName());
+    }
+
+    // The rows of the files that gave no picture go.
+    const int kept = (k + 2) / columns;
+    while (m_cells.size() > kept * columns) {
+        IImageCell* cell = m_cells.takeLast();
+        m_grid->removeWidget(cell);
+        delete cell;
+    }
+}
+
+IImageCell* IMaskCatalog::cell(int index) const
+{
+    return index >= 0 && index < m_cells.size() ? m_cells[index] : nullptr;
+}
+
+IImageCell* IMaskCatalog::cellAt(int row, int column) const
+{
+    return column >= 0 && column < columns ? cell(row * columns + column) : nullptr;
+}
+
+int IMaskCatalog::rows() const
+{
+    return int((m_cells.size() + columns - 1) / columns);
+}
+
+int IMaskCatalog::filledCells() const
+{
+    return int(std::count_if(m_cells.begin(), m_cells.end(),
+                             [](const IImageCell* cell) { return cell->hasImage(); }));
 }
 
 IImageCell* IMaskCatalog::selectedCell() const

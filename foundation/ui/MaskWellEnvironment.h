@@ -25,6 +25,9 @@ public:
     // The folder holding the full-size mask pictures, named like their
     // thumbnails.
     virtual QString maskPath() const = 0;
+    // The folder of the catalog's thumbnails: for every mask a JPEG of the
+    // same relative path with the extension "jpg".
+    virtual QString thumbMaskPath() const = 0;
     // The full-size picture of a catalog thumbnail's name; null when none.
     virtual QImage loadFullSizedImage(const QString& name) const = 0;
     // A picture file, read within the application's size limits; null when it

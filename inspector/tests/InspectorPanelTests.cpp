@@ -4,49 +4,70 @@
 // layout rule and label table.
 
 #include "app/document/CDocument.h"
+#include "app/environment/ApplicationBundle.h"
+#include "app/environment/CCEnvironment.h"
+#include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
-#include "inspector/ui/BarcodeDataValidator.h"
 #include "canvas/CQVCoreView.h"
+#include "drawing/CDDPicture.h"
 #include "foundation/CCNumberFormatter.h"
 #include "foundation/CoreHelpers.h"
 #include "foundation/ui/CShortTableView.h"
+#include "foundation/ui/IImageCell.h"
+#include "foundation/ui/IImageView.h"
+#include "foundation/ui/IMaskCatalog.h"
 #include "inspector/AComponent.h"
 #include "inspector/CComponent.h"
+#include "inspector/ComponentTitleTableModel.h"
 #include "inspector/ComponentWrapperHooks.h"
 #include "inspector/ui/AInspectorController.h"
+#include "inspector/ui/BarcodeDataValidator.h"
 #include "inspector/ui/InspectorControlTables.h"
+#include "inspector/ui/InspectorImages.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/MainWindowKeys.h"
 #include "model/CQVCoreDoc.h"
 #include "objects/CQVBoxField.h"
 #include "objects/CQVCounterField.h"
 #include "objects/CQVFileField.h"
+#include "objects/CQVFilledBasicShape.h"
 #include "objects/CQVNamedText.h"
+#include "objects/CQVPhotosTitleField.h"
+#include "objects/CQVPicture.h"
+#include "objects/CQVText.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/kvc/ArrayController.h"
 #include "platform/kvc/Formatter.h"
 #include "platform/kvc/KeyValueCoding.h"
 #include "platform/ui/ActionRouter.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/ColorWellButton.h"
-#include "platform/ui/Binder.h"
 #include "platform/undo/UndoManager.h"
 #include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QLabel>
-#include <QToolBar>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QStandardItemModel>
+#include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
+#include <QToolBar>
+#include <QUrl>
 #include <cmath>
 #include <numbers>
 
@@ -270,8 +291,36 @@ TEST_F(InspectorPanel, EveryTableRowHasItsControlBoundToItsKeyWithItsToolTip)
 {
     showPanel("geometry");
     const std::vector<const std::vector<ControlRow>*> tables = {
-        &inspector::geometryRows(), &inspector::alignmentRows(), &inspector::documentRows(),
-        &inspector::textFieldsHeaderRows(), &inspector::textFieldsAddressRows()};
+        &inspector::geometryRows(),
+        &inspector::alignmentRows(),
+        &inspector::documentRows(),
+        &inspector::textFieldsHeaderRows(),
+        &inspector::textFieldsAddressRows(),
+        &inspector::fillHeaderRows(),
+        &inspector::fillColorRows(),
+        &inspector::fillImageRows(),
+        &inspector::fillGradHeadRows(),
+        &inspector::fillGradRadialRows(),
+        &inspector::fillGradLinerRows(),
+        &inspector::fillGradTailRows(),
+        &inspector::lineRows(),
+        &inspector::shadowRows(),
+        &inspector::imageRows(),
+        &inspector::imageMergedPhotosRows(),
+        &inspector::imageMergedIPhotoRows(),
+        &inspector::imageMergedApertureRows(),
+        &inspector::imageMergedListRows(),
+        &inspector::textFormatRows(),
+        &inspector::textFieldsCounterRows(),
+        &inspector::textFieldsFromFileRows(),
+        &inspector::photosTitleRows(),
+        &inspector::iPhotoTitleRows(),
+        &inspector::apertureTitleRows(),
+        &inspector::barcodeHeadRows(),
+        &inspector::barcodeValueRows(),
+        &inspector::barcodeFileRows(),
+        &inspector::barcodeCounterRows(),
+        &inspector::barcodeTailRows()};
     for (const auto* table : tables) {
         for (const ControlRow& row : *table) {
             const QString name = QString::fromLatin1(row.name);
@@ -300,6 +349,22 @@ TEST_F(InspectorPanel, EveryTableRowHasItsControlBoundToItsKeyWithItsToolTip)
             case inspector::ControlKind::Header:
                 EXPECT_EQ(control<QLabel>(name)->text(), inspector::labelText(row));
                 continue;
+            case inspector::ControlKind::Action:
+                if (auto* button = control<QPushButton>(name)) {
+                    EXPECT_EQ(button->text(), inspector::labelText(row));
+                    EXPECT_EQ(button->toolTip(), inspector::toolTipText(row));
+                }
+                continue;
+            case inspector::ControlKind::Well:
+                if (QWidget* well = control(name + QStringLiteral("ColorWell")))
+                    EXPECT_EQ(well->toolTip(), inspector::toolTipText(row));
+                continue;
+            case inspector::ControlKind::ImageWell:
+            case inspector::ControlKind::MaskCatalog:
+            case inspector::ControlKind::TitleTable:
+                if (QWidget* widget = control(name))
+                    EXPECT_EQ(widget->toolTip(), inspector::toolTipText(row));
+                continue;
             default:
                 main = control(name);
                 break;
@@ -319,6 +384,10 @@ TEST_F(InspectorPanel, EveryTableRowHasItsControlBoundToItsKeyWithItsToolTip)
     EXPECT_TRUE(control<QLabel>(QStringLiteral("_geomPositionLabel"))->text().endsWith(QChar(0x2500)));
     EXPECT_EQ(control<QPushButton>(QStringLiteral("_docChangeLayoutButton"))->text(),
               QStringLiteral("Change Layout\u2026"));
+    EXPECT_EQ(control<QPushButton>(QStringLiteral("_textFontsButton"))->text(),
+              QStringLiteral("Fonts"));
+    EXPECT_EQ(control<QPushButton>(QStringLiteral("_imageMaskBrowseButton"))->text(),
+              QStringLiteral("Browse\u2026"));
 }
 
 // ---- Binding conventions on real wrappers ---------------------------------------------------
@@ -883,6 +952,320 @@ TEST_F(InspectorPanel, DisagreeingCountersShowAnEmptyStartAndTheLastOnesOnTheSte
     ASSERT_FALSE(list.isEmpty());
     const double last = KeyValueCoding::valueForKey(list.last(), QStringLiteral("counterStart")).toDouble();
     EXPECT_DOUBLE_EQ(control<QDoubleSpinBox>(QStringLiteral("_textFieldsCounterStartStepper"))->value(), last);
+}
+
+} // namespace
+
+// ---- Pictures: the fill well, the masks ------------------------------------------------------
+
+namespace {
+
+// The panel's picture wells read real files through the application's own
+// answers; the masks come from a resources folder of the test.
+class PicturePanes : public InspectorPanel
+{
+protected:
+    void SetUp() override
+    {
+        InspectorPanel::SetUp();
+        resources = plenwick::test::tempDir();
+        ApplicationBundle::setResourcesPath(resources);
+        for (const char* name : {"Heart", "Oval"}) {
+            save(CCEnvironment::maskPath() + QStringLiteral("/%1.png").arg(QLatin1String(name)),
+                 Qt::white);
+            save(CCEnvironment::thumbMaskPath() +
+                     QStringLiteral("/%1.jpg").arg(QLatin1String(name)),
+                 Qt::gray);
+        }
+        InspectorMaskWellEnvironment::install();
+    }
+    void TearDown() override
+    {
+        InspectorPanel::TearDown();
+        MaskWellEnvironment::setShared(nullptr);
+        ApplicationBundle::setResourcesPath(QString());
+    }
+    static void save(const QString& path, const QColor& colour, int size = 12)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QImage image(size, size, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path)) << qPrintable(path);
+    }
+    QString damagedFile() const
+    {
+        const QString path = resources + QStringLiteral("/damaged.png");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG but nothing after it");
+        return path;
+    }
+    static CQVPicture* picture(CCMainWindowController* window, double x)
+    {
+        auto* object = new CQVPicture;
+        QImage pixels(40, 30, QImage::Format_RGB32);
+        pixels.fill(Qt::darkGreen);
+        object->SetObjectData(QVariant::fromValue(platform::Image::fromBitmap(pixels)));
+        object->SetOrigin(x, 10);
+        object->SetSize(40, 30);
+        return static_cast<CQVPicture*>(place(window, object));
+    }
+
+    QString resources;
+};
+
+TEST_F(PicturePanes, MaskCatalogAndCustomWellNeedAPictureInTheSelection)
+{
+    CCMainWindowController* window = frontWindow();
+    CQVComponent* plain = box(window, 10, 80);
+    CQVPicture* photo = picture(window, 10);
+    showPanel("image");
+    auto* catalog = control<IMaskCatalog>(QStringLiteral("_imageMaskCatalog"));
+    auto* custom = control<IImageView>(QStringLiteral("_imageMaskView"));
+    EXPECT_EQ(catalog->filledCells(), 2);
+    EXPECT_EQ(catalog->rows(), 1);
+    const struct
+    {
+        std::vector<CQVComponent*> selection;
+        bool enabled;
+    } cases[] = {{{}, false}, {{plain}, false}, {{photo}, true}, {{plain, photo}, true}};
+    for (const auto& c : cases) {
+        select(window, c.selection);
+        EXPECT_EQ(catalog->isEnabled(), c.enabled) << c.selection.size();
+        EXPECT_EQ(custom->isEnabled(), c.enabled) << c.selection.size();
+    }
+}
+
+TEST_F(PicturePanes, CatalogAndCustomMasksMaskTheSelectionAndShowWhichIsCurrent)
+{
+    CCMainWindowController* window = frontWindow();
+    CQVPicture* photo = picture(window, 10);
+    select(window, {photo});
+    showPanel("image");
+    CComponent* wrapper = CComponent::componentWithQVComponent(photo);
+    auto* catalog = control<IMaskCatalog>(QStringLiteral("_imageMaskCatalog"));
+    auto* custom = control<IImageView>(QStringLiteral("_imageMaskView"));
+    platform::UndoManager* undo = window->undoManager();
+    QCoreApplication::processEvents();
+
+    // A click on a catalog mask turns masking on with that mask; the cell
+    // stays selected.
+    QTest::mouseClick(catalog->cell(1), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(photo->IsMasked());
+    ASSERT_NE(photo->getMask(), nullptr);
+    EXPECT_EQ(photo->getMask()->getData().name(), QStringLiteral("FULLSIZE_Oval.png"));
+    EXPECT_EQ(catalog->selectedCell(), catalog->cell(1));
+    EXPECT_FALSE(custom->cell()->state());
+    undo->undo();
+    EXPECT_FALSE(photo->IsMasked()) << "masking and its mask are one step";
+    EXPECT_EQ(catalog->selectedCell(), nullptr);
+
+    // A file chosen in the open panel is a custom mask; the custom well
+    // shows it as the current one.
+    const QString file = resources + QStringLiteral("/own mask.png");
+    save(file, Qt::black, 20);
+    panel->imageMaskOpenPanelDidEnd(1, file);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(photo->IsMasked());
+    EXPECT_EQ(wrapper->imageMask().value<platform::Image>().name(),
+              QStringLiteral("PREFIX_MASK") + file);
+    EXPECT_TRUE(custom->cell()->state());
+    EXPECT_EQ(custom->image().size(), QSize(20, 20));
+    EXPECT_EQ(catalog->selectedCell(), nullptr);
+
+    // Cancelled, or a file that is no picture: nothing changes.
+    const qint64 steps = undo->changeCount();
+    panel->imageMaskOpenPanelDidEnd(0, resources + QStringLiteral("/Masks/Images/Heart.png"));
+    panel->imageMaskOpenPanelDidEnd(1, damagedFile());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(undo->changeCount(), steps);
+    EXPECT_EQ(custom->imageName(), QStringLiteral("PREFIX_MASK") + file);
+}
+
+TEST_F(PicturePanes, FillWellTakesADroppedOrChosenPictureAndIgnoresUnreadableOnes)
+{
+    CCMainWindowController* window = frontWindow();
+    CQVComponent* a = place(window, new CQVFilledBasicShape(10, 30, 40, 30, nullptr));
+    CQVComponent* b = place(window, new CQVFilledBasicShape(60, 30, 40, 30, nullptr));
+    for (CQVComponent* object : {a, b}) {
+        CComponent* wrapper = CComponent::componentWithQVComponent(object);
+        wrapper->setValueForKey(true, QStringLiteral("hasFill"));
+        wrapper->setValueForKey(qint64(fillTypeImage), QStringLiteral("fillingType"));
+    }
+    select(window, {a, b});
+    showPanel("graphic");
+    EXPECT_EQ(shownPaneNames().value(1), QStringLiteral("_fillImageView"));
+    auto* well = control<IImageView>(QStringLiteral("_fillImageContainer"));
+    platform::UndoManager* undo = window->undoManager();
+    QCoreApplication::processEvents();
+    const qint64 steps = undo->changeCount();
+    const QImage before = well->image();
+
+    // A file that cannot be read, dropped: the well and the fill stay.
+    QMimeData damaged;
+    damaged.setUrls({QUrl::fromLocalFile(damagedFile())});
+    EXPECT_FALSE(well->concludeDragOperation(&damaged));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(well->image(), before);
+    EXPECT_EQ(undo->changeCount(), steps);
+
+    // A picture dropped fills both objects in one step.
+    QMimeData dropped;
+    QImage blue(16, 16, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    blue.save(&buffer, "PNG");
+    dropped.setData(QStringLiteral("image/png"), png);
+    EXPECT_TRUE(well->concludeDragOperation(&dropped));
+    QCoreApplication::processEvents();
+    for (CQVComponent* object : {a, b}) {
+        const auto fill =
+            CComponent::componentWithQVComponent(object)->fillImageImage().value<platform::Image>();
+        ASSERT_TRUE(fill.isValid());
+        EXPECT_EQ(fill.pixels().pixelColor(0, 0), QColor(Qt::blue));
+    }
+    EXPECT_EQ(undo->changeCount(), steps + 1);
+
+    // The Browse button's file becomes the fill under its file's name.
+    const QString file = resources + QStringLiteral("/red.png");
+    save(file, Qt::red);
+    panel->fillImageOpenPanelDidEnd(1, file);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(
+        CComponent::componentWithQVComponent(a)->fillImageImage().value<platform::Image>().name(),
+        QStringLiteral("PREFIX_FILE") + file);
+    EXPECT_EQ(well->image().pixelColor(0, 0), QColor(Qt::red));
+    panel->fillImageOpenPanelDidEnd(1, damagedFile());
+    EXPECT_EQ(well->image().pixelColor(0, 0), QColor(Qt::red));
+    undo->undo();
+    EXPECT_EQ(well->image().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+} // namespace
+
+// ---- Text format, data files, titles and barcode scale ---------------------------------------
+
+namespace {
+
+TEST_F(InspectorPanel, TextFormatControlsActOnTheSelectedTextWithUndo)
+{
+    CCMainWindowController* window = frontWindow();
+    auto* text = place(window, new CQVText(10, 10, 200, 40, nullptr, false));
+    CComponent* wrapper = CComponent::componentWithQVComponent(text);
+    select(window, {text});
+    showPanel("text");
+    EXPECT_EQ(shownPaneNames().last(), QStringLiteral("_textView"));
+    platform::UndoManager* undo = window->undoManager();
+    QCoreApplication::processEvents();
+
+    // The alignment cells stand for the list's ids (Justify is 4).
+    auto* justify = control<QAbstractButton>(QStringLiteral("_textAlignmentCell3"));
+    EXPECT_EQ(justify->toolTip(), QStringLiteral("Justify text"));
+    QTest::mouseClick(justify, Qt::LeftButton, {}, QPoint(8, justify->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wrapper->valueForKey(QStringLiteral("textAlignment")), QVariant(qint64(4)));
+    EXPECT_TRUE(justify->isChecked());
+
+    auto* sizeField = control<QLineEdit>(QStringLiteral("_textSizeTextField"));
+    type(sizeField, QStringLiteral("14"));
+    EXPECT_NEAR(wrapper->valueForKey(QStringLiteral("textFontSize")).toDouble(), 14.0, 1e-6);
+    EXPECT_EQ(sizeField->text(), QStringLiteral("14.0 pt"));
+
+    const double size = wrapper->valueForKey(QStringLiteral("textFontSize")).toDouble();
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("_textIncSizeButton")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(wrapper->valueForKey(QStringLiteral("textFontSize")).toDouble(), size + 1, 1e-6);
+
+    undo->undo();
+    EXPECT_NEAR(wrapper->valueForKey(QStringLiteral("textFontSize")).toDouble(), size, 1e-6);
+    undo->undo();
+    undo->undo();
+    EXPECT_NE(wrapper->valueForKey(QStringLiteral("textAlignment")), QVariant(qint64(4)));
+    EXPECT_FALSE(justify->isChecked());
+
+    // The text colour well answers the text colour question.
+    auto* textWell = control<platform::ColorWellButton>(QStringLiteral("_textColorColorWell"));
+    QTest::mouseClick(textWell, Qt::LeftButton);
+    EXPECT_TRUE(panel->isActiveTextColor());
+    EXPECT_TRUE(panel->isActiveColor());
+    // Closing the colour panel lets the well go.
+    platform::ColorPanel::shared()->close();
+    EXPECT_FALSE(textWell->well()->isActive());
+    EXPECT_FALSE(textWell->isChecked());
+    EXPECT_FALSE(panel->isActiveColor());
+}
+
+TEST_F(InspectorPanel, DataFilePaneShowsTheFileItsColumnAndTheCount)
+{
+    CCMainWindowController* window = frontWindow();
+    auto* first = static_cast<CQVFileField*>(place(window, new CQVFileField(nullptr)));
+    auto* second = static_cast<CQVFileField*>(place(window, new CQVFileField(nullptr)));
+    const QString file = QStringLiteral("/data/a rather long name of a list of names.csv");
+    first->setQVOpenFileDataOptions(QVOpenFileDataOptions(file, QStringLiteral(","), 2, 4, false));
+    first->setDataArray(
+        QVariantList{QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+    second->setQVOpenFileDataOptions(QVOpenFileDataOptions(file, QStringLiteral(","), 3, 4, false));
+    select(window, {first});
+    showPanel("text");
+    EXPECT_EQ(shownPaneNames().value(1), QStringLiteral("_textFieldsFromFileView"));
+    auto* name = control<QLabel>(QStringLiteral("_textFieldsFileDataNameTextField"));
+    auto* column = control<QLabel>(QStringLiteral("_textFieldsFileDataColumnLabel"));
+    auto* count = control<QLabel>(QStringLiteral("_textFieldsFileDataFileQtyLabel"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(name->text(), file);
+    EXPECT_EQ(name->toolTip(), file);
+    EXPECT_EQ(column->text(), QStringLiteral("Column: 2"));
+    EXPECT_EQ(count->text(), QStringLiteral("3 values accepted"));
+    // Two fields on other columns: no column shown.
+    select(window, {first, second});
+    EXPECT_TRUE(column->text().isEmpty());
+    EXPECT_EQ(name->text(), file);
+}
+
+TEST_F(InspectorPanel, PhotoTitleTableShowsTheTitlesOfTheSelectedField)
+{
+    CCMainWindowController* window = frontWindow();
+    CQVComponent* titles = place(window, new CQVPhotosTitleField(nullptr));
+    CQVComponent* plain = box(window, 10, 80);
+    select(window, {titles});
+    showPanel("text");
+    EXPECT_EQ(shownPaneNames().value(1), QStringLiteral("_photosTitleView"));
+    auto* table = control<QTableView>(QStringLiteral("_photosTitleTable"));
+    auto* model = qobject_cast<ComponentTitleTableModel*>(table->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->component(), CComponent::componentWithQVComponent(titles));
+    select(window, {plain});
+    panel->resizeWindowAndSetSubviews();
+    EXPECT_EQ(model->component(), nullptr);
+}
+
+TEST_F(InspectorPanel, BarcodeScaleIsLimitedByTheConstrainedBarcodesOnly)
+{
+    CCMainWindowController* window = frontWindow();
+    auto* ean = static_cast<CQVBarCode*>(place(window, new CQVBarCode(barcodeTypeEAN13, 20, 20)));
+    auto* code128 =
+        static_cast<CQVBarCode*>(place(window, new CQVBarCode(barcodeTypeCode128, 20, 90)));
+    auto* loose =
+        static_cast<CQVBarCode*>(place(window, new CQVBarCode(barcodeTypeCode39, 20, 160)));
+    ean->getBarcode()->setConstrainStandard(true);
+    code128->getBarcode()->setConstrainStandard(true);
+    loose->getBarcode()->setConstrainStandard(false);
+    showPanel("text");
+    select(window, {ean, code128, loose});
+    auto ratio = [](const CQVBarCode* barcode, bool minimum) {
+        const Barcode* s = barcode->barcode();
+        return (minimum ? s->minModuleWidth() : s->maxModuleWidth()) / s->moduleWidthNominal();
+    };
+    auto* stepper = control<QDoubleSpinBox>(QStringLiteral("_barcodeScaleStepper"));
+    EXPECT_NEAR(stepper->minimum(), std::max(ratio(ean, true), ratio(code128, true)), 1e-9);
+    EXPECT_NEAR(stepper->maximum(), std::min(ratio(ean, false), ratio(code128, false)), 1e-6);
+    // The unconstrained one alone: no limit beyond the field's own.
+    select(window, {loose});
+    EXPECT_EQ(stepper->minimum(), 0.0);
+    EXPECT_GT(stepper->maximum(), 1000.0);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "foundation/LocalizedStringHook.h"
 #include "foundation/ui/CShortTableView.h"
 #include "inspector/AComponent.h"
+#include "inspector/CComponent.h"
+#include "inspector/ComponentTitleTableModel.h"
 #include "inspector/IComponentWindow.h"
 #include "inspector/ui/InspectorControlTables.h"
 #include "inspector/ui/InspectorPaneBuilder.h"
@@ -23,12 +25,13 @@
 #include "platform/undo/UndoManager.h"
 
 #include <QItemSelectionModel>
-#include <QSet>
-#include <algorithm>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using platform::kvc::KeyValueCoding;
 
@@ -271,6 +274,16 @@ QList<QWidget*> AInspectorController::textSheetPanes()
             dynamic_cast<const CQVApertureTitleField*>(object))
             field = wrapper;
     }
+    // The title tables show nothing until a title field is chosen.
+    auto titleModel = [this](const char* table) -> ComponentTitleTableModel* {
+        QWidget* owner = pane(QStringLiteral("_photosTitleView"));
+        auto* view =
+            owner ? owner->window()->findChild<QTableView*>(QString::fromLatin1(table)) : nullptr;
+        return view ? qobject_cast<ComponentTitleTableModel*>(view->model()) : nullptr;
+    };
+    for (const char* table : {"_photosTitleTable", "_iPhotoTitleTable", "_apertureTitleTable"})
+        if (ComponentTitleTableModel* model = titleModel(table))
+            model->setComponent(nullptr);
     if (m_shortTableView)
         m_shortTableView->setEnabled(false);
 
@@ -282,10 +295,16 @@ QList<QWidget*> AInspectorController::textSheetPanes()
         middle = QStringLiteral("_textFieldsCounterView");
     } else if (dynamic_cast<const CQVPhotosTitleField*>(object)) {
         middle = QStringLiteral("_photosTitleView");
+        if (ComponentTitleTableModel* model = titleModel("_photosTitleTable"))
+            model->setComponent(field);
     } else if (dynamic_cast<const CQViPhotoTitleField*>(object)) {
         middle = QStringLiteral("_iPhotoTitleView");
+        if (ComponentTitleTableModel* model = titleModel("_iPhotoTitleTable"))
+            model->setComponent(field);
     } else if (dynamic_cast<const CQVApertureTitleField*>(object)) {
         middle = QStringLiteral("_apertureTitleView");
+        if (ComponentTitleTableModel* model = titleModel("_apertureTitleTable"))
+            model->setComponent(field);
     } else if (const auto* address = dynamic_cast<const CQVAddressText*>(object)) {
         const int category = int(address->GetTextCategory());
         if (m_shortTableView) {

@@ -3,6 +3,7 @@
 #include "foundation/AngleSliderTransformer.h"
 #include "foundation/ContentNOTransformer.h"
 #include "foundation/ContentYESTransformer.h"
+#include "foundation/InStringTransformer.h"
 #include "foundation/IsEqualTransformer.h"
 #include "foundation/LocalizedStringHook.h"
 #include "foundation/OneOrLastTransformer.h"
@@ -55,6 +56,16 @@ platform::kvc::BindingOptions bindingOptions(Options options)
         return makeOpt(placeholdersMinusOne, OneOrLastTransformer::shared());
     case Options::ContentYes:
         return makeOpt(placeholdersNone, ContentYESTransformer::shared());
+    case Options::ColumnText:
+    case Options::ValuesAcceptedText:
+    case Options::BarcodesAcceptedText: {
+        const char* format = options == Options::ColumnText           ? "Column: %@"
+                             : options == Options::ValuesAcceptedText ? "%@ values accepted"
+                                                                      : "%@ barcodes accepted";
+        return makeOpt(placeholdersEmptyString, OneOrNoneTransformer::shared(),
+                       InStringTransformer::transformerWithFormat(
+                           localizedString(QStringLiteral("cc"), QString::fromLatin1(format))));
+    }
     case Options::StrokeSlider:
         return makeOpt(placeholdersNone, OneOrLastTransformer::shared(),
                        StrokSliderTransformer::shared());
@@ -384,6 +395,7 @@ const std::vector<ControlRow>& textFieldsHeaderRows()
         type.key = ".textFieldType";
         type.choices = "textFieldTypes";
         type.options = Options::MinusOneOneOrNone;
+        type.toolTip = "Choose what information to display in the text field";
         type.table = "pw";
         return std::vector<ControlRow>{type};
     }();
@@ -744,6 +756,357 @@ const std::vector<ControlRow>& barcodeTailRows()
                          "Select to keep the barcode within recommended dimensions"),
         };
     }();
+    return rows;
+}
+
+namespace {
+
+ControlRow action(const char* name, const char* label, const char* command, const char* toolTip)
+{
+    ControlRow row;
+    row.name = name;
+    row.kind = ControlKind::Action;
+    row.label = label;
+    row.labelKind = typeOfLabelEllipsis;
+    row.action = command;
+    row.toolTip = toolTip;
+    return row;
+}
+
+ControlRow windowDialogButton(const char* name, const char* label, const char* key,
+                              const char* toolTip)
+{
+    ControlRow row;
+    row.name = name;
+    row.kind = ControlKind::Button;
+    row.label = label;
+    row.labelKind = typeOfLabelEllipsis;
+    row.root = KeyRoot::Window;
+    row.key = key;
+    row.toolTip = toolTip;
+    return row;
+}
+
+ControlRow popUp(const char* name, const char* label, const char* key, const char* choices,
+                 Options options, const char* toolTip)
+{
+    ControlRow row;
+    row.name = name;
+    row.kind = ControlKind::PopUp;
+    row.label = label;
+    row.labelKind = *label ? typeOfLabelField : typeOfLabelPlain;
+    row.root = KeyRoot::Selection;
+    row.key = key;
+    row.choices = choices;
+    row.options = options;
+    row.toolTip = toolTip;
+    return row;
+}
+
+ControlRow valueText(const char* name, const char* key, Options options, bool toolTipFollows)
+{
+    ControlRow row;
+    row.name = name;
+    row.kind = ControlKind::Text;
+    row.root = KeyRoot::Selection;
+    row.key = key;
+    row.options = options;
+    row.toolTipFollowsValue = toolTipFollows;
+    return row;
+}
+
+// A length in points with a field and a stepper, no slider.
+ControlRow spacing(const char* name, const char* label, const char* key, double minimum,
+                   double increment, const char* toolTip)
+{
+    ControlRow row = number(name, label, key, FieldFormat::Points, 0, 0, 0, minimum, kUnlimited,
+                            increment, toolTip);
+    row.slider = false;
+    return row;
+}
+
+ControlRow radio(const char* name, const char* label, const char* key, const char* choices,
+                 Options options, const char* tips, const char* glyphs)
+{
+    ControlRow row;
+    row.name = name;
+    row.kind = ControlKind::Radio;
+    row.label = label;
+    row.labelKind = typeOfLabelField;
+    row.root = KeyRoot::Selection;
+    row.key = key;
+    row.choices = choices;
+    row.options = options;
+    row.cellToolTips = tips;
+    row.cellGlyphs = glyphs;
+    return row;
+}
+
+ControlRow iconButton(const char* name, const char* key, const char* toolTip, const char* glyph)
+{
+    ControlRow row;
+    row.name = name;
+    row.kind = ControlKind::Button;
+    row.root = KeyRoot::Selection;
+    row.key = key;
+    row.options = Options::Last;
+    row.toolTip = toolTip;
+    row.glyph = glyph;
+    return row;
+}
+
+} // namespace
+
+const std::vector<ControlRow>& barcodeFileRows()
+{
+    static const std::vector<ControlRow> rows = {
+        valueText("_barcodeDataFromFileNameTextField", ".barcodeDataArrayFileName",
+                  Options::EmptyOneOrNone, true),
+        windowDialogButton("_barcodeDataFromFileButton", "Choose", ".openDataFileForBarcode",
+                           "Select the file with barcode values"),
+        valueText("_barcodeDataFromFileColumnLabel", ".barcodeDataArrayFileColumn",
+                  Options::ColumnText, false),
+        valueText("_barcodeDataFromFileQtyLabel", ".barcodeDataArrayQty",
+                  Options::BarcodesAcceptedText, false),
+    };
+    return rows;
+}
+
+const std::vector<ControlRow>& fillImageRows()
+{
+    static const std::vector<ControlRow> rows = [] {
+        ControlRow container;
+        container.name = "_fillImageContainer";
+        container.kind = ControlKind::ImageWell;
+        container.root = KeyRoot::Selection;
+        container.key = ".fillImageImage";
+        container.options = Options::Last;
+        container.toolTip = "Drag and drop an image into this box";
+        return std::vector<ControlRow>{
+            popUp("_fillImageStyle", "Scale type", ".fillImageStyle", "fillImageStyles",
+                  Options::MinusOneOneOrNone, "Change the image size"),
+            container,
+            action("_fillImageBrowseButton", "Browse",
+                   "fillImageBrowseButton:", "Select an image file"),
+        };
+    }();
+    return rows;
+}
+
+const std::vector<ControlRow>& imageRows()
+{
+    static const std::vector<ControlRow> rows = [] {
+        ControlRow tint =
+            well("_imageTintColor", "", ".imageTintColor", "Click to set the tint color");
+        ControlRow catalog;
+        catalog.name = "_imageMaskCatalog";
+        catalog.kind = ControlKind::MaskCatalog;
+        catalog.enabledRoot = KeyRoot::Selection;
+        catalog.enabledKey = ".hasImage";
+        catalog.enabledOptions = Options::ContentYes;
+        ControlRow custom;
+        custom.name = "_imageMaskView";
+        custom.kind = ControlKind::ImageWell;
+        custom.enabledRoot = KeyRoot::Selection;
+        custom.enabledKey = ".hasImage";
+        custom.enabledOptions = Options::ContentYes;
+        custom.toolTip = "Drag and drop an image into this box to use it as a custom mask";
+        ControlRow tile = number("_imageTile", "", ".imageTile", FieldFormat::Decimal3, 1, 11, 0, 1,
+                                 kUnlimited, 0.01, "Adjust the size of image tiles");
+        ControlRow merged = check(
+            "_imageMergedButton", "Merged Image", typeOfLabelPlain, ".imageMerged",
+            "Select to automatically substitute the image with images from a specified source");
+        return std::vector<ControlRow>{
+            check("_imageTintHasButton", "Tint image", typeOfLabelPlain, ".imageTinted",
+                  "Tint the image with the selected color"),
+            tint,
+            check("_imageMaskHasButton", "Mask image", typeOfLabelPlain, ".imageMasked",
+                  "Apply or disable a mask from the list below"),
+            catalog,
+            custom,
+            action("_imageMaskBrowseButton", "Browse", "imageMaskBrowseButton:",
+                   "Click to navigate to the image to be used as the mask"),
+            number("_imageOpacity", "Opacity", ".imageOpacity", FieldFormat::Percent, 0, 1, 5, 0, 1,
+                   0.01, "Change the object's transparency"),
+            check("_imageTileHasButton", "Tile", typeOfLabelField, ".imageTiled",
+                  "Select to tile the image"),
+            tile,
+            windowDialogButton("_imageEditButton", "Edit", ".openImageEditorDialog",
+                               "Click to apply effects, transform or crop the image"),
+            windowDialogButton("_imageGenerateButton", "Generate", ".openImageGenerator",
+                               "Generate an image"),
+            merged,
+            popUp("_imageMerged", "", ".imageMergedSourceType", "imageMergedSourceTypes",
+                  Options::MinusOneOneOrNone, "Choose the source for image merge"),
+        };
+    }();
+    return rows;
+}
+
+const std::vector<ControlRow>& imageMergedPhotosRows()
+{
+    static const std::vector<ControlRow> rows = {
+        action("_imageMergedPhotosChooseButton", "Choose",
+               "openPhotosImagePathesSelect:", "Click to select Photos pictures for merging")};
+    return rows;
+}
+
+const std::vector<ControlRow>& imageMergedIPhotoRows()
+{
+    static const std::vector<ControlRow> rows = {
+        action("_imageMergedIPhotoChooseButton", "Choose",
+               "openIPhotoImagePathesSelect:", "Click to select iPhoto pictures for merging")};
+    return rows;
+}
+
+const std::vector<ControlRow>& imageMergedApertureRows()
+{
+    static const std::vector<ControlRow> rows = {
+        action("_imageMergedApertureChooseButton", "Choose",
+               "openApertureImagePathesSelect:", "Click to select Aperture pictures for merging")};
+    return rows;
+}
+
+const std::vector<ControlRow>& imageMergedListRows()
+{
+    static const std::vector<ControlRow> rows = {
+        action("_imageMergedListChooseButton", "Browse", "openListImagePathesSelect:",
+               "Select the plain text file where the image paths are listed")};
+    return rows;
+}
+
+const std::vector<ControlRow>& textFormatRows()
+{
+    static const std::vector<ControlRow> rows = [] {
+        ControlRow size = number("_textSize", "Size", ".textFontSize", FieldFormat::Points, 5, 72,
+                                 0, 0, kUnlimited, 1, "Set the font size");
+        size.stepper = false;
+        ControlRow fonts = action("_textFontsButton", "Fonts (InspectorButton)",
+                                  "showFontsButton:", "Click to show the Font window");
+        fonts.labelKind = typeOfLabelPlain;
+        ControlRow capitalization = header("_textChangingLabel", "Capitalization");
+        capitalization.labelKind = typeOfLabelField;
+        std::vector<ControlRow> changing;
+        const struct
+        {
+            const char* name;
+            const char* key;
+            const char* tip;
+            const char* glyph;
+        } cases[] = {
+            {"_textUppercaseButton", ".textUppercase", "Make all letters capital", "AB"},
+            {"_textLowercaseButton", ".textLowercase", "Make all letters small", "ab"},
+            {"_textCapitalizeButton", ".textCapitalize", "Capitalize the first letter of each word",
+             "Ab"},
+        };
+        for (const auto& c : cases) {
+            ControlRow button = iconButton(c.name, c.key, c.tip, c.glyph);
+            button.enabledRoot = KeyRoot::Selection;
+            button.enabledKey = ".canSetTextCapitalization";
+            button.enabledOptions = Options::Last;
+            changing.push_back(button);
+        }
+        ControlRow wrapType = radio(
+            "_textWrapType", "Type", ".textWrapType", "textWrapTypes", Options::MinusOneLast,
+            "Wrap text to the left of the object.|Wrap text to the right of the object.|"
+            "Wrap text above and below the object.|Wrap text to the inward side of the object.",
+            "\u21E4|\u21E5|\u21C5|\u21C4");
+        std::vector<ControlRow> r{
+            header("_textFormatLabel", "Format"),
+            radio("_textAlignment", "Alignment", ".textAlignment", "textAlignments",
+                  Options::MinusOneOneOrNone,
+                  "Align text to the left|Center text|Align text to the right|Justify text", ""),
+            radio("_verticalAlignment", "Vertical Expansion", ".vAlignment", "textVAlignments",
+                  Options::MinusOneOneOrNone,
+                  "Set the object to grow from top to bottom|Set the object to grow up and down "
+                  "from the center|"
+                  "Set the object to grow from bottom to top",
+                  "\u2193|\u2195|\u2191"),
+            well("_textColor", "Text Color", ".textColor", "Click to choose the text color"),
+            size,
+            iconButton("_textIncSizeButton", ".textIncreseFontSize",
+                       "Increase the font size by 1 pt", "A+"),
+            iconButton("_textDecSizeButton", ".textDecreseFontSize",
+                       "Decrease the font size by 1 pt", "A\u2212"),
+            fonts,
+            popUp("_textLists", "List", ".textListType", "textListTypes",
+                  Options::MinusOneOneOrNone,
+                  "Convert selected paragraphs to a bulleted or numbered list."),
+            capitalization,
+        };
+        r.insert(r.end(), changing.begin(), changing.end());
+        const std::vector<ControlRow> tail{
+            header("_textSpaacingLabel", "Spacing"),
+            spacing("_textBetweenCharacter", "Between Characters", ".textBetweenCharecter",
+                    -kUnlimited, 0.1, "Set the space between text characters."),
+            spacing("_textBetweenLine", "Between Lines", ".textBetweenLine", -kUnlimited, 1,
+                    "Set the space between lines of text."),
+            spacing("_textBeforeParagraph", "Before Paragraph", ".textBeforeParagraph", 0, 1,
+                    "Set the space before a paragraph."),
+            spacing("_textAfterParagraph", "After Paragraph", ".textAfterParagraph", 0, 1,
+                    "Set the space after a paragraph."),
+            spacing("_textInsetMargin", "Inset Margin", ".textInsetMargin", 0, 1,
+                    "Set the space between text and the borders of the text box."),
+            check("_textWrapHasButton", "Object causes wrap", typeOfLabelHeader, ".textHasWrap",
+                  "Select to wrap text around the object."),
+            wrapType,
+            spacing("_textWrapInset", "Extra Space", ".textWrapInset", 0, 1,
+                    "Set the space between the object and text around it."),
+        };
+        r.insert(r.end(), tail.begin(), tail.end());
+        return r;
+    }();
+    return rows;
+}
+
+const std::vector<ControlRow>& textFieldsFromFileRows()
+{
+    static const std::vector<ControlRow> rows = {
+        valueText("_textFieldsFileDataNameTextField", ".fileFieldFilename", Options::EmptyOneOrNone,
+                  true),
+        windowDialogButton("_textFieldsFileDataBrowseButton", "Choose", ".openDataFileForFileField",
+                           "Select a plain text file"),
+        valueText("_textFieldsFileDataColumnLabel", ".fileFieldColumn", Options::ColumnText, false),
+        valueText("_textFieldsFileDataFileQtyLabel", ".fileFieldDataArrayQty",
+                  Options::ValuesAcceptedText, false),
+    };
+    return rows;
+}
+
+namespace {
+
+std::vector<ControlRow> titleRows(const char* table, const char* button, const char* command,
+                                  bool withTips)
+{
+    ControlRow titles;
+    titles.name = table;
+    titles.kind = ControlKind::TitleTable;
+    titles.toolTip = withTips ? "The list of imported titles" : "";
+    return {titles,
+            action(button, "Choose", command, withTips ? "Click to import image titles" : "")};
+}
+
+} // namespace
+
+const std::vector<ControlRow>& photosTitleRows()
+{
+    static const std::vector<ControlRow> rows = titleRows(
+        "_photosTitleTable", "_photosTitleBrowseButton", "openPhotosImageNamesSelect:", true);
+    return rows;
+}
+
+const std::vector<ControlRow>& iPhotoTitleRows()
+{
+    static const std::vector<ControlRow> rows = titleRows(
+        "_iPhotoTitleTable", "_iPhotoTitleBrowseButton", "openIPhotoImageNamesSelect:", true);
+    return rows;
+}
+
+const std::vector<ControlRow>& apertureTitleRows()
+{
+    static const std::vector<ControlRow> rows =
+        titleRows("_apertureTitleTable", "_apertureTitleBrowseButton",
+                  "openApertureImageNamesSelect:", false);
     return rows;
 }
 

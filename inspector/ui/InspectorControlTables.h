@@ -31,49 +31,57 @@ enum class KeyRoot
 
 enum class ControlKind
 {
-    Header,   // a section header (label kind 0)
-    Number,   // label, slider, text field and stepper on one value
-    Check,    // a check box bound by "value"
-    Button,   // a push button bound by "value" (the key's setter acts)
-    PopUp,    // a pop-up bound by content and selected object
-    Radio,    // a group of radio buttons bound like a pop-up
-    Text,     // a label showing a value
-    Image,    // an image view showing a value
-    Table,    // the table of label texts
-    Well,     // a colour well bound by "value"
+    Header,      // a section header (label kind 0)
+    Number,      // label, slider, text field and stepper on one value
+    Check,       // a check box bound by "value"
+    Button,      // a push button bound by "value" (the key's setter acts)
+    PopUp,       // a pop-up bound by content and selected object
+    Radio,       // a group of radio buttons bound like a pop-up
+    Text,        // a label showing a value
+    Image,       // an image view showing a value
+    Table,       // the table of label texts
+    Well,        // a colour well bound by "value"
+    ImageWell,   // a picture well (IImageView) bound by "value"; a drop is stored
+    MaskCatalog, // the grid of masks (IMaskCatalog)
+    Action,      // a push button that sends `action` (to the panel or along the chain)
+    TitleTable,  // the table of imported titles of a photo-title field
 };
 
 enum class FieldFormat
 {
     None,
-    Unit,  // lengths in the document's unit
-    Angle, // degrees, normalised
-    Percent, // 0 to 1 shown as 0 to 100 %
-    Points,  // lengths always in points
+    Unit,        // lengths in the document's unit
+    Angle,       // degrees, normalised
+    Percent,     // 0 to 1 shown as 0 to 100 %
+    Points,      // lengths always in points
     StrokeWidth, // the number format "0.00 pt"
     Integer,     // the number format "0"
     BarcodeData, // text as it is, checked while it is typed
+    Decimal3,    // the number format "0.000"
 };
 
 // The binding options of the tables, by name.
 enum class Options
 {
     None,
-    Last,               // OneOrLastTransformer
-    OneOrNone,          // OneOrNoneTransformer
-    EmptyOneOrNone,     // placeholder 1, OneOrNoneTransformer
-    MinusOneOneOrNone,  // placeholder 3, OneOrNoneTransformer (pop-ups)
-    Blank,              // the empty string for the three markers, no null placeholder
-    AllCanChange,       // OneOrNoneTransformer then IsEqualTransformer(1)
-    ContentNo,          // ContentNOTransformer
-    AngleSlider,        // Last, AngleSlider, RadianToDegreeAndNormalize
-    AngleField,         // placeholder 1, OneOrNone, RadianToDegreeAndNormalize
-    AngleStepper,       // Last, RadianToDegreeAndNormalize
-    WhiteLast,          // placeholder 2 (white), OneOrLastTransformer (colour wells)
-    StrokeSlider,       // Last, StrokSliderTransformer
-    EmptyLast,          // placeholder 1, OneOrLastTransformer
-    MinusOneLast,       // placeholder 3, OneOrLastTransformer (pop-ups)
-    ContentYes,         // ContentYESTransformer
+    Last,                 // OneOrLastTransformer
+    OneOrNone,            // OneOrNoneTransformer
+    EmptyOneOrNone,       // placeholder 1, OneOrNoneTransformer
+    MinusOneOneOrNone,    // placeholder 3, OneOrNoneTransformer (pop-ups)
+    Blank,                // the empty string for the three markers, no null placeholder
+    AllCanChange,         // OneOrNoneTransformer then IsEqualTransformer(1)
+    ContentNo,            // ContentNOTransformer
+    AngleSlider,          // Last, AngleSlider, RadianToDegreeAndNormalize
+    AngleField,           // placeholder 1, OneOrNone, RadianToDegreeAndNormalize
+    AngleStepper,         // Last, RadianToDegreeAndNormalize
+    WhiteLast,            // placeholder 2 (white), OneOrLastTransformer (colour wells)
+    StrokeSlider,         // Last, StrokSliderTransformer
+    EmptyLast,            // placeholder 1, OneOrLastTransformer
+    MinusOneLast,         // placeholder 3, OneOrLastTransformer (pop-ups)
+    ContentYes,           // ContentYESTransformer
+    ColumnText,           // placeholder 1, OneOrNone, InString("Column: %@")
+    ValuesAcceptedText,   // placeholder 1, OneOrNone, InString("%@ values accepted")
+    BarcodesAcceptedText, // placeholder 1, OneOrNone, InString("%@ barcodes accepted")
 };
 
 platform::kvc::BindingOptions bindingOptions(Options options);
@@ -124,6 +132,14 @@ struct ControlRow
     const char* glyph = "";
     // "cc" for the common panes, "pw" for the product's.
     const char* table = "cc";
+    // Action rows: the command the button sends ("showFontsButton:").
+    const char* action = "";
+    // Radio rows: the tool tips and, for choices without a name, the texts
+    // of the buttons, one per choice, separated by "|".
+    const char* cellToolTips = "";
+    const char* cellGlyphs = "";
+    // Text rows: the tool tip shows the whole value (a long file name).
+    bool toolTipFollowsValue = false;
 };
 
 // The full key path of a row's key.
@@ -161,5 +177,19 @@ const std::vector<ControlRow>& barcodeHeadRows();
 const std::vector<ControlRow>& barcodeValueRows();
 const std::vector<ControlRow>& barcodeCounterRows();
 const std::vector<ControlRow>& barcodeTailRows();
+const std::vector<ControlRow>& barcodeFileRows();
+// The picture fill, the Image sheet and its merged-image sources.
+const std::vector<ControlRow>& fillImageRows();
+const std::vector<ControlRow>& imageRows();
+const std::vector<ControlRow>& imageMergedPhotosRows();
+const std::vector<ControlRow>& imageMergedIPhotoRows();
+const std::vector<ControlRow>& imageMergedApertureRows();
+const std::vector<ControlRow>& imageMergedListRows();
+// The text format pane and the data-file and photo-title panes.
+const std::vector<ControlRow>& textFormatRows();
+const std::vector<ControlRow>& textFieldsFromFileRows();
+const std::vector<ControlRow>& photosTitleRows();
+const std::vector<ControlRow>& iPhotoTitleRows();
+const std::vector<ControlRow>& apertureTitleRows();
 
 } // namespace inspector

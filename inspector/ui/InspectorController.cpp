@@ -2,26 +2,35 @@
 
 #include "app/environment/CAEnvironment.h"
 #include "app/environment/NotCorrectSubclassing.h"
+#include "barcodes/Barcode.h"
+#include "barcodes/CQVBarCode.h"
+#include "drawing/CDDPen.h"
 #include "foundation/BindingGlue.h"
 #include "foundation/CCNumberFormatter.h"
 #include "foundation/LocalizedStringHook.h"
 #include "foundation/ui/GUIBinder.h"
+#include "foundation/ui/IImageCell.h"
+#include "foundation/ui/IImageView.h"
+#include "foundation/ui/IMaskCatalog.h"
 #include "inspector/CComponent.h"
 #include "inspector/ComponentClass.h"
 #include "inspector/ui/BarcodeDataValidator.h"
 #include "inspector/ui/InspectorControlTables.h"
+#include "inspector/ui/InspectorImages.h"
 #include "inspector/ui/InspectorPaneBuilder.h"
 #include "model/CQVComponent.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/image/ImageRegistry.h"
 #include "platform/kvc/ApplicationContext.h"
 #include "platform/kvc/ArrayController.h"
 #include "platform/kvc/BindingMarker.h"
 #include "platform/kvc/KeyPathObserver.h"
 #include "platform/kvc/KeyValueCoding.h"
 #include "platform/kvc/PropertyTable.h"
+#include "platform/ui/ActionRouter.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/ColorWellButton.h"
-#include "drawing/CDDPen.h"
+#include "platform/ui/FontPanel.h"
 #include "platform/ui/FrameAutosave.h"
 #include "platform/ui/FrontWindowTracker.h"
 
@@ -29,15 +38,17 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
-#include <QSet>
-#include <QStandardItemModel>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
+#include <QSet>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -520,6 +531,19 @@ void InspectorController::awakeFromNib()
 
     // Fill, line and shadow.
     sources.choices = [](const QString& name) -> QVariantList {
+        const ComponentClass& lists = CComponent::compClass();
+        if (name == QLatin1String("fillImageStyles"))
+            return lists.fillImageStyles();
+        if (name == QLatin1String("imageMergedSourceTypes"))
+            return lists.imageMergedSourceTypes();
+        if (name == QLatin1String("textAlignments"))
+            return lists.textAlignments();
+        if (name == QLatin1String("textVAlignments"))
+            return lists.textVAlignments();
+        if (name == QLatin1String("textListTypes"))
+            return lists.textListTypes();
+        if (name == QLatin1String("textWrapTypes"))
+            return lists.textWrapTypes();
         if (name == QLatin1String("fillingTypes"))
             return CComponent::compClass().fillingTypes();
         if (name == QLatin1String("strokeStyles"))
@@ -530,6 +554,7 @@ void InspectorController::awakeFromNib()
             return CComponent::compClass().barcodeInputTypes();
         return {};
     };
+    static const std::vector<inspector::ControlRow> none;
     const struct
     {
         const char* name;
@@ -541,6 +566,19 @@ void InspectorController::awakeFromNib()
         {"_fillGradRadialView", inspector::fillGradRadialRows()},
         {"_fillGradLinerView", inspector::fillGradLinerRows()},
         {"_fillGradTailView", inspector::fillGradTailRows()},
+        {"_fillImageView", inspector::fillImageRows()},
+        {"_imageView", inspector::imageRows()},
+        {"_imageMergedABView", none},
+        {"_imageMergedPhotosView", inspector::imageMergedPhotosRows()},
+        {"_imageMergedIPhotoView", inspector::imageMergedIPhotoRows()},
+        {"_imageMergedApertureView", inspector::imageMergedApertureRows()},
+        {"_imageMergedListView", inspector::imageMergedListRows()},
+        {"_textFieldsFromFileView", inspector::textFieldsFromFileRows()},
+        {"_photosTitleView", inspector::photosTitleRows()},
+        {"_iPhotoTitleView", inspector::iPhotoTitleRows()},
+        {"_apertureTitleView", inspector::apertureTitleRows()},
+        {"_barcodeFileView", inspector::barcodeFileRows()},
+        {"_textView", inspector::textFormatRows()},
         {"_textFieldsCounterView", inspector::textFieldsCounterRows()},
         {"_barcodeHeadView", inspector::barcodeHeadRows()},
         {"_barcodeValueView", inspector::barcodeValueRows()},
@@ -549,15 +587,32 @@ void InspectorController::awakeFromNib()
         {"_lineView", inspector::lineRows()},
         {"_shadowView", inspector::shadowRows()},
     };
-    for (const auto& g : graphic)
-        addPane(inspector::InspectorPaneBuilder::buildPane(QString::fromLatin1(g.name), g.rows, sources));
+    for (const auto& g : graphic) {
+        QWidget* built = inspector::InspectorPaneBuilder::buildPane(QString::fromLatin1(g.name),
+                                                                    g.rows, sources);
+        connectActionButtons(built);
+        addPane(built);
+    }
     std::vector<platform::ColorWell*> wells;
-    for (const char* name : {"_shadowColorColorWell", "_lineColorColorWell", "_fillColorColorColorWell",
-                             "_fillGradientFirstColorWell", "_fillGradientSecondColorWell"}) {
+    for (const char* name : {"_shadowColorColorWell", "_lineColorColorWell",
+                             "_fillColorColorColorWell", "_fillGradientFirstColorWell",
+                             "_fillGradientSecondColorWell", "_imageTintColorColorWell"}) {
         if (auto* well = m_content->findChild<platform::ColorWellButton*>(QString::fromLatin1(name)))
             wells.push_back(well->well());
     }
-    setColorWells(wells, nullptr);
+    auto* textWell =
+        m_content->findChild<platform::ColorWellButton*>(QStringLiteral("_textColorColorWell"));
+    setColorWells(wells, textWell ? textWell->well() : nullptr);
+
+    // The masks: a catalog click or a picture in the custom well masks the
+    // selection, and both show the selection's mask.
+    if (auto* catalog = m_content->findChild<IMaskCatalog*>(QStringLiteral("_imageMaskCatalog")))
+        connect(catalog, &IMaskCatalog::triggered, this,
+                &InspectorController::imageMaskCatalogAction);
+    if (auto* custom = m_content->findChild<IImageView*>(QStringLiteral("_imageMaskView")))
+        connect(custom, &IImageView::triggered, this, &InspectorController::imageMaskViewAction);
+    observe(selCompKey(QStringLiteral(".imageMask")));
+    observe(selCompKey(QStringLiteral(".barcodeScale")));
     if (auto* popUp = m_content->findChild<QComboBox*>(QStringLiteral("_fillStylePopUpButton"))) {
         auto* enabled = new platform::kvc::KeyPathObserver(popUp, QStringLiteral("enabled"), this);
         connect(enabled, &platform::kvc::KeyPathObserver::changed, this, [this] { updateFillTypes(); });
@@ -573,47 +628,11 @@ void InspectorController::awakeFromNib()
         });
     }
 
-    // The panes of the picture, text format and barcodes: their sections
-    // until their controls are built.
-    const struct
-    {
-        const char* name;
-        const char* title;
-    } sections[] = {
-        {"_fillImageView", ""},
-        {"_imageView", "Image"},
-        {"_imageMergedABView", ""},
-        {"_imageMergedPhotosView", ""},
-        {"_imageMergedIPhotoView", ""},
-        {"_imageMergedApertureView", ""},
-        {"_imageMergedListView", ""},
-        {"_textFieldsFromFileView", ""},
-        {"_photosTitleView", ""},
-        {"_iPhotoTitleView", ""},
-        {"_apertureTitleView", ""},
-        {"_barcodeFileView", ""},
-        {"_textView", "Text Format"},
-    };
-    for (const auto& section : sections) {
-        auto* pane = new QWidget;
-        pane->setObjectName(QString::fromLatin1(section.name));
-        auto* column = new QVBoxLayout(pane);
-        column->setContentsMargins(0, 0, 0, 0);
-        if (*section.title) {
-            auto* header = new QLabel(pane);
-            setLable(lableFor(localizedString(QStringLiteral("cc"), QString::fromLatin1(section.title)),
-                              typeOfLabelHeader),
-                     header);
-            column->addWidget(header);
-        }
-        pane->setFixedWidth(248);
-        pane->setFixedHeight(*section.title ? pane->sizeHint().height() : 0);
-        addPane(pane);
-    }
-
     observe(selCompKey(QStringLiteral(".fillingType")));
     observe(selCompKey(QStringLiteral(".barcodeInputType")));
     observe(selCompKey(QStringLiteral(".imageMergedSourceType")));
+    updateMaskDisplay();
+    updateBarcodeScaleLimits();
 }
 
 void InspectorController::observe(const QString& keyPath)
@@ -642,12 +661,20 @@ bool InspectorController::observeKeyPath(const QString& keyPath)
         resizeWindowAndSetSubviews();
         return true;
     }
+    if (keyPath == selCompKey(QStringLiteral(".imageMask"))) {
+        updateMaskDisplay();
+        return true;
+    }
     if (keyPath == selComp2Key(QStringLiteral(".sizeX"))) {
         updateSizeLimits(true);
         return true;
     }
     if (keyPath == selComp2Key(QStringLiteral(".sizeY"))) {
         updateSizeLimits(false);
+        return true;
+    }
+    if (keyPath == selCompKey(QStringLiteral(".barcodeScale"))) {
+        updateBarcodeScaleLimits();
         return true;
     }
     return false;
@@ -785,4 +812,210 @@ bool InspectorController::isActiveColor() const
 bool InspectorController::isActiveTextColor() const
 {
     return m_textColorWell && m_textColorWell->isActive();
+}
+
+// ---- Masks and barcode scale -------------------------------------------------------------------
+
+void InspectorController::updateMaskDisplay()
+{
+    auto* catalog = m_content
+                        ? m_content->findChild<IMaskCatalog*>(QStringLiteral("_imageMaskCatalog"))
+                        : nullptr;
+    auto* custom =
+        m_content ? m_content->findChild<IImageView*>(QStringLiteral("_imageMaskView")) : nullptr;
+    if (!catalog || !custom)
+        return;
+    platform::Image mask;
+    for (const QVariant& wrapper : selectionList(selCompKey())) {
+        const QVariant value = KeyValueCoding::valueForKey(wrapper, QStringLiteral("imageMask"));
+        if (value.metaType() == QMetaType::fromType<platform::Image>() &&
+            value.value<platform::Image>().isValid())
+            mask = value.value<platform::Image>();
+    }
+    if (!mask.isValid()) {
+        catalog->setMaskImage(QImage(), QString());
+        custom->cell()->setState(false);
+        return;
+    }
+    const QImage shown = inspector::wellImage(mask);
+    if (catalog->setMaskImage(shown, mask.name())) {
+        custom->cell()->setState(false);
+    } else {
+        // A mask of the user's own.
+        custom->setImage(shown, mask.name());
+        custom->cell()->setState(true);
+    }
+}
+
+void InspectorController::updateBarcodeScaleLimits()
+{
+    if (!m_content)
+        return;
+    double minimum = 0;
+    double maximum = std::numeric_limits<double>::infinity();
+    for (const QVariant& wrapper : selectionList(selCompKey())) {
+        auto* component = qobject_cast<CComponent*>(KeyValueCoding::objectOf(wrapper));
+        const auto* barcode =
+            component ? dynamic_cast<const CQVBarCode*>(component->qvComponent()) : nullptr;
+        const Barcode* symbology = barcode ? barcode->barcode() : nullptr;
+        if (!symbology || !symbology->constrainStandard() || symbology->moduleWidthNominal() <= 0)
+            continue;
+        minimum = std::max(minimum, symbology->minModuleWidth() / symbology->moduleWidthNominal());
+        maximum = std::min(maximum, symbology->maxModuleWidth() / symbology->moduleWidthNominal());
+    }
+    if (auto* field = m_content->findChild<QLineEdit*>(QStringLiteral("_barcodeScaleTextField"))) {
+        if (auto* formatter =
+                qobject_cast<CCNumberFormatter*>(platform::kvc::Formatter::of(field))) {
+            formatter->setMinimum(minimum);
+            formatter->setMaximum(std::isinf(maximum) ? QVariant() : QVariant(maximum));
+        }
+    }
+    inspector::InspectorPaneBuilder::setStepperLimits(
+        m_content->findChild<QDoubleSpinBox*>(QStringLiteral("_barcodeScaleStepper")), minimum,
+        maximum, false);
+}
+
+// ---- Actions
+// -------------------------------------------------------------------------------------
+
+void InspectorController::connectActionButtons(QWidget* pane)
+{
+    for (QPushButton* button : pane->findChildren<QPushButton*>()) {
+        const QByteArray command = button->property(inspector::kActionProperty).toByteArray();
+        if (command.isEmpty())
+            continue;
+        connect(button, &QPushButton::clicked, this,
+                [this, button, command] { performAction(command, button); });
+    }
+}
+
+void InspectorController::performAction(const QByteArray& command, QObject* sender)
+{
+    if (command == "fillImageBrowseButton:")
+        return fillImageBrowseButton();
+    if (command == "imageMaskBrowseButton:")
+        return imageMaskBrowseButton();
+    if (command == "showFontsButton:")
+        return showFontsButton();
+    // No target: the first responder of the front window that takes it.
+    platform::ActionRouter::shared()->perform(command, sender);
+}
+
+void InspectorController::beginOpenPanel(void (InspectorController::*didEnd)(int, const QString&))
+{
+    QWidget* front = platform::FrontWindowTracker::shared()->frontWindow();
+    auto* dialog = new QFileDialog(front ? front : m_window.data());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setWindowModality(front ? Qt::WindowModal : Qt::ApplicationModal);
+    QPointer<QFileDialog> guard(dialog);
+    connect(dialog, &QDialog::finished, this, [this, guard, didEnd](int result) {
+        const QStringList files = guard ? guard->selectedFiles() : QStringList();
+        (this->*didEnd)(result == QDialog::Accepted ? 1 : 0, files.value(0));
+    });
+    dialog->open();
+}
+
+void InspectorController::fillImageBrowseButton()
+{
+    beginOpenPanel(&InspectorController::fillImageOpenPanelDidEnd);
+}
+
+namespace {
+
+// The picture registered under the name, else the file's picture, checked
+// and registered under the name; the empty image when the file gives none.
+platform::Image namedFilePicture(const QString& name, const QString& path)
+{
+    platform::Image picture = platform::ImageRegistry::imageNamed(name);
+    if (!picture.isValid()) {
+        picture = platform::Image::fromFile(path);
+        if (!picture.isValid())
+            return platform::Image();
+        picture.setName(name);
+    }
+    platform::ImageRegistry::retain(picture);
+    return picture;
+}
+
+} // namespace
+
+void InspectorController::fillImageOpenPanelDidEnd(int returnCode, const QString& path)
+{
+    if (returnCode != 1 || path.isEmpty())
+        return;
+    const platform::Image picture = namedFilePicture(QStringLiteral("PREFIX_FILE") + path, path);
+    if (!picture.isValid())
+        return;
+    KeyValueCoding::setValueForKeyPath(KeyValueCoding::fromObject(bindingRoot()),
+                                       QVariant::fromValue(picture),
+                                       selCompKey(QStringLiteral(".fillImageImage")));
+}
+
+void InspectorController::imageMaskBrowseButton()
+{
+    beginOpenPanel(&InspectorController::imageMaskOpenPanelDidEnd);
+}
+
+void InspectorController::imageMaskOpenPanelDidEnd(int returnCode, const QString& path)
+{
+    if (returnCode != 1 || path.isEmpty())
+        return;
+    const QString name = QStringLiteral("PREFIX_MASK") + path;
+    const platform::Image picture = namedFilePicture(name, path);
+    auto* custom =
+        m_content ? m_content->findChild<IImageView*>(QStringLiteral("_imageMaskView")) : nullptr;
+    if (!picture.isValid() || !custom)
+        return;
+    custom->setImage(inspector::wellImage(picture), name);
+    imageMaskViewAction();
+}
+
+void InspectorController::imageMaskViewAction()
+{
+    auto* custom =
+        m_content ? m_content->findChild<IImageView*>(QStringLiteral("_imageMaskView")) : nullptr;
+    if (!custom)
+        return;
+    const platform::Image mask = inspector::modelImage(custom->image(), custom->imageName());
+    if (!mask.isValid())
+        return;
+    const QVariant root = KeyValueCoding::fromObject(bindingRoot());
+    KeyValueCoding::setValueForKeyPath(root, true, selCompKey(QStringLiteral(".imageMasked")));
+    KeyValueCoding::setValueForKeyPath(root, QVariant::fromValue(mask),
+                                       selCompKey(QStringLiteral(".imageMask")));
+}
+
+void InspectorController::imageMaskCatalogAction()
+{
+    auto* catalog = m_content
+                        ? m_content->findChild<IMaskCatalog*>(QStringLiteral("_imageMaskCatalog"))
+                        : nullptr;
+    if (!catalog)
+        return;
+    IImageCell* chosen = catalog->selectedCell();
+    const QVariant root = KeyValueCoding::fromObject(bindingRoot());
+    // Turning masking on shows the selection's old mask; the clicked cell
+    // stays the chosen one.
+    KeyValueCoding::setValueForKeyPath(root, true, selCompKey(QStringLiteral(".imageMasked")));
+    if (chosen) {
+        catalog->setMaskImage(chosen->image(), chosen->imageName());
+        chosen->setState(true);
+    }
+    QString name;
+    const QImage mask = catalog->maskImage(&name);
+    if (mask.isNull())
+        return;
+    KeyValueCoding::setValueForKeyPath(root, QVariant::fromValue(inspector::modelImage(mask, name)),
+                                       selCompKey(QStringLiteral(".imageMask")));
+}
+
+void InspectorController::showFontsButton()
+{
+    platform::FontPanel* fonts = platform::FontPanel::sharedFontPanel();
+    if (fonts->isVisible())
+        fonts->close();
+    else
+        fonts->orderFront();
 }

@@ -123,6 +123,25 @@ public:
     // The wells asked by isActiveColor, in the order asked, and the text's.
     void setColorWells(const std::vector<platform::ColorWell*>& wells, platform::ColorWell* textWell);
 
+    // ---- Actions of the panel's buttons -----------------------------------------
+    // An open panel on the front document window for the picture fill; a
+    // chosen file that gives a picture becomes the fill of the selection.
+    void fillImageBrowseButton();
+    void fillImageOpenPanelDidEnd(int returnCode, const QString& path);
+    // The same for a custom mask: the chosen picture goes to the custom-mask
+    // well, which then masks the selection with it.
+    void imageMaskBrowseButton();
+    void imageMaskOpenPanelDidEnd(int returnCode, const QString& path);
+    // The custom-mask well's picture masks the selection.
+    void imageMaskViewAction();
+    // The mask chosen in the catalog masks the selection.
+    void imageMaskCatalogAction();
+    // Shows the font panel, or closes it when it shows.
+    void showFontsButton();
+    // A button's command: the panel's own, else along the responder chain
+    // (the front window's controller takes "openPhotosImagePathesSelect:").
+    void performAction(const QByteArray& command, QObject* sender);
+
     // The shell's links at start-up: the shared panel answers the colour
     // state and appears when the first document window comes to the front.
     static void install();
@@ -162,6 +181,13 @@ private:
     void updateFillTypes();
     // The line-pattern pop-up shows each dash pattern.
     void updateLinePatternPreviews();
+    // The catalog or the custom-mask well shows the selection's mask.
+    void updateMaskDisplay();
+    // The scale of constrained barcodes stays within their module widths.
+    void updateBarcodeScaleLimits();
+    // An open panel as a sheet of the front document window.
+    void beginOpenPanel(void (InspectorController::*didEnd)(int, const QString&));
+    void connectActionButtons(QWidget* pane);
     void watchReturn(QLineEdit* field);
     void returnToDocument();
 

@@ -2,11 +2,17 @@
 
 #include "foundation/BarcodeDataFormatter.h"
 #include "foundation/CCAngleFormatter.h"
-#include "foundation/CCNumberFormatter.h"
 #include "foundation/CCMeasurementUnitsFormatter.h"
+#include "foundation/CCNumberFormatter.h"
 #include "foundation/CCPercentFormatter.h"
+#include "foundation/LocalizedStringHook.h"
 #include "foundation/ui/CShortTableView.h"
 #include "foundation/ui/GUIBinder.h"
+#include "foundation/ui/IImageView.h"
+#include "foundation/ui/IMaskCatalog.h"
+#include "inspector/CComponent.h"
+#include "inspector/ComponentTitleTableModel.h"
+#include "inspector/ui/InspectorImages.h"
 #include "platform/kvc/ArrayController.h"
 #include "platform/kvc/BindingMarker.h"
 #include "platform/kvc/KeyPathObserver.h"
@@ -20,14 +26,18 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -44,6 +54,7 @@ namespace {
 constexpr double kStepperRange = 1.0e7;
 // Every pane has the same width, so the stacked panes line up.
 constexpr int kPaneWidth = 248;
+constexpr int kImageWellSize = 96;
 const QString kValue = QStringLiteral("value");
 
 QString fullKeyPath(KeyRoot root, const char* key)
@@ -72,6 +83,11 @@ void bindEnabled(const ControlRow& row, QWidget* control, QObject* root, QWidget
         if (leader)
             Binder::bind(control, binding, leader, QStringLiteral("enabled"));
     }
+}
+
+QStringList splitCells(const char* cells)
+{
+    return *cells ? QString::fromUtf8(cells).split(QLatin1Char('|')) : QStringList();
 }
 
 QLabel* newLabel(const QString& name, QWidget* parent)
@@ -150,6 +166,9 @@ void InspectorPaneBuilder::bindCompound(const ControlRow& row, QObject* root, QL
             break;
         case FieldFormat::BarcodeData:
             formatter = new BarcodeDataFormatter;
+            break;
+        case FieldFormat::Decimal3:
+            formatter = CCNumberFormatter::formatterWithFormat(QStringLiteral("0.000"));
             break;
         case FieldFormat::StrokeWidth:
             formatter = CCNumberFormatter::formatterWithFormat(QStringLiteral("0.00 pt"));
@@ -278,6 +297,50 @@ void ColorWellBinding::refresh()
     m_well->setColor(color.isValid() ? color : QColor(Qt::white));
     if (blocked)
         m_well->deactivate();
+    m_well->setEnabled(!blocked);
+    m_updating = false;
+}
+
+ImageWellBinding::ImageWellBinding(IImageView* well, QObject* root, const QString& keyPath,
+                                   const platform::kvc::BindingOptions& options)
+    : QObject(well), m_well(well),
+      m_observer(new platform::kvc::KeyPathObserver(root, keyPath, this)), m_options(options)
+{
+    connect(m_observer, &platform::kvc::KeyPathObserver::changed, this, &ImageWellBinding::refresh);
+    // Only a drop brings a new picture; a click on the well changes nothing.
+    connect(well, &IImageView::imageDropped, this, [this] {
+        if (m_updating)
+            return;
+        const platform::Image picture = inspector::modelImage(m_well->image(), m_well->imageName());
+        const QVariant current = m_observer->value();
+        if (!picture.isValid() || BindingMarker::isNoSelection(current) ||
+            BindingMarker::isNotApplicable(current)) {
+            refresh();
+            return;
+        }
+        QVariant value = QVariant::fromValue(picture);
+        if (m_observer->validateValue(value))
+            m_observer->setValue(value);
+        else
+            QApplication::beep();
+        refresh();
+    });
+    refresh();
+}
+
+void ImageWellBinding::refresh()
+{
+    QVariant value = m_observer->value();
+    if (!BindingMarker::isMarker(value) && m_options.valueTransformer)
+        value = m_options.valueTransformer->transformedValue(value);
+    const bool blocked =
+        BindingMarker::isNoSelection(value) || BindingMarker::isNotApplicable(value);
+    platform::Image picture;
+    if (!BindingMarker::isMarker(value) &&
+        value.metaType() == QMetaType::fromType<platform::Image>())
+        picture = value.value<platform::Image>();
+    m_updating = true;
+    m_well->setImage(inspector::wellImage(picture), picture.name());
     m_well->setEnabled(!blocked);
     m_updating = false;
 }
@@ -432,19 +495,33 @@ QWidget* InspectorPaneBuilder::buildPane(const QString& objectName, const std::v
             auto* box = new QWidget(pane);
             box->setObjectName(name + QStringLiteral("Matrix"));
             box->setToolTip(tip);
-            auto* column = new QVBoxLayout(box);
-            column->setContentsMargins(0, 0, 0, 0);
+            const QStringList tips = splitCells(row.cellToolTips);
+            const QStringList glyphs = splitCells(row.cellGlyphs);
+            // Choices shown by a sign sit side by side, named ones one a line.
+            QBoxLayout* cells = glyphs.isEmpty() ? static_cast<QBoxLayout*>(new QVBoxLayout(box))
+                                                 : new QHBoxLayout(box);
+            cells->setContentsMargins(0, 0, 0, 0);
+            cells->setSpacing(glyphs.isEmpty() ? 2 : 4);
             auto* group = new QButtonGroup(box);
             group->setObjectName(name + QStringLiteral("Group"));
             const QVariantList list = sources.choices ? sources.choices(QString::fromLatin1(row.choices))
                                                       : QVariantList();
-            for (const QVariant& entry : list) {
-                const QVariantMap map = entry.toMap();
-                auto* radio = new QRadioButton(map.value(QStringLiteral("lname")).toString(), box);
-                radio->setToolTip(tip);
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const QVariantMap map = list.at(i).toMap();
+                QString text = map.value(QStringLiteral("lname")).toString();
+                if (text.isEmpty())
+                    text = glyphs.value(i);
+                auto* radio = new QRadioButton(text, box);
+                radio->setObjectName(name + QStringLiteral("Cell%1").arg(i));
+                const QString cellTip = tips.value(i);
+                radio->setToolTip(cellTip.isEmpty()
+                                      ? tip
+                                      : localizedString(QString::fromLatin1(row.table), cellTip));
                 group->addButton(radio, map.value(QStringLiteral("id")).toInt());
-                column->addWidget(radio);
+                cells->addWidget(radio);
             }
+            if (!glyphs.isEmpty())
+                cells->addStretch(1);
             bindRadio(row, sources.root, group);
             grid->addWidget(box, line++, 1, 1, 3);
             break;
@@ -456,6 +533,19 @@ QWidget* InspectorPaneBuilder::buildPane(const QString& objectName, const std::v
             if (*row.key)
                 GUIBinder::bindTo(sources.root, fullKeyPath(row.root, row.key), nullptr, QString(),
                                   label, bindingOptions(row.options));
+            if (row.toolTipFollowsValue) {
+                // A long value (a file's name) shows whole in the tool tip.
+                label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                label->setToolTip(label->text());
+                // After the binding has shown the new value.
+                QObject::connect(new platform::kvc::KeyPathObserver(
+                                     sources.root, fullKeyPath(row.root, row.key), label),
+                                 &platform::kvc::KeyPathObserver::changed, label, [label] {
+                                     QMetaObject::invokeMethod(
+                                         label, [label] { label->setToolTip(label->text()); },
+                                         Qt::QueuedConnection);
+                                 });
+            }
             grid->addWidget(label, line++, 0, 1, 4);
             break;
         }
@@ -485,6 +575,61 @@ QWidget* InspectorPaneBuilder::buildPane(const QString& objectName, const std::v
                 grid->addWidget(label, line, 0);
                 grid->addWidget(well, line++, 1, 1, 3, Qt::AlignLeft);
             }
+            break;
+        }
+        case ControlKind::ImageWell: {
+            auto* view = new IImageView(pane);
+            view->setObjectName(name);
+            view->setToolTip(tip);
+            view->setFixedSize(kImageWellSize, kImageWellSize);
+            if (*row.key)
+                new ImageWellBinding(view, sources.root, fullKeyPath(row.root, row.key),
+                                     bindingOptions(row.options));
+            bindEnabled(row, view, sources.root, pane);
+            grid->addWidget(view, line++, 0, 1, 4, Qt::AlignHCenter);
+            break;
+        }
+        case ControlKind::MaskCatalog: {
+            auto* catalog = new IMaskCatalog(pane);
+            catalog->setObjectName(name);
+            catalog->setToolTip(tip);
+            catalog->awakeFromNib();
+            bindEnabled(row, catalog, sources.root, pane);
+            // Many masks scroll; the pane keeps its height.
+            auto* scroller = new QScrollArea(pane);
+            scroller->setObjectName(name + QStringLiteral("Scroller"));
+            scroller->setWidget(catalog);
+            scroller->setFrameShape(QFrame::StyledPanel);
+            scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            const int visibleRows = std::clamp(catalog->rows(), 1, 2);
+            scroller->setFixedSize(IMaskCatalog::columns * IMaskCatalog::cellWidth + 2 +
+                                       scroller->verticalScrollBar()->sizeHint().width(),
+                                   visibleRows * IMaskCatalog::cellHeight + 2);
+            grid->addWidget(scroller, line++, 0, 1, 4, Qt::AlignHCenter);
+            break;
+        }
+        case ControlKind::Action: {
+            auto* button = new QPushButton(labelText(row), pane);
+            button->setObjectName(name);
+            button->setToolTip(tip);
+            button->setAutoDefault(false);
+            button->setFocusPolicy(Qt::TabFocus);
+            button->setProperty(kActionProperty, QByteArray(row.action));
+            grid->addWidget(button, line++, 0, 1, 4, Qt::AlignLeft);
+            break;
+        }
+        case ControlKind::TitleTable: {
+            auto* table = new QTableView(pane);
+            table->setObjectName(name);
+            table->setToolTip(tip);
+            table->setModel(new ComponentTitleTableModel(table));
+            table->horizontalHeader()->setStretchLastSection(true);
+            table->horizontalHeader()->hide();
+            table->verticalHeader()->hide();
+            table->setSelectionMode(QAbstractItemView::NoSelection);
+            table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            table->setFixedHeight(110);
+            grid->addWidget(table, line++, 0, 1, 4);
             break;
         }
         case ControlKind::Table: {

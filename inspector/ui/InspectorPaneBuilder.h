@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class IImageView;
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
@@ -45,6 +46,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
+
+// The command an Action row's button sends (a QByteArray property).
+inline constexpr const char* kActionProperty = "inspectorAction";
 
 // The choice lists of pop-ups and radio groups by the name a row gives.
 using ChoiceSource = std::function<QVariantList(const QString& name)>;
@@ -118,6 +122,27 @@ public:
 
 private:
     platform::ColorWellButton* m_well;
+    platform::kvc::KeyPathObserver* m_observer;
+    platform::kvc::BindingOptions m_options;
+    bool m_updating = false;
+};
+
+// Keeps a picture well on the picture at a key path (empty for a marker):
+// a picture dropped on the well is stored, as the well shows it or, when it
+// is registered under its name, as that image; a drop while the path answers
+// no selection or not applicable is undone. The well is disabled then.
+class ImageWellBinding : public QObject
+{
+    Q_OBJECT
+
+public:
+    ImageWellBinding(IImageView* well, QObject* root, const QString& keyPath,
+                     const platform::kvc::BindingOptions& options);
+
+    void refresh();
+
+private:
+    IImageView* m_well;
     platform::kvc::KeyPathObserver* m_observer;
     platform::kvc::BindingOptions m_options;
     bool m_updating = false;

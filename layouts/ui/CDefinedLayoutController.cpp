@@ -530,6 +530,10 @@ void CDefinedLayoutController::setLayoutMode(int mode)
 
 void CDefinedLayoutController::resizeKeepingTop(const QSize& size)
 {
+    // Placed in another window (the assistant's page) it takes the room it
+    // is given.
+    if (!isWindow())
+        return;
     // The window keeps its top edge and horizontal centre.
     const QRect before = geometry();
     const QSize wanted = size.expandedTo(minimumSizeHint());

@@ -66,6 +66,7 @@ void CDocumentLayout::setLayout(CDocument& document, const CTemplateFormat* layo
 {
     CQVDocument* model = document.qvDocument();
     if (layout && model) {
+        emit document.previewWillChange();
         const int pages = model->getSidesCount(false);
         for (int i = 0; i < pages; ++i)
             model->SetDocumentRotateOn90RelativeLabel(false, i, false);
@@ -93,6 +94,7 @@ void CDocumentLayout::setLayout(CDocument& document, const CTemplateFormat* layo
         model->setPageHeight(layout->PageHeight());
         model->setColor(layout->Color().value_or(CDDColor(1.f, 1.f, 1.f, 1.f)));
         model->setUnits(layout->Units());
+        emit document.previewChanged();
     }
     setupPrintInfo(document);
 }
@@ -162,6 +164,13 @@ PrintSettings& CDocumentLayout::printInfo(CDocument& document)
     QObject::connect(&document, &QObject::destroyed,
                      [key = &document] { printInfos().erase(key); });
     return table.emplace(&document, settings).first->second;
+}
+
+const PrintSettings* CDocumentLayout::existingPrintInfo(const CDocument& document)
+{
+    const auto& table = printInfos();
+    const auto it = table.find(&document);
+    return it == table.end() ? nullptr : &it->second;
 }
 
 QSizeF CDocumentLayout::paperSizeForModel(const CQVCoreDoc& model)

@@ -48,6 +48,8 @@ public:
 
     // The document's print settings (made on first use).
     static PrintSettings& printInfo(CDocument& document);
+    // The same when the document has them already; null otherwise.
+    static const PrintSettings* existingPrintInfo(const CDocument& document);
     // The paper of the document's print settings: A4 while "QVIgnorePrinterPageSize"
     // is on; else the model's own sheet size for "Other" with both lengths
     // set; else the paper size of the model's page-size identifier.

@@ -186,8 +186,11 @@ TEST_F(Editing, ClipboardCarriesObjectsBetweenDocumentsAndRefusesDamagedData)
     ASSERT_TRUE(mime->hasFormat(platform::kComponentsMimeType));
     const auto* lazy = qobject_cast<const platform::LazyMimeData*>(mime);
     ASSERT_NE(lazy, nullptr);
-    EXPECT_EQ(lazy->renderCount(QStringLiteral("application/pdf")), 0) << "made only when asked";
-    EXPECT_EQ(mime->formats().first(), platform::kComponentsMimeType);
+    const QStringList rendered{QStringLiteral("application/pdf"), QStringLiteral("image/tiff"),
+                               QStringLiteral("image/png")};
+    for (const QString& format : rendered)
+        EXPECT_EQ(lazy->renderCount(format), 0) << "made only when asked";
+    EXPECT_EQ(mime->formats().mid(0, 4), QStringList{platform::kComponentsMimeType} + rendered);
 
     // The private flavour is an XML property list with two records.
     const QByteArray archive = mime->data(platform::kComponentsMimeType);
@@ -206,9 +209,12 @@ TEST_F(Editing, ClipboardCarriesObjectsBetweenDocumentsAndRefusesDamagedData)
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->numPages(), 1);
     EXPECT_EQ(mime->text(), QStringLiteral("Hello card"));
+    EXPECT_EQ(lazy->renderCount(QStringLiteral("image/tiff")), 0) << "asking for one makes one";
     EXPECT_FALSE(QImage::fromData(mime->data(QStringLiteral("image/png")), "PNG").isNull());
+    EXPECT_TRUE(mime->data(QStringLiteral("image/tiff")).startsWith("II*"));
     mime->data(QStringLiteral("application/pdf"));
-    EXPECT_EQ(lazy->renderCount(QStringLiteral("application/pdf")), 1) << "made once";
+    for (const QString& format : rendered)
+        EXPECT_EQ(lazy->renderCount(format), 1) << "made once";
 
     // Pasted into another document, at the stored positions.
     CCMainWindowController* target = newWindow();

@@ -69,33 +69,12 @@ CCMainWindowController::EditingProblemHandler& problemHandler()
     return handler;
 }
 
-const QString kPdfMimeType = QStringLiteral("application/pdf");
-const QString kPngMimeType = QStringLiteral("image/png");
 const QString kPlainTextMimeType = QStringLiteral("text/plain");
 const QString kRtfMimeType = QStringLiteral("text/rtf");
 const QString kRtfMimeTypeAlternative = QStringLiteral("application/rtf");
 const QString kHtmlMimeType = QStringLiteral("text/html");
 
-// Pasteboard bitmaps are drawn at 150 dots per inch.
-constexpr double kBitmapScale = 150.0 / 72.0;
 constexpr unsigned kPostASAP = platform::NotificationQueue::PostASAP;
-
-// The objects of a flat archive, deleted with the holder.
-struct ArchivedObjects
-{
-    explicit ArchivedObjects(const QByteArray& archive)
-    {
-        CCDocument::listObjectsWithData(archive, objects);
-    }
-    ~ArchivedObjects()
-    {
-        for (CQVComponent* object : objects)
-            delete object;
-    }
-    ArchivedObjects(const ArchivedObjects&) = delete;
-    ArchivedObjects& operator=(const ArchivedObjects&) = delete;
-    std::vector<CQVComponent*> objects;
-};
 
 // The text a page object shows, or none.
 std::optional<TextStorage> textOf(CQVComponent* object)
@@ -131,44 +110,6 @@ TextStorage joinedText(const std::vector<CQVComponent*>& objects)
     return joined;
 }
 
-// A PNG of the objects drawn as for a bitmap export, transparent around them.
-QByteArray pngOfObjects(const std::vector<CQVComponent*>& objects)
-{
-    QRectF area;
-    for (CQVComponent* object : objects)
-        area = area.isNull() ? object->drawableRect() : area.united(object->drawableRect());
-    if (area.isEmpty())
-        return {};
-    const double w = std::ceil(area.width() * kBitmapScale);
-    const double h = std::ceil(area.height() * kBitmapScale);
-    if (!(w >= 1) || !(h >= 1) || w * h > double(CDDPDFData::kMaxDragPixels))
-        return {};
-    QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.scale(kBitmapScale, kBitmapScale);
-        painter.translate(-area.topLeft());
-        CDDDrawer drawer(false);
-        drawer.setPainter(&painter, CDDDrawer::Target::Bitmap);
-        drawer.mScale = kBitmapScale;
-        for (CQVComponent* object : objects) {
-            painter.save();
-            object->drawWith(drawer);
-            painter.restore();
-        }
-        drawer.setPainter(nullptr, CDDDrawer::Target::Bitmap);
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
 // The clipboard data of copied objects: the private archive first, then
 // the renderings, each made only when a reader asks. The text of text
 // objects is taken when they are copied (as the user sees it), its forms
@@ -178,14 +119,18 @@ platform::LazyMimeData* mimeDataForArchive(const QByteArray& archive,
 {
     auto* mime = new platform::LazyMimeData;
     mime->setFixedData(platform::kComponentsMimeType, archive);
-    mime->setProvider(kPdfMimeType, [archive] {
-        ArchivedObjects read(archive);
-        return CDDPDFData::PDFDataForComponents(&read.objects);
-    });
-    mime->setProvider(kPngMimeType, [archive] {
-        ArchivedObjects read(archive);
-        return pngOfObjects(read.objects);
-    });
+    // The archive travels with the data, so the renderings can still be
+    // made after the document closed.
+    for (const QString& type : CCDocument::pasteboardRenderedTypes()) {
+        mime->setProvider(type, [archive, type] {
+            QString error;
+            const QByteArray data = CCDocument::provideDataForType(archive, type, &error);
+            if (data.isEmpty())
+                qWarning().noquote() << "The copied objects cannot be rendered as" << type
+                                     << ":" << error;
+            return data;
+        });
+    }
     if (text && !text->isEmpty()) {
         mime->setProvider(kRtfMimeType, [text] { return platform::text::RtfWriter::write(*text); });
         mime->setProvider(kHtmlMimeType, [text] {
@@ -467,7 +412,7 @@ void CCMainWindowController::copy()
                               if (mime && clipboard->mimeData() == mime.data())
                                   return;
                               if (doc)
-                                  doc->setCacheOfCompsForPasteBoard({});
+                                  doc->pasteboardChangedOwner();
                               QObject::disconnect(*connection);
                           });
 }

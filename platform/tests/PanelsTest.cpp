@@ -121,6 +121,31 @@ TEST_F(PanelsTest, ColourGoesToTheActiveWellElseAlongTheChain)
     EXPECT_FALSE(panel.isVisible());
 }
 
+TEST_F(PanelsTest, ClosingThePanelLetsTheActiveWellGo)
+{
+    ColorPanel panel(router.get());
+    ColorWell well(nullptr, &panel);
+    QSignalSpy changed(&panel, &ColorPanel::activeWellChanged);
+    // Closed by the program, then by the window's close button.
+    for (const bool byWindow : {false, true}) {
+        well.activate();
+        panel.orderFront();
+        ASSERT_TRUE(well.isActive());
+        if (byWindow)
+            panel.dialog()->close();
+        else
+            panel.close();
+        EXPECT_FALSE(well.isActive()) << byWindow;
+        EXPECT_EQ(panel.activeWell(), nullptr);
+    }
+    EXPECT_EQ(changed.count(), 4);
+    // What the user picks afterwards goes along the chain, not to the well.
+    panel.dialog()->setCurrentColor(Qt::red);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(receiver.colors.size(), 1);
+    EXPECT_NE(well.color(), QColor(Qt::red));
+}
+
 TEST_F(PanelsTest, FontManagerAppliesTheLastChangeAsADelta)
 {
     FontManager manager(router.get());

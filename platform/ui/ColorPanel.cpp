@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QEvent>
 #include <QTimer>
 
 namespace platform {
@@ -42,6 +43,7 @@ QColorDialog* ColorPanel::dialog()
         m_dialog->setOption(QColorDialog::DontUseNativeDialog, true);
         m_dialog->setOption(QColorDialog::ShowAlphaChannel, m_showsAlpha);
         m_dialog->setWindowTitle(QColorDialog::tr("Colors"));
+        m_dialog->installEventFilter(this);
         connect(m_dialog, &QColorDialog::currentColorChanged, this, [this](const QColor& color) {
             if (!m_settingColor)
                 userPicked(color);
@@ -93,6 +95,18 @@ void ColorPanel::setActiveWell(ColorWell* well)
     m_activeWell = well;
     if (well)
         setColor(well->color());
+    emit activeWellChanged(well);
+}
+
+bool ColorPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Hidden by close() or by the window manager: no well edits a colour
+    // the user can no longer see.
+    // (The filter watches the dialog alone; it may be on its way out, so it
+    // is not looked at through its guard.)
+    if (event->type() == QEvent::Hide)
+        setActiveWell(nullptr);
+    return QObject::eventFilter(watched, event);
 }
 
 void ColorPanel::userPicked(const QColor& color)

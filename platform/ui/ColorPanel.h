@@ -5,7 +5,9 @@
 // picks goes to the active colour well when there is one; otherwise it is
 // sent along the command chain as "changeColor:" with the panel as sender,
 // whose receiver reads color(). setColor() shows a colour without sending
-// anything.
+// anything. Closing the panel, by close() or by its window's close button,
+// lets the active well go: a well stays active only while its colour can
+// be edited.
 
 #include "platform/ui/ColorWell.h"
 
@@ -46,8 +48,13 @@ public:
     ColorWell* activeWell() const { return m_activeWell; }
 
 signals:
+    // The active well changed (null: none is active).
+    void activeWellChanged(ColorWell* well);
     // After every colour the user picks, wherever it went.
     void colorChanged(const QColor& color);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class ColorWell;

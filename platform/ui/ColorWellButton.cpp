@@ -18,6 +18,9 @@ ColorWellButton::ColorWellButton(QWidget* parent, ColorPanel* panel)
         update();
         emit colorPicked(color);
     });
+    ColorPanel* shown = panel ? panel : ColorPanel::shared();
+    connect(shown, &ColorPanel::activeWellChanged, this,
+            [this](ColorWell*) { setChecked(m_well->isActive()); });
     connect(this, &QToolButton::clicked, this, [this](bool) {
         if (m_well->isActive()) {
             m_well->deactivate();

@@ -7,8 +7,11 @@
 #include "app/shell/ScriptingAdaptor.h"
 #include "app/shell/SoftwareUpdater.h"
 #include "app/shell/ui/CCAboutController.h"
+#include "app/shell/ui/CCDocumentSavePanel.h"
 #include "app/shell/ui/FloatingPanels.h"
 #include "foundation/ui/CCLaunchScriptController.h"
+#include "layouts/ui/CCExportAccViewController.h"
+#include "layouts/ui/CDocumentLayout.h"
 #include "layouts/ui/CDocumentPrinting.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "platform/defaults/UserDefaults.h"
@@ -31,6 +34,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QTextStream>
 #include <QTimer>
@@ -100,7 +104,8 @@ public:
     bool respondsToCommand(const QByteArray& command) const override
     {
         return command == "saveDocument:" || command == "saveDocumentAs:" ||
-               command == "performClose:" || command == "revertDocumentToSaved:" ||
+               command == "saveDocumentTo:" || command == "performClose:" ||
+               command == "revertDocumentToSaved:" ||
                command == "printDocument:" || command == "calibratePrinter:";
     }
     bool validateCommand(const QByteArray& command, QAction*) override
@@ -113,6 +118,8 @@ public:
             m_controller.saveDocument(&m_document);
         } else if (command == "saveDocumentAs:") {
             m_controller.saveDocumentAs(&m_document);
+        } else if (command == "saveDocumentTo:") {
+            m_controller.saveDocumentTo(&m_document);
         } else if (command == "performClose:") {
             if (auto* window = dynamic_cast<CCMainWindowController*>(m_document.windowController()))
                 window->close();
@@ -141,6 +148,9 @@ CCDocumentController::CCDocumentController(QObject* parent) : PropertyHost(paren
 {
     m_commands.add("newDocument:", [this](QObject*) { newDocument(); });
     m_commands.add("openDocument:", [this](QObject*) { openDocument(); });
+    m_commands.add(
+        "runAssistant:", [this](QObject*) { openAssistantWithParameters(QVariantMap()); },
+        [](QAction*) { return bool(assistantLauncher()); });
     m_commands.add("terminate:", [this](QObject*) { terminate(); });
     m_commands.add("orderFrontFontPanel:", [this](QObject* sender) { orderFrontFontPanel(sender); });
     m_commands.add("aboutWindow:", [this](QObject*) { aboutWindow(); });
@@ -500,6 +510,7 @@ bool CCDocumentController::saveDocumentAs(CDocument* document)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setProxyModel(new PackageProxyModel(&dialog));
+    CCDocumentSavePanel::prepareSavePanel(*document, dialog);
     dialog.setNameFilter(tr("Plenwick cards (*.%1)").arg(packageExtension()));
     dialog.setDefaultSuffix(packageExtension());
     dialog.selectFile(document->displayName() + QLatin1Char('.') + packageExtension());
@@ -516,6 +527,58 @@ bool CCDocumentController::saveDocumentAs(CDocument* document)
         return false;
     }
     noteRecentDocument(path);
+    return true;
+}
+
+bool CCDocumentController::saveDocumentTo(CDocument* document)
+{
+    if (!document)
+        return false;
+    QWidget* parent = dynamic_cast<CCMainWindowController*>(document->windowController());
+    // The export flag holds while the panel and the writing run: the
+    // document reads the format's options then.
+    document->setExport(true);
+    const auto endExport = qScopeGuard([document] { document->setExport(false); });
+    QFileDialog dialog(parent, cc("Export"));
+    dialog.setObjectName(QStringLiteral("exportPanel"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!CCDocumentSavePanel::prepareSavePanel(*document, dialog)) {
+        QApplication::beep();
+        return false;
+    }
+    CCExportAccViewController& accessory = CCDocumentSavePanel::accessoryController(*document);
+    const QString extension = CCDocumentSavePanel::extensionForFormat(accessory.chosenFormat());
+    dialog.selectFile(extension.isEmpty() ? document->displayName()
+                                          : document->displayName() + QLatin1Char('.') + extension);
+    dialog.setWindowModality(Qt::WindowModal);
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    const QString format = accessory.chosenFormat();
+    accessory.setSaveTypeHandler({});
+    if (!accepted)
+        return false;
+    QString path = dialog.selectedFiles().first();
+    const QString suffix = CCDocumentSavePanel::extensionForFormat(format);
+    if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffix;
+    if (format.isEmpty()) {
+        presentError(tr("The document \"%1\" could not be exported.").arg(document->displayName()),
+                     tr("Choose a format to export to."));
+        return false;
+    }
+    PrintSettings printInfo = CDocumentLayout::printInfo(*document);
+    printInfo.dictionary.insert(PrintSettings::kDocumentTitle, document->displayName());
+    QString error;
+    QString workflowError;
+    if (!document->writeToURL(path, format, &error, &workflowError, &printInfo)) {
+        presentError(tr("The document \"%1\" could not be exported.").arg(document->displayName()),
+                     error);
+        return false;
+    }
+    if (!workflowError.isEmpty())
+        presentError(tr("The PDF workflow did not complete."),
+                     tr("\"%1\" was exported, but the PDF workflow failed: %2")
+                         .arg(QFileInfo(path).fileName(), workflowError));
     return true;
 }
 

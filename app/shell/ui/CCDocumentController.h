@@ -89,6 +89,9 @@ public:
     // ---- Documents ---------------------------------------------------------------------
     const std::vector<std::unique_ptr<CDocument>>& documents() const { return m_documents; }
     CDocument* newDocument();
+    // Takes a document made elsewhere (the assistant's), makes and shows its
+    // window.
+    CDocument* addDocument(std::unique_ptr<CDocument> document);
     // Opens the package at the path (or brings its window to the front);
     // null with the reason in error.
     CDocument* openDocumentWithContentsOfPath(const QString& path, QString* error);
@@ -96,6 +99,9 @@ public:
     void openDocument();
     bool saveDocument(CDocument* document);
     bool saveDocumentAs(CDocument* document);
+    // File > "Export…": the save panel with the export accessory, then the
+    // export in the chosen format; failures are told.
+    bool saveDocumentTo(CDocument* document);
     // Asks to save when edited; true when the document may close.
     bool canCloseDocument(CDocument* document);
     // Closes the document and its window (no question).
@@ -168,7 +174,6 @@ protected:
     const platform::kvc::PropertyTable& propertyTable() const override;
 
 private:
-    CDocument* addDocument(std::unique_ptr<CDocument> document);
     void showWindowOf(CDocument* document);
     QWidget* frontWindow() const;
 

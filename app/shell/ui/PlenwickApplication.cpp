@@ -23,6 +23,7 @@
 #include "contacts/ui/CCSmartFieldEditor.h"
 #include "contacts/ui/CCatalogContactsView.h"
 #include "layouts/FoldLines.h"
+#include "layouts/ui/CAssistantController.h"
 #include "layouts/ui/CDocumentLayout.h"
 #include "barcodes/ui/CBarcodeProperties.h"
 #include "layouts/ui/CCPDFExportProgressController.h"
@@ -34,6 +35,7 @@
 #include "inspector/CComponent.h"
 #include "inspector/ComponentWrapperHooks.h"
 #include "inspector/ui/AInspectorController.h"
+#include "inspector/ui/InspectorImages.h"
 #include "model/CQVComponentFactory.h"
 #include "foundation/ICoreImageFilter.h"
 #include "mainwindow/ui/CCMainWindowController.h"
@@ -228,6 +230,8 @@ void installApplicationServices(CCDocumentController& documentController)
     // The Properties panel: the product's panel, shown by the window's
     // toolbar button, its settings stored at quit.
     AInspectorController::install();
+    // The mask catalog and the picture wells of the Properties panel.
+    InspectorMaskWellEnvironment::install();
     InspectorController::install();
     CCMainWindowController::setInspectorToggle([] { InspectorController::shared()->toggleVisible(); });
     CCDocumentController::addQuitHook([] { InspectorController::shared()->saveDefaults(); });
@@ -250,6 +254,24 @@ void installApplicationServices(CCDocumentController& documentController)
          [&documentController] { documentController.validateDocumentsView(); }});
     CCDocumentController::setWelcomeWindowLauncher(
         [] { CCWellcomeWindowController::sharedWellcomeWindow()->showWindow(); });
+    // The new-document assistant: new designs from the shipped templates.
+    CAssistantController::setHost(
+        {[&documentController](std::unique_ptr<CDocument> document) {
+             documentController.addDocument(std::move(document));
+         },
+         [&documentController] { return int(documentController.documents().size()); },
+         [&documentController] { return documentController.recentDocuments(); },
+         [&documentController](const QString& path, QString* error) {
+             return documentController.openDocumentWithContentsOfPath(path, error) != nullptr;
+         },
+         [&documentController] { documentController.openDocument(); },
+         [&documentController](const QString& title, const QString& text) {
+             documentController.presentError(title, text);
+         }});
+    CCDocumentController::setAssistantLauncher([](const QVariantMap& parameters) {
+        CAssistantController::sharedWizard()->showDialog(
+            parameters.value(QStringLiteral("catName")).toString());
+    });
     // The paper of the default printer; without one, the locale's paper.
     CAEnvironment::setPrintInfoPaperSizeProvider([]() -> QSizeF {
         const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
