@@ -19,6 +19,7 @@
 #include "app/shell/ui/PlenwickApplication.h"
 #include "foundation/LocalizedStringHook.h"
 #include "inspector/ui/InspectorController.h"
+#include "layouts/ui/CTemplateListController.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
     sources.preferencesController = CPreferencesController::sharedPreferencesController();
     sources.inspector = InspectorController::shared();
     sources.inspectorSheets = InspectorController::sheets();
+    sources.templateListController = CTemplateListController::shared();
     MainMenu* menu = MainMenu::createMainMenu(sources, &documentController);
     InspectorController::shared()->attachSheetMenu(
         findMenu(menu->menus(), localizedString(QStringLiteral("cc"), QStringLiteral("Inspector"))));

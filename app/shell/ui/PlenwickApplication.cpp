@@ -58,6 +58,7 @@
 #include <QPointer>
 #include <QPageSize>
 #include <QPrinterInfo>
+#include <QThread>
 #include <cstdlib>
 #include <exception>
 
@@ -272,8 +273,16 @@ void installApplicationServices(CCDocumentController& documentController)
         CAssistantController::sharedWizard()->showDialog(
             parameters.value(QStringLiteral("catName")).toString());
     });
-    // The paper of the default printer; without one, the locale's paper.
-    CAEnvironment::setPrintInfoPaperSizeProvider([]() -> QSizeF {
+    // The paper of the front document's print settings; before a document
+    // has them (and off the main thread) the default printer's paper, and
+    // without a printer the locale's paper.
+    CAEnvironment::setPrintInfoPaperSizeProvider([&documentController]() -> QSizeF {
+        if (QThread::currentThread() == documentController.thread()) {
+            if (const CDocument* front = documentController.frontDocument()) {
+                if (const PrintSettings* settings = CDocumentLayout::existingPrintInfo(*front))
+                    return settings->paperSize();
+            }
+        }
         const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
         const QPageSize size = printer.isNull() ? QPageSize() : printer.defaultPageSize();
         if (size.isValid())
