@@ -22,6 +22,7 @@
 //
 // Main thread only.
 
+#include "foundation/IDataArrayWrapper.h"
 #include "foundation/IPictureWrapper.h"
 #include "foundation/ISubcomponentsEditing.h"
 #include "inspector/ChoiceList.h"
@@ -61,7 +62,8 @@ class TextRange;
 
 class CComponent : public platform::kvc::PropertyHost,
                    public ISubcomponentsEditing,
-                   public IPictureWrapper
+                   public IPictureWrapper,
+                   public IDataArrayWrapper
 {
     Q_OBJECT
 
@@ -352,7 +354,7 @@ public:
     // Null unless the barcode reads from a file; else one map per value the
     // symbology cannot take ("strN" its 1-based row, "error" the reason), or
     // null when all are fine.
-    QVariant validateBarcodeDataArray(const QStringList& values) const;
+    QVariant validateBarcodeDataArray(const QStringList& values) const override;
     QVariant barcodeHaveChecksum() const;
     void setBarcodeHaveChecksum(const QVariant& value);
     QVariant barcodeCanChangeHaveChecksum() const;
@@ -386,7 +388,7 @@ public:
     // ---- Per-card fields ----------------------------------------------------------------
     CQVCounterField* isCounter() const;
     CQVFileField* fileField() const;
-    bool isFileField() const;
+    bool isFileField() const override;
     CQVPhotosTitleField* isPhotosTitle() const;
     CQViPhotoTitleField* isiPhotoTitle() const;
     CQVApertureTitleField* isApertureTitle() const;

@@ -11,9 +11,12 @@
 #include "app/document/IMergePersonStore.h"
 #include "platform/image/Image.h"
 
+#include <QDateTime>
 #include <QRectF>
 #include <QSizeF>
+#include <QUrl>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +24,8 @@ class CQVComponent;
 class CQVCoreDoc;
 class CQVDocument;
 class ILayoutService;
+class IOnlineOrderProgress;
+class IPrintshopUploader;
 
 class CDocument : public CCDocument
 {
@@ -83,6 +88,35 @@ public:
     static IMergePersonStore* mergePersonStore();
     static void setLayoutService(ILayoutService* service);
     static ILayoutService* layoutService();
+
+    // ---- Online print-shop order ----------------------------------------------------------
+    // Orders the card at the shop (a dictionary of the print-shop list:
+    // "Upload", "URL", "ErrorURL", "Description"). A shop that takes no
+    // uploads is only opened in the browser. Otherwise the front side is
+    // rendered as a PDF with a 9-point bleed into the private temporary
+    // folder, posted with the form fields cardname, type (the size class
+    // "US", "EU" or "custom"), width and height (inches, long side first),
+    // and the page the shop answers with is opened; on any failure its
+    // "ErrorURL". Only https addresses are ever posted to or opened. The
+    // progress is shown through `progress`, which must outlive the order;
+    // `finished` runs when it is over.
+    void onlinePrintDocument(const QString& cardType, const QVariantMap& shop,
+                             IOnlineOrderProgress* progress, std::function<void()> finished = {});
+    // The form fields of the order, in their order.
+    QStringList onlineOrderFields(const QString& cardType) const;
+    // The page to open for a shop's answer: one line holding an https
+    // address with a host and nothing else; invalid for any other answer.
+    static QUrl orderPageFromReply(const QByteArray& reply);
+    // "PWKTempFiles" in the private temporary folder, made when missing;
+    // null when it cannot be made. Files in it last modified more than a day
+    // before `now` are removed first.
+    static QString printshopTempFolder(const QDateTime& now = QDateTime::currentDateTimeUtc());
+    static void setPrintshopUploader(IPrintshopUploader* uploader);
+    static IPrintshopUploader* printshopUploader();
+    // Opens a page in the browser (QDesktopServices unless set).
+    using URLOpener = std::function<void(const QUrl& url)>;
+    static void setURLOpener(URLOpener opener);
+    static void openURL(const QUrl& url);
 
     // vCard data larger than this in a file is refused (the rest opens).
     static constexpr qsizetype kMaxPersonDataBytes = 1024 * 1024;

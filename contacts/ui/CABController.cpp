@@ -1,5 +1,7 @@
 #include "contacts/ui/CABController.h"
 
+#include "contacts/merge/ContactsMergePersonStore.h"
+
 #include "platform/strings/StringTable.h"
 
 #include <QComboBox>
@@ -166,3 +168,11 @@ void CABController::setBackGroungColor()
 }
 
 } // namespace contacts
+
+QVariant contacts::CABController::selectedMergePerson() const
+{
+    const std::optional<platform::Person> person = selectedPerson();
+    if (!person)
+        return QVariant();
+    return QVariant::fromValue(MergePersonPtr(std::make_shared<ContactsMergePerson>(*person)));
+}

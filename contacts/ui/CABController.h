@@ -43,6 +43,9 @@ public:
 
     // The person of the selected row; none for no or several rows out of range.
     std::optional<platform::Person> selectedPerson() const;
+    // The same as a merge person (a MergePersonPtr), for the document
+    // window's change of person; null without one.
+    Q_INVOKABLE QVariant selectedMergePerson() const;
     int selectedPersonIndex() const;
     bool isMultipleSelection() const;
     // Selects and shows the row of the person; a UID not shown clears the

@@ -40,7 +40,7 @@ int CDocumentPrinting::recentPrintSide()
 
 void CDocumentPrinting::printDocument(CDocument& document, QWidget* window,
                                       const std::vector<MergePersonPtr>& persons, int addressType,
-                                      PrintSheetRunner* runner)
+                                      PrintSheetRunner* runner, std::optional<int> printSide)
 {
     const CQVDocument* model = document.qvDocument();
     if (!model)
@@ -67,7 +67,7 @@ void CDocumentPrinting::printDocument(CDocument& document, QWidget* window,
     sheet->setRunner(runner);
     sheet->showPanelModalForWindow(window, std::move(designs), settings,
                                    CTemplateFormat::initFromDocument(*model), int(persons.size()),
-                                   addressType, recentPrintSide());
+                                   addressType, printSide.value_or(recentPrintSide()));
 }
 
 void CDocumentPrinting::calibratePrinter(CDocument& document, QWidget* window,

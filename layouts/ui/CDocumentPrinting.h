@@ -8,6 +8,7 @@
 
 #include "app/document/IMergePersonStore.h"
 
+#include <optional>
 #include <vector>
 
 class CDocument;
@@ -24,10 +25,12 @@ public:
     static int recentPrintSide();
 
     // Opens the print sheet on the window; nothing (and a log line) when no
-    // copy of the document can be made. addressType 1 is work.
+    // copy of the document can be made. addressType 1 is work. The sheet
+    // opens on printSide, or on recentPrintSide() without one.
     static void printDocument(CDocument& document, QWidget* window,
                               const std::vector<MergePersonPtr>& persons = {}, int addressType = 1,
-                              PrintSheetRunner* runner = nullptr);
+                              PrintSheetRunner* runner = nullptr,
+                              std::optional<int> printSide = std::nullopt);
     // Opens the calibration sheet on the window; the printer it ends on
     // becomes the document's printer.
     static void calibratePrinter(CDocument& document, QWidget* window,

@@ -16,6 +16,12 @@
 #include "mainwindow/ui/CCDocPagesPreviewController.h"
 #include "mainwindow/ui/CCDocPagesPreviewView.h"
 #include "mainwindow/ui/CCMainWindowController.h"
+#include "mainwindow/ui/CMainWindowController.h"
+#include "contacts/ui/OpenFilesDataAccessoryViewController.h"
+#include "layouts/ui/CDefinedLayoutController.h"
+#include "objects/CQVFileField.h"
+#include "inspector/CComponent.h"
+#include "platform/kvc/KeyValueCoding.h"
 #include "model/CQVCoreDoc.h"
 #include "objects/CQVFilledBasicShape.h"
 #include "platform/image/Image.h"
@@ -232,4 +238,59 @@ TEST_F(Screenshot, AnInsertedPictureShowsOnTheCardWithItsSelection)
     EXPECT_LT(qRed(middle), 100);
     // The rest of the card stays white.
     EXPECT_TRUE(isWhite(image.pixel(card.topLeft().toPoint() + QPoint(4, 4))));
+}
+
+// The product window's change-layout sheet and the open panel of a data-file
+// field, each shown on its window.
+TEST_F(Screenshot, TheLayoutSheetAndTheDataFilePanelOpenOnTheProductWindow)
+{
+    if (!onScreen())
+        GTEST_SKIP() << "needs an X display";
+    CMainWindowController::registerWindowController();
+    CCMainWindowController::setWrapperLookup([](const std::vector<CQVComponent*>& objects) {
+        QVariantList wrappers;
+        for (CQVComponent* object : objects)
+            wrappers << platform::kvc::KeyValueCoding::fromObject(CComponent::componentWithQVComponent(object));
+        return wrappers;
+    });
+    CCMainWindowController::setDataFilePanelMaker([](const QVOpenFileDataOptions& options, QWidget* parent) {
+        OpenFileDataPanel* panel = newOpenPanelWithOptions(options, parent);
+        return CCMainWindowController::DataFilePanel{panel, [panel] { return panel->delegate()->options(); }};
+    });
+    auto* window = dynamic_cast<CMainWindowController*>(windowOf(openDocument()));
+    ASSERT_NE(window, nullptr);
+    window->resize(1100, 760);
+    QTest::qWait(200);
+    const auto grabScreen = [window](const char* name) {
+        QTest::qWait(400);
+        QImage image = window->screen()->grabWindow(0).toImage();
+        if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())
+            image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) +
+                       QLatin1String(".png"));
+        return image;
+    };
+
+    window->setOpenChangeLayoutDialog();
+    ASSERT_TRUE(window->layoutSheetController());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->layoutSheetController()));
+    EXPECT_EQ(window->layoutSheetController()->parentWidget(), window);
+    EXPECT_FALSE(grabScreen("product-change-layout").isNull());
+    window->layoutSheetController()->btnCancel();
+    QTest::qWait(100);
+
+    auto* field = new CQVFileField(&window->qvDocument()->getDefText());
+    window->qvDocument()->AddObject(field, 0, false, false, 0, nullptr);
+    window->qvView()->select(field);
+    window->handlerQVSelectionOfObjectsChanged();
+    window->setOpenDataFileForFileField();
+    auto* panel = window->findChild<OpenFileDataPanel*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    EXPECT_NE(panel->windowModality(), Qt::NonModal);
+    EXPECT_FALSE(grabScreen("product-data-file-panel").isNull());
+    panel->reject();
+    QTest::qWait(100);
+    CCMainWindowController::setDataFilePanelMaker({});
+    closeDocument(documents.back().get());
+    CComponent::removeAllCachedComponents();
 }

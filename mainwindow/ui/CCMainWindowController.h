@@ -30,6 +30,7 @@
 #include "app/document/IDocumentWindowController.h"
 #include "canvas/ICoreViewOwner.h"
 #include "canvas/ui/ICanvasWindow.h"
+#include "foundation/QVOpenFileDataOptions.h"
 #include "foundation/ui/CCDSplitViewDelegate.h"
 #include "model/IDocumentObserver.h"
 #include "platform/image/Image.h"
@@ -45,6 +46,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CanvasRulerClient;
@@ -72,6 +74,7 @@ class MainWindowKeys;
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QScrollArea;
 class QTabWidget;
@@ -254,6 +257,8 @@ public:
         std::function<std::unique_ptr<IMapBrowser>(CCMainWindowController& window)>;
     static void setMapBrowserFactory(MapBrowserFactory factory);
     IMapBrowser* googleMapsBrowser();
+    // The browser when it has been made, else null.
+    IMapBrowser* existingGoogleMapsBrowser() const { return _googleMapsView.get(); }
     void openGoogleMapsBrowser();
     void setGoogleMapsBrowserPerson(const QVariant& person);
 
@@ -497,7 +502,7 @@ public:
     void setEditMasterPageMode(bool master) override;
     void setOpenImageEditorDialog() override;
     void setOpenSmartFieldEditor() override;
-    void setOpenDataFileForFileField() override {}
+    void setOpenDataFileForFileField() override;
     void openBarcodeProperties() override {}
     void editLiveLinks() override { editTethraItems(); }
     bool makeNewObjectsWithData(const QByteArray& data, const QPointF& move,
@@ -539,6 +544,100 @@ public:
     bool setComponentValueForKey(CQVComponent* object, const QString& key,
                                  const QVariant& value) override;
     void reportDropProblem(const QString& message, const QStringList& details) override;
+
+    // ---- Data-file, photo-list and barcode-file fields -----------------------------------
+    // Data-file fields and barcodes read from a file take one line (or one
+    // column value) of a text file per printed card; pictures with merged
+    // images take one image path per card from a list file. The open panel
+    // of data files runs window-modal on this window.
+    const QVOpenFileDataOptions& lastOpenFileDataOptions() const { return _lastOpenFileDataOptions; }
+    void setLastOpenFileDataOptions(const QVOpenFileDataOptions& options)
+    {
+        _lastOpenFileDataOptions = options;
+    }
+    // Enabled-state keys: null when the command applies, else the
+    // not-applicable marker. A data-file field (a barcode) among the
+    // wrappers of selectedComponentsController, exactly one.
+    QVariant openDataFileForFileField() const;
+    QVariant openDataFileForBarcode() const;
+    void setOpenDataFileForBarcode();
+    // Some page or master page, either layer, holds a data-file field or a
+    // barcode whose data come from a file.
+    QVariant updateLinkedData() const;
+    // Reads every linked file again, then tells the user how it went.
+    void setUpdateLinkedData();
+    // The objects "Update Linked Data" refreshes: every page, then every
+    // master page, foreground before background.
+    std::vector<CQVComponent*> linkedDataObjects() const;
+    // The chosen options for the wrappers (null: each wrapper's own). Every
+    // data-file field and file barcode among them is checked first — its
+    // file must exist and read, a barcode's values must fit its symbology
+    // (the first ten refusals are presented as an error) — and only when all
+    // pass are the options and the values set, as one undo step.
+    bool validateAndSetIfCanDataArrays(const QVariantList& wrappers,
+                                       const std::optional<QVOpenFileDataOptions>& options);
+    // What the open panels do when they end (1 OK) with the chosen options.
+    void fileFieldOpenPanelDidEnd(int returnCode, const QVOpenFileDataOptions& chosen);
+    void barcodeOpenPanelDidEnd(int returnCode, const QVOpenFileDataOptions& chosen);
+    void listImagePathesSelectOpenPanelDidEnd(int returnCode, const QVOpenFileDataOptions& chosen);
+    // A list of image paths for the selected pictures with merged images.
+    void openListImagePathesSelect();
+    // The entries of a list file as paths: absolute ones unchanged, others
+    // taken inside the list file's folder; empty entries dropped.
+    static QStringList imagePathesFromList(const QStringList& entries, const QString& listFile);
+    // The recovery text of the barcode-file error: the type's name and the
+    // first ten refusals with their line numbers.
+    static QString barcodeErrorsMessage(const QString& typeName, const QVariantList& errors);
+    static inline const QString kBarcodeFileErrorDomain = QStringLiteral("parse file for barcode");
+
+    // The open panel of data files, which the contacts interface provides
+    // (the panel with the data-file options); without one nothing opens.
+    struct DataFilePanel
+    {
+        QDialog* dialog = nullptr;
+        std::function<QVOpenFileDataOptions()> options;
+    };
+    using DataFilePanelMaker =
+        std::function<DataFilePanel(const QVOpenFileDataOptions& options, QWidget* parent)>;
+    static void setDataFilePanelMaker(DataFilePanelMaker maker);
+    // An error for the user (the barcode-file report), and the alert that
+    // ends "Update Linked Data"; window-modal message boxes unless set.
+    struct PresentedError
+    {
+        QString domain;
+        int code = 0;
+        QString description;
+        QString recoverySuggestion;
+    };
+    using ErrorPresenter =
+        std::function<void(CCMainWindowController& window, const PresentedError& error)>;
+    static void setErrorPresenter(ErrorPresenter presenter);
+    void presentError(const PresentedError& error);
+    using AlertPresenter = std::function<void(CCMainWindowController& window, const QString& title,
+                                              const QString& message, const QString& button)>;
+    static void setAlertPresenter(AlertPresenter presenter);
+    void presentAlert(const QString& title, const QString& message, const QString& button);
+    static void addDataFileKeys(platform::kvc::PropertyTable& table);
+
+    // The photo-library import sheets ("photos", "iPhoto", "aperture"),
+    // which the picture catalogs provide: the sheet of the library opens on
+    // the window and `end` gets its return code and the chosen images' records
+    // ("Image Path", "Title"). Without an opener the actions do nothing.
+    using PhotoImportEnd = std::function<void(int returnCode, const QVariantList& images)>;
+    using PhotoImportSheetOpener =
+        std::function<void(CCMainWindowController& window, const QString& library, PhotoImportEnd end)>;
+    static void setPhotoImportSheetOpener(PhotoImportSheetOpener opener);
+    static bool hasPhotoImportSheetOpener();
+    // Titles for the selected photo-title fields, image paths for the
+    // selected pictures with merged images, from the library's sheet.
+    void openImageNamesSelect(const QString& library);
+    void openImagePathesSelect(const QString& library);
+    void imageNamesSelectDidEnd(const QString& library, int returnCode, const QVariantList& images);
+    void imagePathesSelectDidEnd(int returnCode, const QVariantList& images);
+
+    // The layout sheet, which the product window opens; not applicable here.
+    virtual QVariant openChangeLayoutDialog() const;
+    virtual void setOpenChangeLayoutDialog() {}
 
     // ---- Smart fields ---------------------------------------------------------------------
     // The smart-field editor is opened by the hook that the contacts interface
@@ -907,4 +1006,8 @@ private:
     void replaceSelectionWithImage(const platform::Image& image, bool keepIdentity);
     void fillShapeWithImage(CQVComponent* shape, const platform::Image& image);
     void chooseLinkedObjectEditor(const QVariantMap& linkData, CQVComponent* object);
+    // ---- Data files ----------------------------------------------------------------------
+    void openDataFilePanel(const QVOpenFileDataOptions& options,
+                           std::function<void(int, const QVOpenFileDataOptions&)> end);
+    QVOpenFileDataOptions _lastOpenFileDataOptions;
 };

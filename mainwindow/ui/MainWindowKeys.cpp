@@ -28,10 +28,6 @@ MainWindowKeys::MainWindowKeys(CCMainWindowController* window) : PropertyHost(wi
 const QStringList& MainWindowKeys::pendingActionKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("openDataFileForFileField"),
-        QStringLiteral("openDataFileForBarcode"),
-        QStringLiteral("openChangeLayoutDialog"),
-        QStringLiteral("updateLinkedData"),
         QStringLiteral("searchInternet"),
         QStringLiteral("lockAllGuidelines"),
         QStringLiteral("lockCurrentGuideline"),
@@ -132,6 +128,7 @@ const PropertyTable& MainWindowKeys::propertyTable() const
               [](PropertyHost& h, const QVariant&) { windowOf(h).setSearchInternet(); });
         CCMainWindowController::addEditingKeys(t);
         CCMainWindowController::addPictureKeys(t);
+        CCMainWindowController::addDataFileKeys(t);
 
         // Which keys a change of another key announces as well.
         const QStringList byControllers2 = {

@@ -16,6 +16,7 @@
 #include "canvas/CardSurface.h"
 #include "catalogs/ui/CCCatalogClipartController.h"
 #include "catalogs/ui/CCCatalogPictureController.h"
+#include "catalogs/ui/CCPhotoImportSheet.h"
 #include "contacts/CAddressFormat.h"
 #include "contacts/PersonExtensions.h"
 #include "contacts/merge/ContactsMergePersonStore.h"
@@ -38,6 +39,10 @@
 #include "model/CQVComponentFactory.h"
 #include "foundation/ICoreImageFilter.h"
 #include "mainwindow/ui/CCMainWindowController.h"
+#include "mainwindow/ui/CMainWindowController.h"
+#include "contacts/AddressBook.h"
+#include "contacts/ui/CPrintMultDlgController.h"
+#include "contacts/ui/OpenFilesDataAccessoryViewController.h"
 #include "objects/CQVAddressText.h"
 #include "objects/PageObjectKinds.h"
 #include "platform/defaults/UserDefaults.h"
@@ -50,6 +55,7 @@
 #include "text/ui/CCTextView.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QThread>
@@ -122,7 +128,51 @@ void installApplicationServices(CCDocumentController& documentController)
     registerBarcodeKind();
     CCTextView::registerAsTextBlockEditor();
     CCFieldEditor::sharedEditor();
-    CCMainWindowController::registerWindowController();
+    // Card documents get the product window.
+    CMainWindowController::registerWindowController();
+    // Data files are chosen in the open panel with the data-file options.
+    CCMainWindowController::setDataFilePanelMaker(
+        [](const QVOpenFileDataOptions& options, QWidget* parent) {
+            OpenFileDataPanel* panel = newOpenPanelWithOptions(options, parent);
+            QPointer<OpenFileDataPanel> guard(panel);
+            return CCMainWindowController::DataFilePanel{
+                panel, [guard] { return guard ? guard->delegate()->options() : QVOpenFileDataOptions(); }};
+        });
+    // Photo titles and photos for per-card merge come from the photo
+    // libraries' import sheets: one sheet per library and window, kept.
+    CCMainWindowController::setPhotoImportSheetOpener(
+        [](CCMainWindowController& window, const QString& library,
+           CCMainWindowController::PhotoImportEnd end) {
+            CCPhotoImportSheet* sheet = nullptr;
+            for (auto* child : window.findChildren<CCPhotoImportSheet*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (child->property("plenwickLibrary").toString() == library)
+                    sheet = child;
+            }
+            if (!sheet) {
+                if (library == QLatin1String("iPhoto"))
+                    sheet = new CCiPhotoImportDialog(&window);
+                else if (library == QLatin1String("aperture"))
+                    sheet = new CCApertureImportDialog(&window);
+                else
+                    sheet = new CCPhotosImportDialog(&window);
+                sheet->setProperty("plenwickLibrary", library);
+            }
+            QPointer<CCPhotoImportSheet> guard(sheet);
+            sheet->beginSheetModalForWindow(&window, [guard, end](int code) {
+                end(code, code != 0 && guard ? guard->getImagesDictionary() : QVariantList());
+            });
+        });
+    // "Print for Several People": one sheet per window, kept for its life.
+    CMainWindowController::setPrintForSeveralPeopleOpener([](CMainWindowController& window) {
+        auto* sheet = window.findChild<contacts::CPrintMultDlgController*>(
+            QString(), Qt::FindDirectChildrenOnly);
+        if (!sheet) {
+            sheet = new contacts::CPrintMultDlgController(&contacts::sharedContacts(), &window);
+            QPointer<CMainWindowController> target(&window);
+            sheet->setPrintTarget([target]() -> QObject* { return target.data(); });
+        }
+        sheet->showDialog(&window);
+    });
     // The windows' date, time and page-number fields are edited in the
     // smart-field editor.
     CCSmartFieldEditor::install();
