@@ -17,6 +17,7 @@
 #include "inspector/CComponent.h"
 #include "layouts/ui/CDefinedLayoutController.h"
 #include "layouts/ui/CPrintshopDlgController.h"
+#include "layouts/ui/CTemplateListController.h"
 #include "mainwindow/ui/CMainWindowController.h"
 #include "mainwindow/ui/MainWindowKeys.h"
 #include "mainwindow/ui/PrintshopListFetch.h"
@@ -29,6 +30,7 @@
 #include "platform/kvc/BindingMarker.h"
 #include "platform/kvc/KeyValueCoding.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/ToolbarModel.h"
 #include "platform/undo/UndoManager.h"
 #include "tests/support/DocumentWindowFixture.h"
 #include "tests/support/LoopbackHttpsServer.h"
@@ -273,6 +275,39 @@ TEST_F(ProductWindow, ACardWithOnlyABackDesignOpensAndPrintsOnItsBack)
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed.back().side, 1);
     documents.push_back(std::move(document));
+}
+
+// The product's own toolbar items: each sends its command, the designs list
+// to the application-wide window of saved designs, the others along the
+// window's command chain.
+TEST_F(ProductWindow, TheProductToolbarItemsSendTheirCommandsToTheirTargets)
+{
+    CMainWindowController* window = newWindow();
+    ASSERT_TRUE(window);
+    platform::ToolbarModel* toolbar = window->toolbarModel();
+    const QStringList allowed = window->toolbarAllowedItemIdentifiers(toolbar);
+    const struct
+    {
+        const char* identifier;
+        const char* command;
+        QObject* target;
+    } cases[] = {
+        {"OnlineOrderToolbarItemIdentifier", "onlinePrintDocument:", nullptr},
+        {"PrintMultipleToolbarItemIdentifier", "printForSeveralPeople:", nullptr},
+        {"PrintMultipleDesignsToolbarItemIdentifier", "showDialog:", CTemplateListController::shared()},
+        {"ChangeLayoutToolbarItemIdentifier", "setOpenChangeLayoutDialog:", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        const QString identifier = QString::fromLatin1(c.identifier);
+        EXPECT_TRUE(allowed.contains(identifier));
+        std::unique_ptr<platform::ToolbarItem> item(
+            window->itemForItemIdentifier(toolbar, identifier, false));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->command(), QByteArray(c.command));
+        EXPECT_EQ(item->target(), c.target);
+        EXPECT_FALSE(item->label().isEmpty());
+    }
 }
 
 // ---- Merge person ------------------------------------------------------------------------------

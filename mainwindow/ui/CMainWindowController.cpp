@@ -17,6 +17,7 @@
 #include "layouts/ui/CPrintDialogController.h"
 #include "layouts/ui/CPrintshopDlgController.h"
 #include "layouts/ui/CProgressDlgController.h"
+#include "layouts/ui/CTemplateListController.h"
 #include "mainwindow/ui/MainWindowKeys.h"
 #include "mainwindow/ui/PrintshopListFetch.h"
 #include "model/CQVDocument.h"
@@ -45,6 +46,7 @@ namespace {
 
 const QString kOnlineOrderItem = QStringLiteral("OnlineOrderToolbarItemIdentifier");
 const QString kPrintMultipleItem = QStringLiteral("PrintMultipleToolbarItemIdentifier");
+const QString kPrintMultipleDesignsItem = QStringLiteral("PrintMultipleDesignsToolbarItemIdentifier");
 const QString kChangeLayoutItem = QStringLiteral("ChangeLayoutToolbarItemIdentifier");
 const QString kPrintItem = QStringLiteral("Print cards Item Identifier");
 
@@ -545,7 +547,8 @@ void CMainWindowController::changePerson(MergePersonPtr person)
 QStringList CMainWindowController::toolbarAllowedItemIdentifiers(ToolbarModel* toolbar)
 {
     QStringList identifiers = CCMainWindowController::toolbarAllowedItemIdentifiers(toolbar);
-    identifiers << kOnlineOrderItem << kPrintMultipleItem << kChangeLayoutItem;
+    identifiers << kOnlineOrderItem << kPrintMultipleItem << kPrintMultipleDesignsItem
+                << kChangeLayoutItem;
     return identifiers;
 }
 
@@ -561,6 +564,7 @@ ToolbarItem* CMainWindowController::itemForItemIdentifier(ToolbarModel* toolbar,
         const char* image;
         const char* themeIcon;
         const char* command;
+        QObject* target = nullptr;
     };
     const Button buttons[] = {
         {kOnlineOrderItem, pwDots("Order Cards Online"),
@@ -568,6 +572,10 @@ ToolbarItem* CMainWindowController::itemForItemIdentifier(ToolbarModel* toolbar,
          "mail-send", "onlinePrintDocument:"},
         {kPrintMultipleItem, pw("Print for Several People"), "Print cards with different personal details",
          "print_several", "document-print-preview", "printForSeveralPeople:"},
+        // Several saved designs printed together: an application-wide window.
+        {kPrintMultipleDesignsItem, pw("Print Multiple Designs"),
+         "Print several different documents together", "print_bulk", "document-print",
+         "showDialog:", CTemplateListController::shared()},
         {kChangeLayoutItem, pw("Change Layout"), "Change paper or create a custom layout", "cardprops",
          "document-page-setup", "setOpenChangeLayoutDialog:"},
     };
@@ -581,6 +589,8 @@ ToolbarItem* CMainWindowController::itemForItemIdentifier(ToolbarModel* toolbar,
         item->setImageName(QString::fromLatin1(button.image));
         item->setIcon(QIcon::fromTheme(QString::fromLatin1(button.themeIcon)));
         item->setCommand(button.command);
+        if (button.target)
+            item->setTarget(button.target);
         return item;
     }
     ToolbarItem* item =
