@@ -422,7 +422,11 @@ bool LayoutManager::layOutNextBlock()
     }
     tl->setCacheEnabled(true);
     tl->beginLayout();
-    double estimate = defaultLineHeight(fontOf(block.charFormat(), doc));
+    // The first guess comes from the paragraph's first character: the
+    // block's own format is not the text's and may be any size.
+    const QTextBlock::iterator first = block.begin();
+    double estimate = defaultLineHeight(
+        fontOf(first.atEnd() ? block.charFormat() : first.fragment().charFormat(), doc));
     int lineNo = 0;
     while (true) {
         QTextLine line = tl->createLine();
@@ -444,39 +448,58 @@ bool LayoutManager::layOutNextBlock()
             }
             TextContainer* c = mContainers[size_t(mNextContainer)];
             const double pad = c->lineFragmentPadding();
+            // Breaks the line for a fragment of this width; answers its
+            // height, with room for raised and lowered characters.
+            double extraAscent = 0.0;
+            double extraDescent = 0.0;
+            auto fitLineTo = [&](double fragmentWidth) {
+                double avail = fragmentWidth - 2 * pad - indent;
+                if (ps.tailIndent < 0)
+                    avail += ps.tailIndent;
+                else if (ps.tailIndent > 0)
+                    avail = std::min(avail, ps.tailIndent - indent - pad);
+                line.setLineWidth(std::max(0.0, avail));
+                extraAscent = 0.0;
+                extraDescent = 0.0;
+                if (special) {
+                    const int ls = block.position() + stored(line.textStart());
+                    const int le =
+                        block.position() + stored(line.textStart() + line.textLength());
+                    for (auto it = block.begin(); !it.atEnd(); ++it) {
+                        const QTextFragment f = it.fragment();
+                        if (f.position() >= le || f.position() + f.length() <= ls)
+                            continue;
+                        const double off =
+                            f.charFormat().doubleProperty(P::BaselineOffsetProperty);
+                        extraAscent = std::max(extraAscent, off);
+                        extraDescent = std::max(extraDescent, -off);
+                    }
+                }
+                const double natural = line.ascent() + extraAscent + line.descent() +
+                                       extraDescent + std::max<double>(0.0, line.leading());
+                return lineHeightFor(natural, ps);
+            };
             const QRectF proposed(0, mNextY, c->containerSize().width(),
                                   before + estimate + ps.lineSpacing);
             const QRectF frag = c->lineFragmentRect(proposed);
             if (frag.isEmpty()) {
+                // A guess taller than the line is no reason to leave the
+                // container: the line itself may still fit, as the last line
+                // of a box sized to its text does.
+                if (attempt + 1 < kMaxProposals) {
+                    const double real = fitLineTo(c->containerSize().width());
+                    if (real < estimate - 1e-9) {
+                        estimate = real;
+                        ++attempt;
+                        continue;
+                    }
+                }
                 didCompleteLayoutForTextContainer(c, false);
                 ++mNextContainer;
                 mNextY = 0.0;
                 continue;
             }
-            double avail = frag.width() - 2 * pad - indent;
-            if (ps.tailIndent < 0)
-                avail += ps.tailIndent;
-            else if (ps.tailIndent > 0)
-                avail = std::min(avail, ps.tailIndent - indent - pad);
-            line.setLineWidth(std::max(0.0, avail));
-
-            double extraAscent = 0.0;
-            double extraDescent = 0.0;
-            if (special) {
-                const int ls = block.position() + stored(line.textStart());
-                const int le = block.position() + stored(line.textStart() + line.textLength());
-                for (auto it = block.begin(); !it.atEnd(); ++it) {
-                    const QTextFragment f = it.fragment();
-                    if (f.position() >= le || f.position() + f.length() <= ls)
-                        continue;
-                    const double off = f.charFormat().doubleProperty(P::BaselineOffsetProperty);
-                    extraAscent = std::max(extraAscent, off);
-                    extraDescent = std::max(extraDescent, -off);
-                }
-            }
-            const double natural = line.ascent() + extraAscent + line.descent() + extraDescent +
-                                   std::max<double>(0.0, line.leading());
-            const double h = lineHeightFor(natural, ps);
+            const double h = fitLineTo(frag.width());
             const bool lastLine = stored(line.textStart() + line.textLength()) >= textLength;
             const double after = lastLine ? ps.paragraphSpacing : 0.0;
             const double total = before + h + ps.lineSpacing + after;

@@ -263,6 +263,34 @@ TEST(CDDText, ClippedOverflowDrawsThePartialLastLine)
     EXPECT_EQ(darkPixels(paths, outside), 0);
 }
 
+// A text drawn in a box of its own measured size, as a page object sizes
+// itself to its text, shows whatever its size: the default size is no
+// lower bound.
+TEST(CDDText, ABoxOfTheMeasuredSizeShowsTheTextAtEverySize)
+{
+    for (double size : {6.0, 8.0, 9.5, 12.0, 18.0}) {
+        SCOPED_TRACE(testing::Message() << size << " points");
+        // Typed without a look and given its size afterwards, as a new text is.
+        CDDText text;
+        text.setString(CDDString(QStringLiteral("Card text")), nullptr);
+        text.SetFontSize(size);
+        const double w = text.getContSizeX();
+        const double h = text.getContSizeY();
+        ASSERT_GT(h, size);
+
+        QImage image(200, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            CDDDrawer drawer(&image, CDDDrawer::Target::Bitmap, false);
+            text.draw(10, 10, w, h, false, false, nullptr, 0, false, &drawer, 0.0, nullptr,
+                      nullptr, nullptr, false, false, false);
+        }
+        const QRect box(10, 10, int(std::ceil(w)), int(std::ceil(h)));
+        EXPECT_GT(darkPixels(image, box), int(2 * size)) << "the text is drawn";
+        EXPECT_EQ(darkPixels(image, QRect(0, box.bottom() + 2, 200, 60)), 0);
+    }
+}
+
 TEST(CDDText, ArchiveValues)
 {
     CDDTextArchiveCoder::install();
