@@ -1,4 +1,5 @@
 #include "layouts/ui/CAssistantController.h"
+#include "layouts/ui/StoredNumber.h"
 
 #include "app/document/CDocument.h"
 #include "app/environment/CAEnvironment.h"
@@ -60,19 +61,6 @@ std::unique_ptr<CAssistantController>& wizard()
     return shared;
 }
 
-std::optional<qint64> number(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Int:
-    case QMetaType::Double:
-        return platform::UserDefaults::integerValue(value);
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 void CAssistantController::setHost(Host host)
@@ -113,8 +101,8 @@ CAssistantController::CAssistantController(QWidget* parent) : QDialog(parent)
     m_nextButtonToken = platform::NotificationCenter::defaultCenter().addObserver(
         kUpdateNextButton, QVariant(), [this](const platform::Notification&) { updateNextButton(); });
     const QVariantMap size = defaults().dictionaryForKey(kDialogPosition);
-    const std::optional<qint64> w = number(size.value(QStringLiteral("sizeX")));
-    const std::optional<qint64> h = number(size.value(QStringLiteral("sizeY")));
+    const std::optional<qint64> w = storedNumber(size.value(QStringLiteral("sizeX")));
+    const std::optional<qint64> h = storedNumber(size.value(QStringLiteral("sizeY")));
     if (w && h && *w > 0 && *h > 0 && *w < kMaxWindowSide && *h < kMaxWindowSide)
         resize(int(*w), int(*h));
 }

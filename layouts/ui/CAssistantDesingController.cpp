@@ -1,4 +1,5 @@
 #include "layouts/ui/CAssistantDesingController.h"
+#include "layouts/ui/StoredNumber.h"
 
 #include "layouts/TemplateDesignKind.h"
 #include "layouts/ui/CTemplateCategoryCell.h"
@@ -55,20 +56,6 @@ CAssistantDesingController::FolderOpener& folderOpener()
 {
     static CAssistantDesingController::FolderOpener opener;
     return opener;
-}
-
-// A stored number; none when absent or no number.
-std::optional<qint64> storedNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Int:
-    case QMetaType::Double:
-        return platform::UserDefaults::integerValue(value);
-    default:
-        return std::nullopt;
-    }
 }
 
 } // namespace
