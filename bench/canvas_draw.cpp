@@ -24,7 +24,6 @@
 #include "objects/PageObjectKinds.h"
 #include "platform/image/Image.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -359,16 +358,3 @@ void BM_CanvasDraw(benchmark::State& state)
 BENCHMARK(BM_CanvasDraw)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-// Widgets need a QApplication: this program has its own main.
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -15,7 +15,6 @@
 #include "catalogs/ui/CCiPhotoCatalogForDialog.h"
 #include "platform/image/ImageRegistry.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -138,15 +137,3 @@ void BM_ImportGridFirstPaint(benchmark::State& state)
 BENCHMARK(BM_ImportGridFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
