@@ -213,34 +213,55 @@ void InspectorPaneBuilder::bindRadio(const ControlRow& row, QObject* root, QButt
     new RadioGroupBinding(group, root, fullKeyPath(row.root, row.key), bindingOptions(row.options));
 }
 
+KeyPathBinding::KeyPathBinding(QObject* parent, QObject* root, const QString& keyPath,
+                               const platform::kvc::BindingOptions& options)
+    : QObject(parent), m_observer(new platform::kvc::KeyPathObserver(root, keyPath, this)),
+      m_options(options)
+{
+    connect(m_observer, &platform::kvc::KeyPathObserver::changed, this, [this] { refresh(); });
+}
+
+QVariant KeyPathBinding::displayedValue() const
+{
+    QVariant value = m_observer->value();
+    if (!BindingMarker::isMarker(value) && m_options.valueTransformer)
+        value = m_options.valueTransformer->transformedValue(value);
+    return value;
+}
+
+bool KeyPathBinding::isBlocked(const QVariant& value)
+{
+    return BindingMarker::isNoSelection(value) || BindingMarker::isNotApplicable(value);
+}
+
+void KeyPathBinding::store(QVariant value, bool reverseTransform)
+{
+    if (reverseTransform && m_options.valueTransformer &&
+        m_options.valueTransformer->allowsReverseTransformation())
+        value = m_options.valueTransformer->reverseTransformedValue(value);
+    if (m_observer->validateValue(value))
+        m_observer->setValue(value);
+    else
+        QApplication::beep();
+    refresh();
+}
+
 RadioGroupBinding::RadioGroupBinding(QButtonGroup* group, QObject* root, const QString& keyPath,
                                      const platform::kvc::BindingOptions& options)
-    : QObject(group), m_group(group),
-      m_observer(new platform::kvc::KeyPathObserver(root, keyPath, this)), m_options(options)
+    : KeyPathBinding(group, root, keyPath, options), m_group(group)
 {
-    connect(m_observer, &platform::kvc::KeyPathObserver::changed, this, &RadioGroupBinding::refresh);
     connect(group, &QButtonGroup::idClicked, this, [this](int id) {
-        if (m_updating)
-            return;
-        QVariant value = qint64(id);
-        if (m_options.valueTransformer && m_options.valueTransformer->allowsReverseTransformation())
-            value = m_options.valueTransformer->reverseTransformedValue(value);
-        if (m_observer->validateValue(value))
-            m_observer->setValue(value);
-        else
-            QApplication::beep();
-        refresh();
+        if (!m_updating)
+            store(qint64(id), true);
     });
     refresh();
 }
 
 void RadioGroupBinding::refresh()
 {
-    QVariant value = m_observer->value();
-    if (!BindingMarker::isMarker(value) && m_options.valueTransformer)
-        value = m_options.valueTransformer->transformedValue(value);
+    const QVariant value = displayedValue();
     const bool marker = BindingMarker::isMarker(value);
-    const bool blocked = BindingMarker::isNoSelection(value) || BindingMarker::isNotApplicable(value);
+    const bool blocked = isBlocked(value);
     m_updating = true;
     // An exclusive group always keeps one button on; let go of it to show none.
     m_group->setExclusive(false);
@@ -255,36 +276,25 @@ void RadioGroupBinding::refresh()
 
 ColorWellBinding::ColorWellBinding(platform::ColorWellButton* well, QObject* root, const QString& keyPath,
                                    const platform::kvc::BindingOptions& options)
-    : QObject(well), m_well(well),
-      m_observer(new platform::kvc::KeyPathObserver(root, keyPath, this)), m_options(options)
+    : KeyPathBinding(well, root, keyPath, options), m_well(well)
 {
-    connect(m_observer, &platform::kvc::KeyPathObserver::changed, this, &ColorWellBinding::refresh);
     connect(well, &platform::ColorWellButton::colorPicked, this, [this](const QColor& color) {
         if (m_updating)
             return;
-        QVariant value = color;
-        if (m_options.valueTransformer && m_options.valueTransformer->allowsReverseTransformation())
-            value = m_options.valueTransformer->reverseTransformedValue(value);
         if (BindingMarker::isMarker(m_observer->value()) &&
             !BindingMarker::isMultipleValues(m_observer->value())) {
             refresh();
             return;
         }
-        if (m_observer->validateValue(value))
-            m_observer->setValue(value);
-        else
-            QApplication::beep();
-        refresh();
+        store(color, true);
     });
     refresh();
 }
 
 void ColorWellBinding::refresh()
 {
-    QVariant value = m_observer->value();
-    if (!BindingMarker::isMarker(value) && m_options.valueTransformer)
-        value = m_options.valueTransformer->transformedValue(value);
-    const bool blocked = BindingMarker::isNoSelection(value) || BindingMarker::isNotApplicable(value);
+    const QVariant value = displayedValue();
+    const bool blocked = isBlocked(value);
     QColor color;
     if (BindingMarker::isMarker(value) || !value.isValid()) {
         const QVariant placeholder = BindingMarker::isMarker(value) ? m_options.placeholderFor(value)
@@ -303,38 +313,27 @@ void ColorWellBinding::refresh()
 
 ImageWellBinding::ImageWellBinding(IImageView* well, QObject* root, const QString& keyPath,
                                    const platform::kvc::BindingOptions& options)
-    : QObject(well), m_well(well),
-      m_observer(new platform::kvc::KeyPathObserver(root, keyPath, this)), m_options(options)
+    : KeyPathBinding(well, root, keyPath, options), m_well(well)
 {
-    connect(m_observer, &platform::kvc::KeyPathObserver::changed, this, &ImageWellBinding::refresh);
     // Only a drop brings a new picture; a click on the well changes nothing.
     connect(well, &IImageView::imageDropped, this, [this] {
         if (m_updating)
             return;
         const platform::Image picture = inspector::modelImage(m_well->image(), m_well->imageName());
         const QVariant current = m_observer->value();
-        if (!picture.isValid() || BindingMarker::isNoSelection(current) ||
-            BindingMarker::isNotApplicable(current)) {
+        if (!picture.isValid() || isBlocked(current)) {
             refresh();
             return;
         }
-        QVariant value = QVariant::fromValue(picture);
-        if (m_observer->validateValue(value))
-            m_observer->setValue(value);
-        else
-            QApplication::beep();
-        refresh();
+        store(QVariant::fromValue(picture), false);
     });
     refresh();
 }
 
 void ImageWellBinding::refresh()
 {
-    QVariant value = m_observer->value();
-    if (!BindingMarker::isMarker(value) && m_options.valueTransformer)
-        value = m_options.valueTransformer->transformedValue(value);
-    const bool blocked =
-        BindingMarker::isNoSelection(value) || BindingMarker::isNotApplicable(value);
+    const QVariant value = displayedValue();
+    const bool blocked = isBlocked(value);
     platform::Image picture;
     if (!BindingMarker::isMarker(value) &&
         value.metaType() == QMetaType::fromType<platform::Image>())

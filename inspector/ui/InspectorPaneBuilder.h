@@ -86,10 +86,38 @@ public:
                                  bool wraps);
 };
 
+// What the bindings of a control to a key path share: the observer, the
+// options, showing the value through the transformer and storing what the
+// control gives (a refused value beeps), with feedback from the control's own
+// refresh blocked.
+class KeyPathBinding : public QObject
+{
+    Q_OBJECT
+
+public:
+    virtual void refresh() = 0;
+
+protected:
+    KeyPathBinding(QObject* parent, QObject* root, const QString& keyPath,
+                   const platform::kvc::BindingOptions& options);
+
+    // The value as the control shows it: transformed, unless a marker.
+    QVariant displayedValue() const;
+    // No selection or not applicable: the control is disabled.
+    static bool isBlocked(const QVariant& value);
+    // Stores a value the control gave, reversed through the transformer when
+    // asked and it can; a refused value beeps. The control is refreshed.
+    void store(QVariant value, bool reverseTransform);
+
+    platform::kvc::KeyPathObserver* m_observer;
+    platform::kvc::BindingOptions m_options;
+    bool m_updating = false;
+};
+
 // Keeps a group of radio buttons on a value at a key path: the button whose
 // id equals the value is checked (none for a marker), a click stores the
 // button's id, and the buttons are disabled while the path answers a marker.
-class RadioGroupBinding : public QObject
+class RadioGroupBinding : public KeyPathBinding
 {
     Q_OBJECT
 
@@ -97,20 +125,17 @@ public:
     RadioGroupBinding(QButtonGroup* group, QObject* root, const QString& keyPath,
                       const platform::kvc::BindingOptions& options);
 
-    void refresh();
+    void refresh() override;
 
 private:
     QButtonGroup* m_group;
-    platform::kvc::KeyPathObserver* m_observer;
-    platform::kvc::BindingOptions m_options;
-    bool m_updating = false;
 };
 
 // Keeps a colour well on the colour at a key path (the placeholder's colour
 // for a marker): a colour picked in the colour panel while the well is
 // active is stored; the well is disabled, and let go by the panel, while the
 // path answers no selection or not applicable.
-class ColorWellBinding : public QObject
+class ColorWellBinding : public KeyPathBinding
 {
     Q_OBJECT
 
@@ -118,20 +143,17 @@ public:
     ColorWellBinding(platform::ColorWellButton* well, QObject* root, const QString& keyPath,
                      const platform::kvc::BindingOptions& options);
 
-    void refresh();
+    void refresh() override;
 
 private:
     platform::ColorWellButton* m_well;
-    platform::kvc::KeyPathObserver* m_observer;
-    platform::kvc::BindingOptions m_options;
-    bool m_updating = false;
 };
 
 // Keeps a picture well on the picture at a key path (empty for a marker):
 // a picture dropped on the well is stored, as the well shows it or, when it
 // is registered under its name, as that image; a drop while the path answers
 // no selection or not applicable is undone. The well is disabled then.
-class ImageWellBinding : public QObject
+class ImageWellBinding : public KeyPathBinding
 {
     Q_OBJECT
 
@@ -139,13 +161,10 @@ public:
     ImageWellBinding(IImageView* well, QObject* root, const QString& keyPath,
                      const platform::kvc::BindingOptions& options);
 
-    void refresh();
+    void refresh() override;
 
 private:
     IImageView* m_well;
-    platform::kvc::KeyPathObserver* m_observer;
-    platform::kvc::BindingOptions m_options;
-    bool m_updating = false;
 };
 
 } // namespace inspector
