@@ -9,6 +9,7 @@
 #include "drawing/CDDString.h"
 #include "layouts/CPageSizeFormats.h"
 #include "layouts/tests/ImpositionTestSupport.h"
+#include "layouts/tests/PdfPrintRunner.h"
 #include "layouts/ui/CDocumentLayout.h"
 #include "layouts/ui/CDocumentPrinting.h"
 #include "layouts/ui/CPrintDialogController.h"
@@ -212,24 +213,6 @@ TEST_F(DocumentLayout, TheCardOutlineTakesTheModelsShape)
                                                        << point.y();
     }
 }
-
-class PdfRunner : public PrintSheetRunner
-{
-public:
-    void runPrintDialog(QWidget*, QPrinter& printer, std::function<void(bool)> done) override
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfPath);
-        QTimer::singleShot(0, [done] { done(true); });
-    }
-    void askForBackSide(QWidget*, std::function<void(bool)> done) override { done(false); }
-    void reportFailure(QWidget*, const QString& message, const QString& details) override
-    {
-        failures << message + QLatin1Char(' ') + details;
-    }
-    QString pdfPath;
-    QStringList failures;
-};
 
 TEST_F(DocumentLayout, PrintingADocumentGivesItsSheetOnItsPaper)
 {

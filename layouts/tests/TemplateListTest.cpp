@@ -8,6 +8,7 @@
 #include "layouts/CPageSizeFormats.h"
 #include "layouts/TemplateListModel.h"
 #include "layouts/tests/ImpositionTestSupport.h"
+#include "layouts/tests/PdfPrintRunner.h"
 #include "layouts/ui/CDocumentLayout.h"
 #include "layouts/ui/CPrintDialogController.h"
 #include "layouts/ui/CTemplateListController.h"
@@ -79,24 +80,6 @@ QString foldLines(const QList<QList<double>>& lines)
                           "</array></dict>")
         .arg(elements);
 }
-
-class PdfRunner : public PrintSheetRunner
-{
-public:
-    void runPrintDialog(QWidget*, QPrinter& printer, std::function<void(bool)> done) override
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfPath);
-        QTimer::singleShot(0, [done] { done(true); });
-    }
-    void askForBackSide(QWidget*, std::function<void(bool)> done) override { done(false); }
-    void reportFailure(QWidget*, const QString& message, const QString& details) override
-    {
-        failures << message + QLatin1Char(' ') + details;
-    }
-    QString pdfPath;
-    QStringList failures;
-};
 
 class TemplateList : public ImpositionFixture
 {
