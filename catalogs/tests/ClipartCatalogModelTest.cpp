@@ -261,7 +261,7 @@ TEST(ShippedClipart, EveryIndexPictureThumbnailAndShapeIsThere)
             ++pictures;
         }
     }
-    EXPECT_GE(pictures, 48);
+    EXPECT_GE(pictures, 150);
     const QVariantList shapes = catalog::pictureRecordsInFolder(root + QStringLiteral("/BasicShapes"));
     EXPECT_GE(shapes.size(), 9);
     for (const QVariant& shape : shapes) {

@@ -166,7 +166,10 @@ TEST(ShippedClipartIndex, FindsEveryPictureByTheFirstWordOfItsCaption)
             ++checked;
         }
     }
-    EXPECT_GE(checked, 48);
+    EXPECT_GE(checked, 150);
+    // Words people look for on a card find pictures beyond the one named so.
+    for (const char* word : {"phone", "mail", "star", "leaf", "house", "car", "music", "sport"})
+        EXPECT_GE(indexer->pathsForKeywords(QString::fromLatin1(word)).size(), 2) << word;
 }
 
 TEST_F(ClipartIndex, BrowserSearchFillsTheSearchResultAndRemembersEmptySearches)

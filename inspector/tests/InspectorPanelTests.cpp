@@ -1083,6 +1083,43 @@ TEST_F(PicturePanes, CatalogAndCustomMasksMaskTheSelectionAndShowWhichIsCurrent)
     EXPECT_EQ(custom->imageName(), QStringLiteral("PREFIX_MASK") + file);
 }
 
+// The masks the build ships fill the catalog, each cell with its thumbnail,
+// and a catalog mask masks a picture: the heart keeps the middle and hides
+// the corners.
+TEST_F(PicturePanes, ShippedMasksFillTheCatalogAndMaskAPicture)
+{
+    const QString shipped = plenwick::test::tempPath(QStringLiteral("shipped"));
+    QDir().mkpath(shipped);
+    ASSERT_TRUE(QFile::link(QStringLiteral(PLENWICK_SHIPPED_MASKS), shipped + QStringLiteral("/Masks")));
+    ApplicationBundle::setResourcesPath(shipped);
+    CCMainWindowController* window = frontWindow();
+    CQVPicture* photo = picture(window, 10);
+    select(window, {photo});
+    showPanel("image");
+    auto* catalog = control<IMaskCatalog>(QStringLiteral("_imageMaskCatalog"));
+    const QStringList masks =
+        QDir(QStringLiteral(PLENWICK_SHIPPED_MASKS "/Images")).entryList(QDir::Files);
+    EXPECT_GE(masks.size(), 24);
+    ASSERT_EQ(catalog->filledCells(), masks.size());
+    int heart = -1;
+    for (int i = 0; i < catalog->filledCells(); ++i) {
+        EXPECT_FALSE(catalog->cell(i)->image().isNull()) << i;
+        if (catalog->cell(i)->imageName() == QLatin1String("Heart.png"))
+            heart = i;
+    }
+    ASSERT_GE(heart, 0);
+    QTest::mouseClick(catalog->cell(heart), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(photo->IsMasked());
+    ASSERT_NE(photo->getMask(), nullptr);
+    EXPECT_EQ(photo->getMask()->getData().name(), QStringLiteral("FULLSIZE_Heart.png"));
+    const QImage mask = photo->getMask()->getData().pixels();
+    ASSERT_FALSE(mask.isNull());
+    EXPECT_GT(qAlpha(mask.pixel(mask.width() / 2, mask.height() / 2)), 250);
+    EXPECT_EQ(qAlpha(mask.pixel(2, 2)), 0);
+    EXPECT_EQ(qAlpha(mask.pixel(mask.width() - 3, 2)), 0);
+}
+
 TEST_F(PicturePanes, FillWellTakesADroppedOrChosenPictureAndIgnoresUnreadableOnes)
 {
     CCMainWindowController* window = frontWindow();

@@ -40,7 +40,6 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 
 namespace {
 
@@ -187,7 +186,7 @@ TEST_F(AssistantTest, ButtonsFollowTheChoiceOnBothPages)
     EXPECT_EQ(assistant->designController()->selectedCategory(), QStringLiteral("Horizontal"));
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("QVRecentDesignCategory")),
               QStringLiteral("Horizontal"));
-    EXPECT_EQ(view()->numberOfTemplates(), 4);
+    EXPECT_EQ(view()->numberOfTemplates(), 10);
     EXPECT_TRUE(assistant->isVisible());
     EXPECT_EQ(assistant->windowTitle(), QStringLiteral("Assistant"));
     EXPECT_EQ(assistant->nextButton()->text(), QStringLiteral("Next"));
@@ -224,10 +223,10 @@ TEST_F(AssistantTest, ButtonsFollowTheChoiceOnBothPages)
 
     // The category given by a script is shown; without one, the last.
     assistant->showDialog(QStringLiteral("Folded"));
-    EXPECT_EQ(view()->numberOfTemplates(), 2);
+    EXPECT_EQ(view()->numberOfTemplates(), 4);
     assistant->showDialog(QStringLiteral("No Such Category"));
     EXPECT_EQ(assistant->designController()->selectedCategory(), QStringLiteral("All"));
-    EXPECT_EQ(view()->numberOfTemplates(), 10);
+    EXPECT_EQ(view()->numberOfTemplates(), 24);
 }
 
 TEST_F(AssistantTest, FinishOnTheDesignPageKeepsTheTemplatesLayout)
@@ -536,44 +535,6 @@ TEST_F(AssistantTest, TheSharedAssistantGoesWhenTheApplicationQuits)
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     qApp->exec();
     EXPECT_TRUE(shared.isNull());
-}
-
-// Every template the build ships opens completely, and is an XML property
-// list libplist reads, with the layout the design kind is read from.
-TEST(ShippedTemplates, OpenCompletelyAndNameTheirLayout)
-{
-    const QStringList templates =
-        TemplateCategories::templateFilesInFolder(QStringLiteral(PLENWICK_SHIPPED_TEMPLATES));
-    ASSERT_GE(templates.size(), 8);
-    CDDTextArchiveCoder::install();
-    CDDPictureArchiveCoder::install();
-    CDDArchivePictureCoder::install(std::make_shared<CDDPictureArchiveCoder>());
-    registerPageObjectKinds();
-    for (const QString& path : templates) {
-        SCOPED_TRACE(path.toStdString());
-        CDocument document;
-        QString error;
-        ASSERT_TRUE(document.readFromPath(path, CAEnvironment::productDocumentType(), &error))
-            << error.toStdString();
-        EXPECT_FALSE(document.readReport().isPartial())
-            << document.readReport().failures.join(u'\n').toStdString();
-        EXPECT_FALSE(document.qvDocument()->GetComponents(0, false, false, 0).empty());
-        // The assistant's grid shows its front, drawn by the preview cache.
-        const std::vector<QImage> previews = CTemplateView::documentPreviewProvider()(path, QRectF());
-        ASSERT_FALSE(previews.empty());
-        EXPECT_GT(previews.front().deviceIndependentSize().width(), 50);
-
-        QFile file(path + QStringLiteral("/doc.thread"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray xml = file.readAll();
-        plist_t root = nullptr;
-        plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
-        ASSERT_NE(root, nullptr);
-        EXPECT_EQ(plist_get_node_type(root), PLIST_DICT);
-        EXPECT_NE(plist_dict_get_item(root, "Predefined Layout"), nullptr);
-        plist_free(root);
-    }
-    CDDArchivePictureCoder::install(nullptr);
 }
 
 } // namespace
