@@ -197,7 +197,7 @@ TEST_F(AssistantTest, ButtonsFollowTheChoiceOnBothPages)
     clickCell(indexOf(QStringLiteral("Modern Blue")));
     EXPECT_TRUE(assistant->nextButton()->isEnabled());
     EXPECT_TRUE(assistant->prevButton()->isEnabled());
-    EXPECT_EQ(defaults().integerForKey(QStringLiteral("CurrentDesignRow")), 0);
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("CurrentDesignRow")), 1);
 
     QTest::mouseClick(assistant->nextButton(), Qt::LeftButton);
     EXPECT_EQ(assistant->currentPage(), 1);
@@ -407,13 +407,15 @@ TEST_F(AssistantTest, AnUnreadableTemplateIsReportedAndTheAssistantStays)
 TEST_F(AssistantTest, GridClicksSelectTemplatesSwapSidesAndFinishOnDoubleClick)
 {
     assistant->showDialog(QStringLiteral("Folded"));
-    ASSERT_EQ(view()->numberOfTemplates(), 2);
+    const int templates = view()->numberOfTemplates();
+    ASSERT_EQ(templates, 4);
     ASSERT_GE(view()->columns(), 3);
-    // The empty third cell of the only row cannot be selected.
-    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->cellFrame(2).center());
+    // The place of a cell after the last template holds none and cannot be
+    // selected.
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->cellFrame(templates).center());
     EXPECT_EQ(view()->selectedIndex(), -1);
     clickCell(1);
-    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->cellFrame(2).center());
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->cellFrame(templates).center());
     EXPECT_EQ(view()->selectedIndex(), 1);
 
     // "Folded Greeting" has a back: its swap button turns the preview.

@@ -184,14 +184,11 @@ private:
         text.SetTextColor(&c);
         text.SetAlignment(alignment);
     }
-    // Where a fitted field starts: its first width is 3 points.
+    // Where a fitted field starts: its first width is 3 points. (Fields
+    // grow from their left edge or from their centre.)
     static double anchor(double x, double w, textAlignment alignment)
     {
-        if (alignment & textAlignmentCenter)
-            return x + w / 2 - 1.5;
-        if (alignment & textAlignmentRight)
-            return x + w - 3;
-        return x;
+        return alignment & textAlignmentCenter ? x + w / 2 - 1.5 : x;
     }
 
     void add(CQVComponent* object) { m_model.AddObject(object, m_side, false, false, 0, nullptr); }
@@ -337,7 +334,7 @@ std::vector<Design> designs()
                    [](B& b, const P& c, const QImage& logo) {
                        b.shape(kRect, 8, 8, b.width() - 16, b.height() - 16, Qt::transparent, c.accent, 1);
                        b.picture(logo, 18, 20, 40, 40);
-                       b.shape(kHLine, 68, 42, b.width() - 86, 2, c.accent, c.accent, 0.75);
+                       b.shape(kHLine, 68, 55, b.width() - 86, 2, c.accent, c.accent, 0.75);
                        nameBlock(b, lookOf(c), 68, 20, b.width() - 80, false);
                        b.field(kCompany, sample::company, 18, 66, 60, 7, c.ink, true, textAlignmentLeft);
                        detailsBlock(b, lookOf(c), 68, 80, b.width() - 80);
@@ -365,7 +362,7 @@ std::vector<Design> designs()
                        b.shape(kCircle, -30, b.height() - 60, 120, 120, c.soft);
                        b.shape(kCircle, -10, b.height() - 40, 80, 80, c.accent);
                        b.picture(logo, 14, 12, 40, 40);
-                       personBlock(b, lookOf(c, textAlignmentRight), 80, 14, b.width() - 94);
+                       personBlock(b, lookOf(c), 84, 16, b.width() - 94);
                    },
                    [](B& b, const P& c) {
                        b.shape(kCircle, b.width() / 2 - 30, b.height() / 2 - 40, 60, 60, c.accent);
@@ -377,7 +374,7 @@ std::vector<Design> designs()
                        b.shape(10, 0, 0, 70, b.height(), c.accent);
                        b.shape(kRect, 0, b.height() - 10, b.width(), 10, c.soft);
                        b.picture(logo, 10, 12, 34, 34);
-                       personBlock(b, lookOf(c, textAlignmentRight), 80, 14, b.width() - 94);
+                       personBlock(b, lookOf(c), 84, 16, b.width() - 94);
                    },
                    [](B& b, const P& c) {
                        b.shape(kRect, 0, 0, b.width(), b.height(), c.accent);
