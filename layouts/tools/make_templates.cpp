@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -147,15 +148,15 @@ public:
         return object;
     }
 
-    // A contact field of the category holding a sample value. Fields fit
-    // their text: the one edge or centre that the alignment names stays where
-    // the box of width w puts it.
+    // A contact field of the category holding a sample value, placed in the
+    // box of width w as the alignment says.
     CQVNamedText* field(int category, const QString& sample, double x, double y, double w,
                         double size, const QColor& ink, bool bold, textAlignment alignment)
     {
         CQVText look(0, 0, 10, size * 1.5, nullptr, false);
-        setLook(look, size, ink, bold, alignment);
-        auto* object = new CQVNamedText(anchor(x, w, alignment), y, textCategory(category), &look);
+        setLook(look, size, ink, bold, textAlignmentLeft);
+        auto* object = new CQVNamedText(placed(sample, x, w, size, bold, alignment), y,
+                                        textCategory(category), &look);
         object->SetString(CDDString(sample));
         add(object);
         return object;
@@ -165,8 +166,9 @@ public:
                             double size, const QColor& ink, textAlignment alignment)
     {
         CQVText look(0, 0, 10, size * 1.5, nullptr, false);
-        setLook(look, size, ink, false, alignment);
-        auto* object = new CQVAddressText(anchor(x, w, alignment), y, textCategory(category), &look);
+        setLook(look, size, ink, false, textAlignmentLeft);
+        auto* object = new CQVAddressText(placed(sample, x, w, size, false, alignment), y,
+                                          textCategory(category), &look);
         object->SetString(CDDString(sample));
         add(object);
         return object;
@@ -184,11 +186,23 @@ private:
         text.SetTextColor(&c);
         text.SetAlignment(alignment);
     }
-    // Where a fitted field starts: its first width is 3 points. (Fields
-    // grow from their left edge or from their centre.)
-    static double anchor(double x, double w, textAlignment alignment)
+    // Where a field starts so that its sample stands centred or flush right
+    // in the box of width w. Fields grow from their left edge, so a longer
+    // value of a contact runs on to the right.
+    static double placed(const QString& sample, double x, double w, double size, bool bold,
+                         textAlignment alignment)
     {
-        return alignment & textAlignmentCenter ? x + w / 2 - 1.5 : x;
+        if (!(alignment & (textAlignmentCenter | textAlignmentRight)))
+            return x;
+        QFont font(QString::fromLatin1(kFontFamily));
+        font.setPointSizeF(size);
+        font.setBold(bold);
+        // Measured at 72 dots per inch: card geometry is in points.
+        QImage probe(1, 1, QImage::Format_ARGB32);
+        probe.setDotsPerMeterX(2835);
+        probe.setDotsPerMeterY(2835);
+        const double width = QFontMetricsF(font, &probe).horizontalAdvance(sample);
+        return alignment & textAlignmentCenter ? x + (w - width) / 2 : x + w - width;
     }
 
     void add(CQVComponent* object) { m_model.AddObject(object, m_side, false, false, 0, nullptr); }
