@@ -31,8 +31,10 @@ void HelpWindow::showHelp()
 
 QString HelpWindow::readmePath(const QString& resourcesPath)
 {
+    // Named after the product, whatever the running program is called.
     return resourcesPath + QStringLiteral("/readme/") +
-           formatWithAppName(QStringLiteral("%@ Read Me")) + QStringLiteral(".rtf");
+           ApplicationBundle::stringForInfoKey(QStringLiteral("CFBundleName")) +
+           QStringLiteral(" Read Me.rtf");
 }
 
 HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window)
