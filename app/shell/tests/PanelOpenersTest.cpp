@@ -411,8 +411,10 @@ TEST_F(PanelOpeners, ScreenshotOfThePanelsTheMenusOpen)
         grab(dialog, "openers-customize-toolbar");
         dialog->accept();
     }
-    menu->menus().last()->actions().value(0)->trigger();
-    grab(HelpWindow::shared(), "openers-help");
+    // The window's own items first: the help window takes the front.
+    ASSERT_TRUE(activate(window));
     ASSERT_TRUE(choose(QStringLiteral("Insert>Image>Collage Layout") + dots()));
     grab(CCCollageGeneratorController::sharedCollageGeneratorController(), "openers-collage");
+    menu->menus().last()->actions().value(0)->trigger();
+    grab(HelpWindow::shared(), "openers-help");
 }
