@@ -1,8 +1,10 @@
 #include "catalogs/ui/CCCatalogClipartView.h"
 
 #include "canvas/ui/CCDocView.h"
+#include "catalogs/ui/CCGeneratorsBrowserView.h"
 #include "catalogs/ui/CCPictBrowserView.h"
 
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 CCCatalogClipartView::CCCatalogClipartView(QWidget* parent) : CCMinSizeView(parent)
@@ -10,8 +12,10 @@ CCCatalogClipartView::CCCatalogClipartView(QWidget* parent) : CCMinSizeView(pare
     setObjectName(QStringLiteral("clipartCatalog"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _pictBrowserView = new CCPictBrowserView(this);
-    layout->addWidget(_pictBrowserView);
+    m_panes = new QStackedWidget(this);
+    _pictBrowserView = new CCPictBrowserView(m_panes);
+    m_panes->addWidget(_pictBrowserView);
+    layout->addWidget(m_panes);
 }
 
 CCCatalogClipartView::~CCCatalogClipartView() = default;
@@ -37,12 +41,26 @@ void CCCatalogClipartView::showEvent(QShowEvent* event)
 
 void CCCatalogClipartView::selectClipartViewWithIdentifier(const QString& identifier)
 {
-    _pictBrowserView->selectCategoryPopupWithIdentifier(identifier);
+    if (identifier == kImageDepotPane) {
+        if (!_generatorsBrowserView) {
+            _generatorsBrowserView = new CCGeneratorsBrowserView(m_panes);
+            m_panes->addWidget(_generatorsBrowserView);
+        }
+        // Read when first shown; its notifications keep it current after.
+        if (!_generatorsBrowserView->isLoaded())
+            _generatorsBrowserView->loadPictures(true, false);
+        m_panes->setCurrentWidget(_generatorsBrowserView);
+    } else {
+        m_panes->setCurrentWidget(_pictBrowserView);
+        _pictBrowserView->selectCategoryPopupWithIdentifier(identifier);
+    }
     if (CCDocView* canvas = inspectingDocView())
         canvas->selectionChanged();
 }
 
 QString CCCatalogClipartView::identifierOfSelectedClipartView() const
 {
+    if (_generatorsBrowserView && m_panes->currentWidget() == _generatorsBrowserView)
+        return kImageDepotPane;
     return _pictBrowserView->identifierOfCategoryPopup();
 }

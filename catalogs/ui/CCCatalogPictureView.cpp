@@ -2,6 +2,7 @@
 
 #include "app/environment/CCEnvironment.h"
 #include "canvas/ui/CCDocView.h"
+#include "catalogs/CCAlbumLibrary.h"
 #include "catalogs/CCAperture.h"
 #include "catalogs/CCPhotos.h"
 #include "catalogs/CCiPhoto.h"
@@ -23,7 +24,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -168,6 +171,21 @@ CCCatalogPictureView::CCCatalogPictureView(QWidget* parent) : CCMinSizeView(pare
     row->addWidget(_updateSourceButton);
     layout->addWidget(popups);
     setPopupsBox(popups);
+
+    m_libraryBar = new QWidget(this);
+    m_libraryBar->setObjectName(QStringLiteral("libraryBar"));
+    auto* libraryRow = new QVBoxLayout(m_libraryBar);
+    libraryRow->setContentsMargins(0, 0, 0, 0);
+    m_libraryNotice = new QLabel(m_libraryBar);
+    m_libraryNotice->setObjectName(QStringLiteral("libraryNotice"));
+    m_libraryNotice->setWordWrap(true);
+    m_chooseLibraryButton = new QPushButton(cc("Choose Library Folder…"), m_libraryBar);
+    m_chooseLibraryButton->setObjectName(QStringLiteral("chooseLibraryButton"));
+    m_chooseLibraryButton->setToolTip(cc("Choose the folder of the photo library"));
+    libraryRow->addWidget(m_libraryNotice);
+    libraryRow->addWidget(m_chooseLibraryButton, 0, Qt::AlignLeft);
+    layout->addWidget(m_libraryBar);
+    connect(m_chooseLibraryButton, &QPushButton::clicked, this, [this] { chooseLibraryFolder(); });
 
     _tabView = new QStackedWidget(this);
     _iPhotoView = new CCiPhotoBrowserView(_tabView);
@@ -434,6 +452,97 @@ void CCCatalogPictureView::updateControls()
 void CCCatalogPictureView::selectTab(int tab)
 {
     _tabView->setCurrentIndex(tab);
+    updateLibraryBar();
+}
+
+// ---- Library folders ------------------------------------------------------------------
+
+namespace {
+
+QString librarySettingKey(int tab)
+{
+    return tab == CCCatalogPictureView::ApertureItem ? QStringLiteral("ApertureLibraryPath")
+                                                     : QStringLiteral("iPhotoLibraryPath");
+}
+
+QString libraryName(int tab)
+{
+    return tab == CCCatalogPictureView::ApertureItem ? QStringLiteral("Aperture")
+                                                     : QStringLiteral("iPhoto");
+}
+
+} // namespace
+
+bool CCCatalogPictureView::libraryFound(int tab)
+{
+    const QString file = tab == ApertureItem ? CCAperture::libraryFilePath() : CCiPhoto::libraryFilePath();
+    return !file.isEmpty() && QFileInfo(file).isFile();
+}
+
+bool CCCatalogPictureView::useLibraryFolder(int tab, const QString& folder, QString* error)
+{
+    if (tab != iPhotoItem && tab != ApertureItem)
+        return false;
+    // The readers take the folder's album list; a folder without one would
+    // leave the pane as empty as before.
+    if (folder.isEmpty() || !QFileInfo(AlbumValues::albumFileIn(folder)).isFile()) {
+        if (error)
+            *error = cc("No %1 library is in \"%2\".").arg(libraryName(tab), folder);
+        return false;
+    }
+    defaults().setObject(folder, librarySettingKey(tab));
+    defaults().synchronize();
+    // Read again from the new place.
+    if (tab == ApertureItem)
+        CCAperture::deleteSharedInstance();
+    else
+        CCiPhoto::deleteSharedInstance();
+    return true;
+}
+
+void CCCatalogPictureView::updateLibraryBar()
+{
+    const int tab = _tabView->currentIndex();
+    const bool library = tab == iPhotoItem || tab == ApertureItem;
+    m_libraryBar->setVisible(library);
+    if (!library)
+        return;
+    if (libraryFound(tab)) {
+        m_libraryNotice->hide();
+    } else {
+        m_libraryNotice->setText(cc("No %1 library was found. Choose the folder that holds it.")
+                                     .arg(libraryName(tab)));
+        m_libraryNotice->show();
+    }
+}
+
+void CCCatalogPictureView::chooseLibraryFolder()
+{
+    const int tab = _tabView->currentIndex();
+    if (tab != iPhotoItem && tab != ApertureItem)
+        return;
+    if (m_libraryChooser) {
+        m_libraryChooser->raise();
+        return;
+    }
+    auto* dialog = new QFileDialog(window(), cc("Choose Library Folder"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    const QString current = defaults().stringForKey(librarySettingKey(tab));
+    dialog->setDirectory(QFileInfo(current).isDir() ? current : QDir::homePath());
+    m_libraryChooser = dialog;
+    connect(dialog, &QFileDialog::fileSelected, this, [this, tab](const QString& folder) {
+        QString error;
+        if (!useLibraryFolder(tab, folder, &error)) {
+            m_libraryNotice->setText(error);
+            m_libraryNotice->show();
+            return;
+        }
+        updateSource();
+    });
+    dialog->open();
 }
 
 void CCCatalogPictureView::selectItemWithTag(int tag)

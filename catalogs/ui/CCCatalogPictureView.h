@@ -14,6 +14,10 @@
 // - "OpenRecursivelyFolders": a folder entry lists its sub-folders' pictures
 //   too.
 //
+// Under the source menu, while iPhoto or Aperture is shown, the pane offers
+// to choose the library folder (stored as "iPhotoLibraryPath" or
+// "ApertureLibraryPath") and says when no library is found.
+//
 // The Photos library is read by the helper program. Its first load runs on
 // the background-task runner under a progress sheet on the window, which
 // the user may cancel; the Photos entries appear when it ends.
@@ -32,7 +36,9 @@ class CCPhotosBrowserView;
 class CCiPhotoBrowserView;
 class QAction;
 #include <QFileDialog>
+class QLabel;
 class QMenu;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -78,6 +84,19 @@ public:
     void fillCutomFolderPopup();
     void fillCutomFolderSubPopup();
 
+    // The iPhoto or Aperture library (tab iPhotoItem or ApertureItem): whether
+    // its album file is found, and using a folder the user chose (false, with
+    // the reason, when the folder holds no library; nothing is stored then).
+    static bool libraryFound(int tab);
+    static bool useLibraryFolder(int tab, const QString& folder, QString* error);
+    // Opens the folder chooser for the shown library; the choice is used and
+    // the source read again.
+    void chooseLibraryFolder();
+    QWidget* libraryBar() const { return m_libraryBar; }
+    QLabel* libraryNotice() const { return m_libraryNotice; }
+    QPushButton* chooseLibraryButton() const { return m_chooseLibraryButton; }
+    QFileDialog* libraryChooser() const { return m_libraryChooser; }
+
     // Folder choice.
     void loadCustomDirectory();
     void openPanelDidEnd(int returnCode, const QStringList& paths);
@@ -113,6 +132,7 @@ protected:
 
 private:
     void selectTab(int tab);
+    void updateLibraryBar();
     void selectItemWithTag(int tag);
     void rebuildMenu();
     void startPhotosLoad();
@@ -137,6 +157,10 @@ private:
 
     catalog::PictureSourceMenuModel m_model;
     QPointer<QFileDialog> m_folderChooser;
+    QPointer<QFileDialog> m_libraryChooser;
+    QWidget* m_libraryBar = nullptr;
+    QLabel* m_libraryNotice = nullptr;
+    QPushButton* m_chooseLibraryButton = nullptr;
     int m_selectedTag = 0;
     // A Photos load waits for the runner or runs on it.
     bool m_photosLoadPending = false;

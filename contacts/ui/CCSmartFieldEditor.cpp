@@ -223,6 +223,8 @@ void CCSmartFieldEditor::install()
                 editor->startSmartFieldEditorForObject(field);
             else if (category == 129)
                 editor->startSmartFieldEditorForDateTime();
+            else if (category == 133)
+                editor->startSmartFieldEditorForPages();
             else
                 editor->startSmartFieldEditorWithCategory(category);
         });

@@ -686,6 +686,38 @@ TEST_F(InspectorPanel, TheLastFieldOfTheSelectionChoosesTheTextFieldPane)
     }
 }
 
+TEST_F(InspectorPanel, ABarcodeShowsThePaneOfWhereItsDataComesFrom)
+{
+    CCMainWindowController* window = frontWindow();
+    auto* barcode = static_cast<CQVBarCode*>(place(window, new CQVBarCode(barcodeTypeCode128, 10, 10)));
+    showPanel("text");
+    select(window, {barcode});
+    const struct
+    {
+        Barcode::inputTypes input;
+        const char* pane;
+    } cases[] = {
+        {Barcode::inputTypeFile, "_barcodeFileView"},
+        {Barcode::inputTypeCounter, "_barcodeCounterView"},
+        {Barcode::inputTypeValue, "_barcodeValueView"},
+    };
+    for (const auto& c : cases) {
+        barcode->getBarcode()->setInputType(c.input);
+        panel->resizeWindowAndSetSubviews();
+        QStringList names;
+        for (QWidget* shown : panel->shownPanes())
+            names << shown->objectName();
+        EXPECT_EQ(names, (QStringList{"_textFieldsHeaderView", "_barcodeHeadView", c.pane, "_textView"}))
+            << c.pane;
+    }
+    // The file pane's chooser is a control the user reaches.
+    barcode->getBarcode()->setInputType(Barcode::inputTypeFile);
+    panel->resizeWindowAndSetSubviews();
+    auto* choose = control<QWidget>(QStringLiteral("_barcodeDataFromFileButton"));
+    ASSERT_NE(choose, nullptr);
+    EXPECT_TRUE(choose->isVisible());
+}
+
 TEST_F(InspectorPanel, TextFieldTypeMenuHasASeparatorForEveryGapOfTheList)
 {
     showPanel("text");

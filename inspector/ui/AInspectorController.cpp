@@ -1,5 +1,6 @@
 #include "inspector/ui/AInspectorController.h"
 
+#include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
 #include "foundation/BindingGlue.h"
 #include "foundation/CCMeasurementUnitsFormatter.h"
@@ -289,6 +290,17 @@ QList<QWidget*> AInspectorController::textSheetPanes()
 
     QString middle = QStringLiteral("_textFieldsTextView");
     const CQVComponent* object = field ? field->qvComponent() : nullptr;
+    if (const auto* barcode = dynamic_cast<const CQVBarCode*>(object)) {
+        // The barcode sheet edits a value; where the data comes from (a data
+        // file, a counter) is chosen here, with the pane of that source.
+        const Barcode* code = barcode->barcode();
+        const int input = code ? int(code->inputType()) : int(Barcode::inputTypeValue);
+        const QString source = input == Barcode::inputTypeFile      ? QStringLiteral("_barcodeFileView")
+                               : input == Barcode::inputTypeCounter ? QStringLiteral("_barcodeCounterView")
+                                                                    : QStringLiteral("_barcodeValueView");
+        return {pane(QStringLiteral("_textFieldsHeaderView")), pane(QStringLiteral("_barcodeHeadView")),
+                pane(source), pane(QStringLiteral("_textView"))};
+    }
     if (dynamic_cast<const CQVFileField*>(object)) {
         middle = QStringLiteral("_textFieldsFromFileView");
     } else if (dynamic_cast<const CQVCounterField*>(object)) {

@@ -6,6 +6,7 @@
 #include "app/document/CDocument.h"
 #include "app/environment/ApplicationBundle.h"
 #include "canvas/ui/CCDocScrollView.h"
+#include "canvas/ui/CanvasImages.h"
 #include "canvas/ui/CCDocView.h"
 #include "canvas/ui/CDocView.h"
 #include "canvas/ui/CCToolMode.h"
@@ -139,7 +140,7 @@ TEST_F(DocumentWindowLayout, ToolbarIdentifierListsWithAndWithoutScriptane)
         kScriptane, QStringLiteral("Print cards Item Identifier"),
         QStringLiteral("Show Colors Item Identifier"), QStringLiteral("Show Fonts Item Identifier"),
         ToolbarModel::customizeToolbarItemIdentifier(), flexible, space, sep, kBarcode,
-        QStringLiteral("GoToGoogleMapsToolbarItemIdentifier")};
+        QStringLiteral("GoToGoogleMapsToolbarItemIdentifier"), kPagesPreview};
     QStringList withoutDefaults = withDefaults;
     withoutDefaults.removeAll(kScriptane);
     QStringList withoutAllowed = withAllowed;
@@ -160,11 +161,20 @@ TEST_F(DocumentWindowLayout, ToolbarIdentifierListsWithAndWithoutScriptane)
         std::unique_ptr<ToolbarItem> scriptane(window->makeToolbarItem(kScriptane, c.scriptane));
         EXPECT_EQ(scriptane != nullptr, c.scriptane);
     }
-    // Only a saved list brings the pages preview button; nothing knows a
-    // later version's identifiers.
+    // The pages preview button is offered, not shown by default; nothing
+    // knows a later version's identifiers.
+    EXPECT_FALSE(CCMainWindowController::defaultToolbarItemIdentifiers(true).contains(kPagesPreview));
     std::unique_ptr<ToolbarItem> preview(window->makeToolbarItem(kPagesPreview, true));
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->command(), QByteArray("togglePagesPreviewPanel:"));
+    EXPECT_EQ(preview->paletteLabel(), QStringLiteral("Pages Preview"));
+    // Every button shows its own picture of the resources, not a theme's.
+    for (const QString& identifier : CCMainWindowController::allowedToolbarItemIdentifiers(true)) {
+        std::unique_ptr<ToolbarItem> button(window->makeToolbarItem(identifier, true));
+        if (button && !button->imageName().isEmpty())
+            EXPECT_FALSE(CanvasImages::imageNamed(button->imageName()).isNull())
+                << button->imageName().toStdString();
+    }
     EXPECT_EQ(window->makeToolbarItem(QStringLiteral("Laser Cutter Item Identifier"), true), nullptr);
     // A new window shows the default items of this product.
     EXPECT_EQ(window->toolbarModel()->itemIdentifiers(),
@@ -260,6 +270,7 @@ TEST_F(DocumentWindowLayout, AWindowOpensWithThePanelsAndRulersAsStored)
         bool collapsed;
         bool rulers;
         int width; // 0: anything within the panel's limits
+        bool pagesPreview = false;
     };
     const Case cases[] = {
         {"nothing stored", {}, false, true, 250},
@@ -270,6 +281,8 @@ TEST_F(DocumentWindowLayout, AWindowOpensWithThePanelsAndRulersAsStored)
         {"a collapsed panel", {{QStringLiteral("QVShowClipartPanel"), false}}, true, true, -1},
         {"a damaged width", {{QStringLiteral("QVMainSplitterPosition"), 1.0e9}}, false, true, 0},
         {"a negative width", {{QStringLiteral("QVMainSplitterPosition"), -50.0}}, false, true, 250},
+        {"the pages preview left shown",
+         {{QStringLiteral("PagesPreviewPanelVisible"), true}}, false, true, 250, true},
     };
     for (const Case& c : cases) {
         for (auto it = c.stored.cbegin(); it != c.stored.cend(); ++it)
@@ -279,8 +292,8 @@ TEST_F(DocumentWindowLayout, AWindowOpensWithThePanelsAndRulersAsStored)
         QTest::qWait(20);
         EXPECT_EQ(window->isSidePanelCollapsed(), c.collapsed) << c.name;
         EXPECT_EQ(window->scrollView()->rulersVisible(), c.rulers) << c.name;
-        EXPECT_FALSE(window->isPagesPreviewPanelVisible()) << c.name;
-        EXPECT_FALSE(window->pagesPreviewTabView()->isVisible()) << c.name;
+        EXPECT_EQ(window->isPagesPreviewPanelVisible(), c.pagesPreview) << c.name;
+        EXPECT_EQ(window->pagesPreviewTabView()->isVisible(), c.pagesPreview) << c.name;
         if (c.width > 0) {
             EXPECT_EQ(window->viewLeftSplit()->width(), c.width) << c.name;
         } else if (c.width == 0) {

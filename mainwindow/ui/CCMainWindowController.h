@@ -652,6 +652,8 @@ public:
     QVariant openSmartFieldEditor() const;
     // A new date and time field ("openSmartFieldEditorForDateTime").
     void openSmartFieldEditorForDateTime();
+    // A new page-number field ("openSmartFieldEditorForPages").
+    void openSmartFieldEditorForPages();
     static void addSmartFieldKeys(platform::kvc::PropertyTable& table);
     void addSmartFieldCommands();
 

@@ -286,6 +286,7 @@ void CCMainWindowController::addLayoutCommands()
     static const SubView kSubViews[] = {
         {"clipArtCollection:", "clipart", "clipart"},
         {"smartShapesCollection:", "clipart", "smart shapes"},
+        {"imageDepotCollection:", "clipart", "image depot"},
         {"photosCollection:", "picture", "photos"},
         {"iPhotoCollection:", "picture", "iPhoto"},
         {"apertureCollection:", "picture", "aperture"},
@@ -351,8 +352,11 @@ void CCMainWindowController::windowDidLoadLayout()
     else
         _viewLeftSplit->collapseWithAnimation(false, false);
 
-    // The pages preview panel is hidden after every window load.
-    setPagesPreviewPanelVisible(false);
+    // The pages preview panel comes back as the user left it (hidden when
+    // never shown).
+    const bool pagesPreview = storedBool(kPagesPreviewVisible, false);
+    m_bPagesPreviewPanelVisible = !pagesPreview;
+    setPagesPreviewPanelVisible(pagesPreview);
 
     // The catalog the user chose last (only that one is made).
     _catalogTabView->selectTabViewItemWithIdentifier(CCEnvironment::catalogDesignItemId());
@@ -423,6 +427,9 @@ QStringList CCMainWindowController::allowedToolbarItemIdentifiers(bool withScrip
         ToolbarModel::separatorItemIdentifier(),
         kBarcodeItem,
         kMapsItem,
+        // Offered so that the user can put the pages preview's button on the
+        // toolbar; the default toolbar leaves it out.
+        kPagesPreviewItem,
     };
     if (!withScriptane)
         identifiers.removeAll(kScriptaneItem);
@@ -521,7 +528,7 @@ ToolbarItem* CCMainWindowController::makeToolbarItem(const QString& identifier,
         const QString label = button.localisedLabel ? cc(button.label)
                                                     : QString::fromLatin1(button.label);
         item->setLabel(label);
-        item->setPaletteLabel(label);
+        item->setPaletteLabel(identifier == kPagesPreviewItem ? cc("Pages Preview") : label);
         item->setToolTip(cc(button.toolTip));
         item->setImageName(QString::fromLatin1(button.image));
         makeIcon(item, button.themeIcon);
@@ -569,9 +576,10 @@ bool CCMainWindowController::validateToolbarItem(ToolbarItem* item)
         item->setLabel(label);
         item->setPaletteLabel(label);
     } else if (item->itemIdentifier() == kPagesPreviewItem) {
-        const QString label = m_bPagesPreviewPanelVisible ? cc("Hide Panel") : cc("Show Panel");
-        item->setLabel(label);
-        item->setPaletteLabel(label);
+        // The customisation palette names the panel: "Hide Panel" alone would
+        // read like the source panel's button beside it.
+        item->setLabel(m_bPagesPreviewPanelVisible ? cc("Hide Panel") : cc("Show Panel"));
+        item->setPaletteLabel(cc("Pages Preview"));
     }
     return true;
 }
@@ -784,7 +792,8 @@ void CCMainWindowController::updatePagesPreviewPanel()
 {
     if (!_pagesPreviewTabView)
         return;
-    setPagesPreviewPanelVisible(false);
+    // The panel stays shown or hidden as the user chose; it shows the
+    // reverted document's pages from the first one.
     _pagesPreviewTabView->setCurrentIndex(0);
     setEditMasterPageMode(false);
     setCurrentSide(0);

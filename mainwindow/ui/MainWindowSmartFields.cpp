@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kSmartFieldClass = 18;
 constexpr int kDateTimeCategory = 129;
+constexpr int kPagesCategory = 133;
 
 CCMainWindowController::SmartFieldEditorOpener& opener()
 {
@@ -59,11 +60,23 @@ void CCMainWindowController::openSmartFieldEditorForDateTime()
         opener()(*this, nullptr, kDateTimeCategory);
 }
 
+void CCMainWindowController::openSmartFieldEditorForPages()
+{
+    if (opener() && m_qvView)
+        opener()(*this, nullptr, kPagesCategory);
+}
+
 void CCMainWindowController::addSmartFieldCommands()
 {
+    const auto canOpen = [this](QAction*) {
+        return m_qvView != nullptr && hasSmartFieldEditorOpener();
+    };
     m_commands.add(
         "openSmartFieldEditorForDateTime", [this](QObject*) { openSmartFieldEditorForDateTime(); },
-        [this](QAction*) { return m_qvView != nullptr && hasSmartFieldEditorOpener(); });
+        canOpen);
+    m_commands.add(
+        "openSmartFieldEditorForPages", [this](QObject*) { openSmartFieldEditorForPages(); },
+        canOpen);
 }
 
 void CCMainWindowController::addSmartFieldKeys(PropertyTable& table)

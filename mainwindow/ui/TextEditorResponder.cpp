@@ -1,5 +1,6 @@
 #include "mainwindow/ui/TextEditorResponder.h"
 
+#include "mainwindow/ui/TextFindPanel.h"
 #include "platform/ui/ActionRouter.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/TextEditingView.h"
@@ -14,7 +15,14 @@ const char* const kEditorCommands[] = {
     "tightenKerning:",       "loosenKerning:",
     "useStandardLigatures:", "turnOffLigatures:",
     "useAllLigatures:",      "changeColor:",
+    "performFindPanelAction:", "centerSelectionInVisibleArea:",
 };
+
+// The Find menu's items carry their action in the tag.
+int findActionOf(const QObject* item)
+{
+    return item ? item->property("tag").toInt() : 0;
+}
 
 } // namespace
 
@@ -53,6 +61,8 @@ bool TextEditorResponder::validateCommand(const QByteArray& command, QAction* it
     }
     if (command == "checkSpelling:")
         return m_view->spellChecker() != nullptr;
+    if (command == "performFindPanelAction:")
+        return TextFindPanel::canPerform(findActionOf(item), m_view);
     return true;
 }
 
@@ -79,6 +89,10 @@ void TextEditorResponder::performCommand(const QByteArray& command, QObject* sen
         view->turnOffLigatures();
     else if (command == "useAllLigatures:")
         view->useAllLigatures();
+    else if (command == "performFindPanelAction:")
+        TextFindPanel::shared()->perform(findActionOf(sender), view);
+    else if (command == "centerSelectionInVisibleArea:")
+        view->scrollRangeToVisible(view->selectedRange());
     else if (command == "changeColor:") {
         auto* panel = qobject_cast<platform::ColorPanel*>(sender);
         view->changeColor((panel ? panel : platform::ColorPanel::shared())->color());

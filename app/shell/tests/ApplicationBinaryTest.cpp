@@ -5,6 +5,7 @@
 
 #include "app/document/CDocument.h"
 #include "app/environment/CAEnvironment.h"
+#include "app/shell/ui/CCAboutController.h"
 #include "tests/support/DocumentWindowFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -143,3 +144,16 @@ TEST_F(ApplicationBinary, RefusesTheTestScriptWithoutTheVariableAndReportsBadPac
 }
 
 #endif
+
+TEST_F(ApplicationBinary, SaysTheVersionTheAboutPanelShows)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment(false));
+    process.start(QStringLiteral(PLENWICK_BINARY), {QStringLiteral("--version")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString said = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    // One number, kept in the information file that the About panel reads.
+    const QString version = CCAboutController::versionLine().section(QLatin1Char(' '), 1, 1);
+    ASSERT_FALSE(version.isEmpty());
+    EXPECT_TRUE(said.endsWith(QLatin1Char(' ') + version)) << said.toStdString();
+}

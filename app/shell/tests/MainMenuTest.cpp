@@ -171,7 +171,7 @@ TEST_F(MainMenuTest, MenusAndItemsFollowTheTable)
                            "Print" + dots, "-", "Order Cards Online" + dots}));
     EXPECT_EQ(titlesOf(menu->menus().at(4)),
               joined(QStringList{"Zoom In", "Zoom Out", "Actual Size", "-", "Fit Width", "Fit Height",
-                           "Fit Page", "-", "Hide Rulers", "Show Front Side", "Toggle Preview Mode",
+                           "Fit Page", "-", "Hide Rulers", "Show Pages Preview", "Show Front Side", "Toggle Preview Mode",
                            "Show Foreground", "Hide Foreground Objects", "-", "Hide Toolbar",
                            "Customize Toolbar" + dots, "-", "Exit Full Screen"}));
 
@@ -220,6 +220,9 @@ TEST_F(MainMenuTest, MenusAndItemsFollowTheTable)
         {"Window>Colors", "orderFrontColorPanel:", "Ctrl+Shift+C", 0, false},
         {"Window>Fonts", "orderFrontFontPanel:", "", 0, false},
         {"Help>Video Tutorials", "showWellcomeWindow:", "", 0, false},
+        {"Insert>Page Number…", "openSmartFieldEditorForPages", "", 0, false},
+        {"Insert>Image>Collage Layout…", "delegate.mainWCController.selection.openCollageGenerator", "", 0, false},
+        {"View>Show Pages Preview", "togglePagesPreviewPanel:", "", 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);

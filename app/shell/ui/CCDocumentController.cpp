@@ -440,9 +440,12 @@ CDocument* CCDocumentController::openDocumentWithContentsOfPath(const QString& p
             *error = tr("The file does not exist.");
         return nullptr;
     }
-    if (!info.isDir() || !QFileInfo::exists(package + QStringLiteral("/doc.thread"))) {
+    // A package folder, or a flat file holding what a package's "doc.thread"
+    // holds (the reader checks its content).
+    if (info.isDir() ? !QFileInfo::exists(package + QStringLiteral("/doc.thread")) : !info.isFile()) {
         if (error)
-            *error = tr("It is no Plenwick card package (a folder \"*.bcard\" with a \"doc.thread\").");
+            *error = tr("It is no Plenwick card package (a folder \"*.bcard\" with a \"doc.thread\") "
+                        "nor a flat card file.");
         return nullptr;
     }
     auto document = std::make_unique<CDocument>();

@@ -2,6 +2,7 @@
 
 #include "app/environment/CCEnvironment.h"
 #include "app/shell/SoftwareUpdater.h"
+#include "catalogs/ui/CCCatalogPictureView.h"
 #include "foundation/BindingGlue.h"
 #include "foundation/ui/GUIBinder.h"
 #include "platform/defaults/UserDefaults.h"
@@ -17,11 +18,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QPropertyAnimation>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -426,6 +429,46 @@ QWidget* CPreferencesController::buildGeneralPage()
     platform::Binder::bind(update, QStringLiteral("value"), updater,
                            QStringLiteral("automaticallyChecksForUpdates"));
     form->addRow(QString(), update);
+
+    // The photo libraries the picture pane reads, where none was found or
+    // the user keeps another one.
+    for (const int tab : {int(CCCatalogPictureView::iPhotoItem), int(CCCatalogPictureView::ApertureItem)}) {
+        const bool iPhoto = tab == CCCatalogPictureView::iPhotoItem;
+        const QString key = iPhoto ? QStringLiteral("iPhotoLibraryPath") : QStringLiteral("ApertureLibraryPath");
+        auto* row = new QHBoxLayout;
+        auto* shown = new QLabel;
+        shown->setObjectName(key + QStringLiteral("Label"));
+        shown->setWordWrap(true);
+        const auto refresh = [shown, key, tab] {
+            const QString folder = defaults().stringForKey(key);
+            shown->setText(CCCatalogPictureView::libraryFound(tab)
+                               ? (folder.isEmpty() ? pw("Found") : folder)
+                               : pw("None found"));
+        };
+        refresh();
+        auto* choose = new QPushButton(pw("Choose…"));
+        choose->setObjectName(key + QStringLiteral("Button"));
+        connect(choose, &QPushButton::clicked, this, [this, shown, refresh, tab] {
+            auto* dialog = new QFileDialog(m_window, pw("Choose Library Folder"));
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            dialog->setFileMode(QFileDialog::Directory);
+            dialog->setOption(QFileDialog::ShowDirsOnly);
+            connect(dialog, &QFileDialog::fileSelected, shown, [shown, refresh, tab](const QString& folder) {
+                QString error;
+                if (CCCatalogPictureView::useLibraryFolder(tab, folder, &error))
+                    refresh();
+                else
+                    shown->setText(error);
+            });
+            dialog->open();
+        });
+        row->addWidget(shown, 1);
+        row->addWidget(choose);
+        form->addRow(lableFor(iPhoto ? QStringLiteral("iPhoto Library") : QStringLiteral("Aperture Library"),
+                              typeOfLabelField),
+                     row);
+    }
     return page;
 }
 

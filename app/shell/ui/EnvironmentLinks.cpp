@@ -1,6 +1,12 @@
 #include "app/shell/ui/EnvironmentLinks.h"
 
 #include "app/environment/CCEnvironment.h"
+#include "app/shell/ui/HelpWindow.h"
+
+void EnvironmentLinks::showHelp()
+{
+    HelpWindow::showHelp();
+}
 
 void EnvironmentLinks::gotoHomePage()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The web links of the Help menu as commands of an object (the environment
-// answers them as class operations; menu items need a receiver).
+// The Help menu's commands as commands of an object (the environment
+// answers the web links as class operations; menu items need a receiver).
 
 #include <QObject>
 
@@ -12,6 +12,8 @@ class EnvironmentLinks : public QObject
 public:
     using QObject::QObject;
 
+    // Shows the help window.
+    Q_INVOKABLE void showHelp();
     Q_INVOKABLE void gotoHomePage();
     Q_INVOKABLE void gotoUsefulResources();
     Q_INVOKABLE void gotoScriptane();

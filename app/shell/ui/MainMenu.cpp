@@ -328,6 +328,8 @@ MainMenu* MainMenu::createMainMenu(const MainMenuSources& sources, QObject* pare
                          false, 0, Text::Pw);
             image.main(QStringLiteral("Generate Random"), QStringLiteral(".openImageGenerator"),
                        false, {}, 0, Text::CcDots);
+            image.main(QStringLiteral("Collage Layout"), QStringLiteral(".openCollageGenerator"),
+                       false, {}, 0, Text::CcDots);
             image.main(QStringLiteral("Search on the Internet"), QStringLiteral(".searchInternet"),
                        false, {}, 0, Text::CcDots);
         }
@@ -343,6 +345,8 @@ MainMenu* MainMenu::createMainMenu(const MainMenuSources& sources, QObject* pare
             b.plain(QStringLiteral("Scriptane"), "scriptane:", {}, 0, Text::LiteralDots);
         b.separator();
         b.action(QStringLiteral("Date & Time"), "openSmartFieldEditorForDateTime", nullptr, {}, 0,
+                 false, 0, Text::CcDots);
+        b.action(QStringLiteral("Page Number"), "openSmartFieldEditorForPages", nullptr, {}, 0,
                  false, 0, Text::CcDots);
     }
 
@@ -361,6 +365,7 @@ MainMenu* MainMenu::createMainMenu(const MainMenuSources& sources, QObject* pare
                kCmdCtrl);
         b.separator();
         b.plain(QStringLiteral("Hide Rulers"), "showRuler:", QStringLiteral("r"), kCmd);
+        b.plain(QStringLiteral("Show Pages Preview"), "togglePagesPreviewPanel:");
         b.toggleMain(QStringLiteral("Show Front Side"), QStringLiteral("Show Back Side"),
                      QStringLiteral(".currentSide"));
         b.plain(QStringLiteral("Toggle Preview Mode"), "showLayoutElements:", QStringLiteral("\\"),
@@ -515,6 +520,7 @@ MainMenu* MainMenu::createMainMenu(const MainMenuSources& sources, QObject* pare
             Builder clipart(b.submenu(QStringLiteral("Clipart")), root);
             clipart.plain(QStringLiteral("Clipart Collection"), "clipArtCollection:");
             clipart.plain(QStringLiteral("Smart Shapes"), "smartShapesCollection:");
+            clipart.plain(QStringLiteral("Image Depot"), "imageDepotCollection:");
         }
         b.separator();
         if (inspector) {
@@ -551,7 +557,7 @@ MainMenu* MainMenu::createMainMenu(const MainMenuSources& sources, QObject* pare
     // Help.
     {
         Builder b(addMenu(QStringLiteral("Help")).menu(), root);
-        b.plain(QStringLiteral("%@ Help"), "showHelp:", QStringLiteral("?"), kCmd);
+        b.action(QStringLiteral("%@ Help"), "showHelp:", links, QStringLiteral("?"), kCmd);
         b.separator();
         b.action(QStringLiteral("Vantrel Software Web Site"), "gotoHomePage", links);
         b.action(QStringLiteral("Useful Online Resources"), "gotoUsefulResources", links);
