@@ -1,10 +1,14 @@
 #include "mainwindow/ui/TextEditorResponder.h"
 
 #include "platform/ui/ActionRouter.h"
+#include "platform/text/TextStorage.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/TextEditingView.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 
 namespace {
 
@@ -14,6 +18,13 @@ const char* const kEditorCommands[] = {
     "tightenKerning:",       "loosenKerning:",
     "useStandardLigatures:", "turnOffLigatures:",
     "useAllLigatures:",      "changeColor:",
+    // The Edit menu acts on the characters, exactly as the keys do.
+    "cut:",                  "copy:",
+    "paste:",                "pasteAsPlainText:",
+    "delete:",               "selectAll:",
+    // The inspector's alignment buttons while the text is edited.
+    "alignLeft:",            "alignCenter:",
+    "alignRight:",           "alignJustified:",
 };
 
 } // namespace
@@ -53,6 +64,17 @@ bool TextEditorResponder::validateCommand(const QByteArray& command, QAction* it
     }
     if (command == "checkSpelling:")
         return m_view->spellChecker() != nullptr;
+    const bool selected = m_view->selectedRange().length > 0;
+    if (command == "cut:" || command == "delete:")
+        return selected && m_view->isEditable();
+    if (command == "copy:")
+        return selected;
+    if (command == "paste:" || command == "pasteAsPlainText:") {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return m_view->isEditable() && data && !data->formats().isEmpty();
+    }
+    if (command == "selectAll:")
+        return m_view->textStorage()->length() > 0;
     return true;
 }
 
@@ -79,6 +101,26 @@ void TextEditorResponder::performCommand(const QByteArray& command, QObject* sen
         view->turnOffLigatures();
     else if (command == "useAllLigatures:")
         view->useAllLigatures();
+    else if (command == "cut:")
+        view->cut();
+    else if (command == "copy:")
+        view->copy();
+    else if (command == "paste:")
+        view->paste();
+    else if (command == "pasteAsPlainText:")
+        view->pasteAsPlainText();
+    else if (command == "delete:")
+        view->deleteSelection();
+    else if (command == "selectAll:")
+        view->selectAll();
+    else if (command == "alignLeft:")
+        view->alignLeft();
+    else if (command == "alignCenter:")
+        view->alignCenter();
+    else if (command == "alignRight:")
+        view->alignRight();
+    else if (command == "alignJustified:")
+        view->alignJustified();
     else if (command == "changeColor:") {
         auto* panel = qobject_cast<platform::ColorPanel*>(sender);
         view->changeColor((panel ? panel : platform::ColorPanel::shared())->color());

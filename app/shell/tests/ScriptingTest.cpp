@@ -185,13 +185,16 @@ TEST_F(ScriptingTest, OpenTakesExistingAbsolutePathsOnly)
                                     {QStringList{package, file + QStringLiteral("/../flat.bcard"),
                                                  missing, QStringLiteral("relative.bcard")}});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    // The caller has its answer before any alert about a missing file could
+    // wait for the user.
+    EXPECT_TRUE(host.refused.isEmpty() && host.opened.isEmpty());
+    QTRY_COMPARE(host.refused.size(), 3);
     EXPECT_EQ(host.opened, (QStringList{package}))
         << "a file path through a file is no path (flat.bcard/.. does not exist)";
-    EXPECT_EQ(host.refused.size(), 3);
 
     host.opened.clear();
     call(QStringLiteral("Open"), {QStringList{file}});
-    EXPECT_EQ(host.opened, QStringList{file});
+    QTRY_COMPARE(host.opened, QStringList{file});
 }
 
 TEST_F(ScriptingTest, SecondStartHandsItsFilesToTheRunningInstance)

@@ -63,7 +63,9 @@ QString title(const QString& key, Text text = Text::Cc)
         result = formatWithAppName(result);
     if (text == Text::CcDots || text == Text::PwDots || text == Text::LiteralDots)
         result = lableFor(result, typeOfLabelEllipsis);
-    return result;
+    // Menus read "&" as the mark of a mnemonic ("Date & Time" would show as
+    // "Date _Time"); doubled it shows as itself.
+    return result.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 // Adds items of the table kinds to one menu.
@@ -166,7 +168,8 @@ QVariantList MainMenu::defaultInspectorSheets()
     QVariantList sheets;
     const char* names[] = {"Document", "Geometry", "Fill & Shadow", "Image", "Text", "Alignment"};
     for (int i = 0; i < 6; ++i)
-        sheets.append(QVariantMap{{QStringLiteral("displayName"), title(QString::fromLatin1(names[i]))},
+        sheets.append(QVariantMap{{QStringLiteral("displayName"),
+                                   localizedString(QStringLiteral("cc"), QString::fromLatin1(names[i]))},
                                   {QStringLiteral("tag"), i + 1}});
     return sheets;
 }
