@@ -14,8 +14,10 @@
 // too, on the real window.
 
 #include "app/document/CDocument.h"
+#include "app/environment/CAEnvironment.h"
 #include "app/environment/CCEnvironment.h"
 #include "app/shell/ui/CCDocumentController.h"
+#include "app/shell/ui/CPreferencesController.h"
 #include "app/shell/ui/FloatingPanels.h"
 #include "app/shell/ui/MainMenu.h"
 #include "app/shell/ui/PlenwickApplication.h"
@@ -26,9 +28,11 @@
 #include "inspector/CComponent.h"
 #include "inspector/ui/InspectorController.h"
 #include "layouts/TemplateCategories.h"
+#include "layouts/ui/CTemplateListController.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/CMainWindowController.h"
 #include "model/CQVCoreDoc.h"
+#include "model/CQVDocument.h"
 #include "objects/CQVTextExt.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/kvc/ApplicationContext.h"
@@ -52,6 +56,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -122,6 +127,8 @@ Application& application()
         sources.documentController = app.controller;
         sources.inspector = InspectorController::shared();
         sources.inspectorSheets = InspectorController::sheets();
+        sources.preferencesController = CPreferencesController::sharedPreferencesController();
+        sources.templateListController = CTemplateListController::shared();
         app.menu = MainMenu::createMainMenu(sources, app.controller);
         app.controller->attachOpenRecentMenu(app.menu->openRecentMenu());
         app.controller->attachWindowsMenu(app.menu->windowsMenu());
@@ -137,9 +144,15 @@ QString shownText(const QAction* item)
 void collect(QMenu* menu, const QString& path, std::map<QString, QAction*>& out)
 {
     for (QAction* item : menu->actions()) {
-        if (item->isSeparator())
+        // The list of open windows is the document controller's, not the menu's.
+        if (item->isSeparator() || item->property("pwWindowListItem").toBool())
             continue;
-        const QString itemPath = path + QLatin1Char('>') + shownText(item);
+        // A toggle is listed by both its titles ("Hide Toolbar / Show Toolbar").
+        const QStringList toggle = item->property("toggleTitles").toStringList();
+        const QString itemPath =
+            path + QLatin1Char('>') +
+            (toggle.size() == 2 ? QString(toggle.join(QLatin1String(" / "))).replace(QLatin1String("&&"), QLatin1String("&"))
+                                : shownText(item));
         if (item->menu() && platform::ActionRouter::commandOf(item).isEmpty() &&
             !platform::Binder::isBound(item, QStringLiteral("value"))) {
             collect(item->menu(), itemPath, out);
@@ -181,7 +194,7 @@ public:
             collect(m, m->title().replace(QLatin1String("&&"), QLatin1String("&")), items);
 
         // Modal windows are noted and closed (or answered) as they come up.
-        connect(&modalWatch, &QTimer::timeout, [this] {
+        QObject::connect(&modalWatch, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || modal == m_lastModal)
                 return;
@@ -234,7 +247,8 @@ public:
         window->raise();
         window->activateWindow();
         QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // The offscreen platform activates no window by itself.
+        QTest::qWaitForWindowActive(window, 1000);
         QCoreApplication::processEvents();
         if (state == EmptyDocument)
             return;
@@ -242,14 +256,14 @@ public:
         trigger("Insert>Text Box");
         frame = selectedFrame();
         ASSERT_NE(frame, nullptr);
+        platform::TextEditingView* view = textView();
+        ASSERT_NE(view, nullptr) << "the new text box is edited";
+        QTest::keyClicks(view, QStringLiteral("Hello world"));
         if (state == TextSelected) {
             window->endAnyEditing();
             window->selectOnly(frame);
             window->documentView()->setFocus();
         } else {
-            platform::TextEditingView* view = textView();
-            ASSERT_NE(view, nullptr) << "the new text box is edited";
-            QTest::keyClicks(view, QStringLiteral("Hello world"));
             view->setSelectedRange({6, 5});
         }
         settle();
@@ -376,7 +390,7 @@ void checkSaveAsTemplate(MenuWiringTest& t)
             return false;
         openedIn = panel->directory().absolutePath();
         panel->selectFile(QStringLiteral("My Card.bcard"));
-        panel->accept();
+        QMetaObject::invokeMethod(panel, "accept");
         return true;
     };
     t.trigger("File>Save as Template…");
@@ -397,7 +411,8 @@ void checkRevert(MenuWiringTest& t)
 {
     const QString path = plenwick::test::tempPath(QStringLiteral("revert.bcard"));
     QString error;
-    ASSERT_TRUE(t.document->saveAs(path, t.document->fileType(), &error)) << error.toStdString();
+    ASSERT_TRUE(t.document->saveAs(path, CAEnvironment::productDocumentType(), &error))
+        << error.toStdString();
     t.trigger("Insert>Text Box");
     t.window->endAnyEditing();
     t.settle();
@@ -415,17 +430,20 @@ void checkUndoNamesTheStep(MenuWiringTest& t)
     QAction* undo = t.item(QStringLiteral("Edit>Undo"));
     ASSERT_NE(undo, nullptr);
     t.isEnabled(undo);
-    const QString expected = t.document->undoManager()->undoMenuItemTitle();
-    EXPECT_NE(expected, localizedString(QStringLiteral("cc"), QStringLiteral("Undo")));
-    EXPECT_EQ(shownText(undo), expected);
+    platform::UndoManager* manager = t.document->undoManager();
+    const QString name = manager->undoActionName();
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_EQ(shownText(undo), manager->undoMenuItemTitle());
+    EXPECT_TRUE(shownText(undo).endsWith(name)) << shownText(undo).toStdString();
+    const QString before = t.frameText();
     t.trigger("Edit>Undo");
-    EXPECT_TRUE(t.window->qvView()->selection().empty());
-    EXPECT_TRUE(t.document->qvDocument()->GetComponents(0, false, false, 0).empty());
+    EXPECT_NE(t.frameText(), before) << "the typing is undone";
     QAction* redo = t.item(QStringLiteral("Edit>Redo"));
     t.isEnabled(redo);
-    EXPECT_EQ(shownText(redo), t.document->undoManager()->redoMenuItemTitle());
+    EXPECT_EQ(manager->redoActionName(), name);
+    EXPECT_EQ(shownText(redo), manager->redoMenuItemTitle());
     t.trigger("Edit>Redo");
-    EXPECT_EQ(t.document->qvDocument()->GetComponents(0, false, false, 0).size(), 1u);
+    EXPECT_EQ(t.frameText(), before);
 }
 
 void checkCutTheCharacters(MenuWiringTest& t)
@@ -495,9 +513,9 @@ void checkSmallerWhileEditing(MenuWiringTest& t)
 
 void checkBiggerOfTheBox(MenuWiringTest& t)
 {
-    const double before = t.frame->GetFont(nullptr).pointSizeF();
+    const double before = t.frame->textStorage()->attributesAt(1).font().pointSizeF();
     const int paints = t.canvasPaintsDuring([&] { t.trigger("Format>Font>Bigger"); });
-    EXPECT_GT(t.frame->GetFont(nullptr).pointSizeF(), before);
+    EXPECT_GT(t.frame->textStorage()->attributesAt(1).font().pointSizeF(), before);
     EXPECT_GT(paints, 0) << "the canvas shows the new size at once";
 }
 
@@ -515,7 +533,8 @@ void checkInsertBarcodeOpensItsSheet(MenuWiringTest& t)
     const size_t before = t.shownModals.size();
     t.trigger("Insert>Barcode>Code 128");
     EXPECT_EQ(t.document->qvDocument()->GetComponents(0, false, false, 0).size(), 1u);
-    QTRY_VERIFY_WITH_TIMEOUT(t.modalShownSince(before), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.modalShownSince(before); }, 3000))
+        << "the sheet came up";
 }
 
 void checkTextBox(MenuWiringTest& t)
@@ -553,50 +572,79 @@ void checkBarcodeReader(MenuWiringTest& t)
 //                                          states: no doc, empty, selected, editing
 
 const MenuRow kMenuTable[] = {
-    {"Plenwick>About Plenwick", "EEEE", NotTriggered, nullptr, "a modal window of its own test"},
+    {"Plenwick>About Plenwick", "EEEE", NotTriggered, nullptr,
+     "its window is tested with the Preferences and welcome windows"},
     {"Plenwick>Check for Updates…", "----", NotTriggered, nullptr,
-     "needs the network; the updater is not attached here"},
-    {"Plenwick>Preferences…", "****", NotTriggered, nullptr, "the Preferences window has its own test"},
-    {"Plenwick>Hide Plenwick", "----", NotTriggered, nullptr, "no application hiding on Linux desktops"},
-    {"Plenwick>Hide Others", "----", NotTriggered, nullptr, "no application hiding on Linux desktops"},
-    {"Plenwick>Show All", "----", NotTriggered, nullptr, "no application hiding on Linux desktops"},
-    {"Plenwick>Quit Plenwick", "EEEE", NotTriggered, nullptr, "would end the test program"},
+     "no updater is attached in tests: it would reach the network"},
+    {"Plenwick>Preferences…", "****", NotTriggered, nullptr,
+     "main() gives the Preferences window; it has its own test"},
+    {"Plenwick>Hide Plenwick", "----", NotTriggered, nullptr,
+     "Linux desktops have no hiding of an application: never enabled"},
+    {"Plenwick>Hide Others", "----", NotTriggered, nullptr,
+     "Linux desktops have no hiding of other applications: never enabled"},
+    {"Plenwick>Show All", "----", NotTriggered, nullptr,
+     "Linux desktops have no hiding of applications: never enabled"},
+    {"Plenwick>Quit Plenwick", "EEEE", NotTriggered, nullptr,
+     "would end the test program; quitting is tested with the document controller"},
 
     {"File>New", "EEEE", NoDocument, checkNewDocument},
-    {"File>New from Assistant…", "EEEE", NotTriggered, nullptr, "the assistant has its own test"},
-    {"File>Open…", "EEEE", NotTriggered, nullptr, "the open panel has its own test"},
-    {"File>Open Recent", "****", NotTriggered, nullptr, "filled from the recent documents"},
+    {"File>New from Assistant…", "EEEE", NotTriggered, nullptr,
+     "the assistant has its own tests"},
+    {"File>Open…", "EEEE", NotTriggered, nullptr,
+     "the open panel is tested with the document controller"},
     {"File>Close", "-EEE", EmptyDocument, checkClose},
-    {"File>Save", "-EEE", NotTriggered, nullptr, "the save panel has its own test"},
-    {"File>Save As…", "-EEE", NotTriggered, nullptr, "the same panel as Save as Template…"},
+    {"File>Save", "-EEE", NotTriggered, nullptr,
+     "an untitled design shows the panel of Save As…"},
+    {"File>Save As…", "-EEE", NotTriggered, nullptr,
+     "the same panel and path as Save as Template…"},
     {"File>Save as Template…", "-EEE", EmptyDocument, checkSaveAsTemplate},
-    {"File>Export…", "-EEE", NotTriggered, nullptr, "the export panel has its own test"},
+    {"File>Export…", "-EEE", NotTriggered, nullptr,
+     "the export panel has its own test"},
     {"File>Revert to Saved", "----", EmptyDocument, checkRevert},
-    {"File>Change Layout…", "****", NotTriggered, nullptr, "the layout sheet has its own test"},
-    {"File>Update Linked Data", "****", NotTriggered, nullptr, "needs a live link"},
-    {"File>Calibrate Printer…", "****", NotTriggered, nullptr, "needs a printer"},
-    {"File>Print for Several People…", "****", NotTriggered, nullptr, "needs a printer"},
-    {"File>Print Multiple Designs…", "****", NotTriggered, nullptr, "needs a printer"},
-    {"File>Print…", "****", NotTriggered, nullptr, "needs a printer"},
-    {"File>Order Cards Online…", "****", NotTriggered, nullptr, "needs the network"},
+    {"File>Change Layout…", "-EEE", NotTriggered, nullptr,
+     "the layout sheet has its own tests"},
+    {"File>Update Linked Data", "----", NotTriggered, nullptr,
+     "needs a live link to another application"},
+    {"File>Calibrate Printer…", "-EEE", NotTriggered, nullptr,
+     "needs a printer"},
+    {"File>Print for Several People…", "-EEE", NotTriggered, nullptr,
+     "needs a printer"},
+    {"File>Print Multiple Designs…", "****", NotTriggered, nullptr,
+     "the template list is given by main(); needs a printer"},
+    {"File>Print…", "-EEE", NotTriggered, nullptr,
+     "needs a printer"},
+    {"File>Order Cards Online…", "-EEE", NotTriggered, nullptr,
+     "reaches the print shop over the network"},
 
     {"Edit>Undo", "--EE", TextSelected, checkUndoNamesTheStep},
     {"Edit>Redo", "----"},
     {"Edit>Cut", "--EE", TextEditing, checkCutTheCharacters},
     {"Edit>Copy", "--EE", TextEditing, checkCopyTheCharacters},
-    {"Edit>Paste", "****", TextEditing, checkPasteTheCharacters},
-    {"Edit>Paste and Match Style", "****", NotTriggered, nullptr, "the same path as Paste"},
-    {"Edit>Duplicate", "--E-"},
-    {"Edit>Delete", "--EE", TextEditing, checkDeleteTheCharacters},
-    {"Edit>Find>Find…", "****"},
-    {"Edit>Find>Find Next", "****"},
-    {"Edit>Find>Find Previous", "****"},
-    {"Edit>Find>Use Selection for Find", "****"},
-    {"Edit>Find>Jump to Selection", "****"},
-    {"Edit>Spelling>Spelling…", "****"},
-    {"Edit>Spelling>Check Spelling", "****"},
-    {"Edit>Spelling>Check Spelling as You Type", "****"},
-    {"Edit>Select All", "--EE", TextEditing, checkSelectAllTheCharacters},
+    {"Edit>Paste", "*-E*", TextEditing, checkPasteTheCharacters},
+    {"Edit>Paste and Match Style", "*-E*", NotTriggered, nullptr,
+     "the path of Paste, without the styles"},
+    {"Edit>Duplicate", "--EE", NotTriggered, nullptr,
+     "the canvas's own tests"},
+    {"Edit>Delete", "-EEE", TextEditing, checkDeleteTheCharacters},
+    {"Edit>Edit in Scriptane 2", "----", NotTriggered, nullptr,
+     "needs the Scriptane application"},
+    {"Edit>Find>Find…", "----", NotTriggered, nullptr,
+     "the find panel is not built yet"},
+    {"Edit>Find>Find Next", "----", NotTriggered, nullptr,
+     "the find panel is not built yet"},
+    {"Edit>Find>Find Previous", "----", NotTriggered, nullptr,
+     "the find panel is not built yet"},
+    {"Edit>Find>Use Selection for Find", "----", NotTriggered, nullptr,
+     "the find panel is not built yet"},
+    {"Edit>Find>Jump to Selection", "----", NotTriggered, nullptr,
+     "the find panel is not built yet"},
+    {"Edit>Spelling>Spelling…", "-EEE", NotTriggered, nullptr,
+     "the spelling panel has its own tests"},
+    {"Edit>Spelling>Check Spelling", "-EEE", NotTriggered, nullptr,
+     "needs an installed dictionary"},
+    {"Edit>Spelling>Check Spelling as You Type", "---E", NotTriggered, nullptr,
+     "the spelling tests of the window"},
+    {"Edit>Select All", "-E-E", TextEditing, checkSelectAllTheCharacters},
 
     {"Insert>Vertical Guide", "-EEE"},
     {"Insert>Horizontal Guide", "-EEE"},
@@ -608,102 +656,115 @@ const MenuRow kMenuTable[] = {
     {"Insert>Text Box", "-EEE"},
     {"Insert>Image>From File…", "-EEE"},
     {"Insert>Image>Merged Image", "-EEE"},
-    {"Insert>Image>Generate Random…", "****"},
-    {"Insert>Image>Search on the Internet…", "****"},
-    {"Insert>Google Maps…", "****"},
-    {"Insert>Date & Time…", "****"},
+    {"Insert>Image>Generate Random…", "-EEE"},
+    {"Insert>Image>Search on the Internet…", "-EEE"},
+    {"Insert>Smart Shape>*", "-EEE"},
+    {"Insert>Google Maps…", "-EEE"},
+    {"Insert>Scriptane…", "-EEE"},
+    {"Insert>Date & Time…", "-EEE"},
 
     {"View>Zoom In", "-EEE"},
     {"View>Zoom Out", "-EEE"},
     {"View>Actual Size", "-EEE"},
-    {"View>Fit Width", "****"},
-    {"View>Fit Height", "****"},
-    {"View>Fit Page", "****"},
-    {"View>Hide Rulers", "****"},
-    {"View>Show Back Side", "****"},
+    {"View>Fit Width", "-EEE"},
+    {"View>Fit Height", "-EEE"},
+    {"View>Fit Page", "-EEE"},
+    {"View>Hide Rulers", "-EEE"},
+    {"View>Show Front Side / Show Back Side", "-EEE"},
     {"View>Toggle Preview Mode", "-EEE"},
-    {"View>Show Background", "****"},
-    {"View>Hide Foreground Objects", "****"},
-    {"View>Hide Toolbar", "****"},
-    {"View>Customize Toolbar…", "****"},
-    {"View>Enter Full Screen", "****"},
+    {"View>Show Foreground / Show Background", "-EEE"},
+    {"View>Hide Foreground Objects / Show Foreground Objects", "----"},
+    {"View>Hide Toolbar / Show Toolbar", "-EEE"},
+    {"View>Customize Toolbar…", "-EEE"},
+    {"View>Exit Full Screen / Enter Full Screen", "-EEE"},
 
-    {"Format>Font>Show Fonts", "****"},
-    {"Format>Font>Bold", "****"},
-    {"Format>Font>Italic", "****"},
-    {"Format>Font>Underline", "****"},
-    {"Format>Font>Outline", "****"},
+    {"Format>Font>Show Fonts", "EEEE"},
+    {"Format>Font>Bold", "EEEE"},
+    {"Format>Font>Italic", "EEEE"},
+    {"Format>Font>Underline", "--EE"},
+    {"Format>Font>Outline", "--EE"},
     {"Format>Font>Bigger", "--EE"},
     {"Format>Font>Smaller", "--EE"},
-    {"Format>Font>Kern>Use Default", "****"},
-    {"Format>Font>Kern>Use None", "****"},
-    {"Format>Font>Kern>Tighten", "****"},
-    {"Format>Font>Kern>Loosen", "****"},
-    {"Format>Font>Ligature>Use Default", "****"},
-    {"Format>Font>Ligature>Use None", "****"},
-    {"Format>Font>Ligature>Use All", "****"},
-    {"Format>Font>Baseline>Use Default", "****"},
-    {"Format>Font>Baseline>Superscript", "****"},
-    {"Format>Font>Baseline>Subscript", "****"},
-    {"Format>Font>Baseline>Rise", "****"},
-    {"Format>Font>Baseline>Lower", "****"},
-    {"Format>Text>Alignment", "****"},
-    {"Format>Text>Toggle Writing Direction", "****"},
-    {"Format>Text>Hyphenation", "****"},
-    {"Format>Image>Edit…", "****"},
-    {"Format>Image>Tile", "****"},
-    {"Format>Image>Crop", "****"},
-    {"Format>Image>Original Size", "****"},
-    {"Format>Add Shadow", "--E*"},
-    {"Format>Bring Forward", "****"},
-    {"Format>Bring to Front", "****"},
-    {"Format>Send Backward", "****"},
-    {"Format>Send to Back", "****"},
-    {"Format>Move to Background", "****"},
-    {"Format>Align>Left Edges", "****"},
-    {"Format>Align>Right Edges", "****"},
-    {"Format>Align>Top Edges", "****"},
-    {"Format>Align>Bottom Edges", "****"},
-    {"Format>Align>Centers Horizontally", "****"},
-    {"Format>Align>Centers Vertically", "****"},
-    {"Format>Distribute>Spacing Horizontally", "****"},
-    {"Format>Distribute>Spacing Vertically", "****"},
-    {"Format>Distribute>Centers Horizontally", "****"},
-    {"Format>Distribute>Centers Vertically", "****"},
-    {"Format>Center Horizontally", "****"},
-    {"Format>Center Vertically", "****"},
-    {"Format>Group", "****"},
-    {"Format>Ungroup", "****"},
-    {"Format>Lock Guides", "****"},
+    {"Format>Font>Kern>Use Default", "--EE"},
+    {"Format>Font>Kern>Use None", "--EE"},
+    {"Format>Font>Kern>Tighten", "--EE"},
+    {"Format>Font>Kern>Loosen", "--EE"},
+    {"Format>Font>Ligature>Use Default", "---E"},
+    {"Format>Font>Ligature>Use None", "---E"},
+    {"Format>Font>Ligature>Use All", "---E"},
+    {"Format>Font>Baseline>Use Default", "--EE"},
+    {"Format>Font>Baseline>Superscript", "--EE"},
+    {"Format>Font>Baseline>Subscript", "--EE"},
+    {"Format>Font>Baseline>Rise", "--EE"},
+    {"Format>Font>Baseline>Lower", "--EE"},
+    {"Format>Text>Alignment>Align Left", "EEEE"},
+    {"Format>Text>Alignment>Center", "EEEE"},
+    {"Format>Text>Alignment>Align Right", "EEEE"},
+    {"Format>Text>Alignment>Justify", "EEEE"},
+    {"Format>Text>Toggle Writing Direction", "----", NotTriggered, nullptr,
+     "no right-to-left writing in the text views yet"},
+    {"Format>Text>Hyphenation", "--EE"},
+    {"Format>Image>Edit…", "----"},
+    {"Format>Image>Tile", "----"},
+    {"Format>Image>Crop", "----"},
+    {"Format>Image>Original Size", "----"},
+    {"Format>Add Shadow", "--EE"},
+    {"Format>Bring Forward", "--EE"},
+    {"Format>Bring to Front", "--EE"},
+    {"Format>Send Backward", "--EE"},
+    {"Format>Send to Back", "--EE"},
+    {"Format>Move to Background", "--EE"},
+    {"Format>Align>Left Edges", "----"},
+    {"Format>Align>Right Edges", "----"},
+    {"Format>Align>Top Edges", "----"},
+    {"Format>Align>Bottom Edges", "----"},
+    {"Format>Align>Centers Horizontally", "----"},
+    {"Format>Align>Centers Vertically", "----"},
+    {"Format>Distribute>Spacing Horizontally", "----"},
+    {"Format>Distribute>Spacing Vertically", "----"},
+    {"Format>Distribute>Centers Horizontally", "----"},
+    {"Format>Distribute>Centers Vertically", "----"},
+    {"Format>Center Horizontally", "--EE"},
+    {"Format>Center Vertically", "--EE"},
+    {"Format>Group", "----"},
+    {"Format>Ungroup", "----"},
+    {"Format>Unlock Guides / Lock Guides", "----"},
 
     {"Window>Close Window", "-EEE"},
     {"Window>Minimize", "-EEE"},
     {"Window>Bring All to Front", "-EEE"},
-    {"Window>Contacts", "****"},
-    {"Window>Import>Photos", "****"},
-    {"Window>Import>iPhoto", "****"},
-    {"Window>Import>Aperture", "****"},
-    {"Window>Import>Custom Folder", "****"},
-    {"Window>Clipart>Clipart Collection", "****"},
-    {"Window>Clipart>Smart Shapes", "****"},
-    {"Window>Show Inspector", "****"},
-    {"Window>Inspector>Document", "****"},
-    {"Window>Inspector>Geometry", "****"},
-    {"Window>Inspector>Fill & Shadow", "****"},
-    {"Window>Inspector>Image", "****"},
-    {"Window>Inspector>Text", "****"},
-    {"Window>Inspector>Alignment", "****"},
+    {"Window>Contacts", "-EEE"},
+    {"Window>Import>Photos", "-EEE"},
+    {"Window>Import>iPhoto", "-EEE"},
+    {"Window>Import>Aperture", "-EEE"},
+    {"Window>Import>Custom Folder", "-EEE"},
+    {"Window>Clipart>Clipart Collection", "-EEE"},
+    {"Window>Clipart>Smart Shapes", "-EEE"},
+    {"Window>Hide Inspector / Show Inspector", "EEEE"},
+    {"Window>Inspector>Document", "EEEE"},
+    {"Window>Inspector>Geometry", "EEEE"},
+    {"Window>Inspector>Fill & Shadow", "EEEE"},
+    {"Window>Inspector>Image", "EEEE"},
+    {"Window>Inspector>Text", "EEEE"},
+    {"Window>Inspector>Alignment", "EEEE"},
     {"Window>Barcode Reader…", "EEEE"},
-    {"Window>Colors", "****"},
-    {"Window>Fonts", "****"},
+    {"Window>Colors", "EEEE"},
+    {"Window>Fonts", "EEEE"},
 
-    {"Help>Plenwick Help", "****"},
-    {"Help>Vantrel Software Web Site", "****"},
-    {"Help>Useful Online Resources", "****"},
-    {"Help>Scriptane…", "****"},
-    {"Help>Imbrilo…", "****"},
-    {"Help>Send Feedback…", "****"},
-    {"Help>Video Tutorials", "****"},
+    {"Help>Plenwick Help", "----", NotTriggered, nullptr,
+     "the help book is not built yet"},
+    {"Help>Vantrel Software Web Site", "EEEE", NotTriggered, nullptr,
+     "opens the system browser"},
+    {"Help>Useful Online Resources", "EEEE", NotTriggered, nullptr,
+     "opens the system browser"},
+    {"Help>Scriptane…", "EEEE", NotTriggered, nullptr,
+     "opens the system browser"},
+    {"Help>Imbrilo…", "EEEE", NotTriggered, nullptr,
+     "opens the system browser"},
+    {"Help>Send Feedback…", "EEEE", NotTriggered, nullptr,
+     "opens the system browser"},
+    {"Help>Video Tutorials", "EEEE", NotTriggered, nullptr,
+     "the welcome window has its own tests"},
 };
 
 // Rows that trigger an item a second time, in another state.
@@ -728,6 +789,12 @@ TEST_F(MenuWiringTest, EveryItemIsEnabledAsTheTableSaysInEachState)
     std::map<QString, const MenuRow*> rows;
     for (const MenuRow& row : kMenuTable)
         rows.emplace(QString::fromUtf8(row.path), &row);
+    const auto rowOf = [&rows](const QString& path) -> const MenuRow* {
+        if (const auto it = rows.find(path); it != rows.end())
+            return it->second;
+        const auto it = rows.find(path.left(path.lastIndexOf(u'>') + 1) + u'*');
+        return it != rows.end() ? it->second : nullptr;
+    };
     // What the menu shows, in the table's own form, for a failure message.
     std::map<QString, std::string> actual;
     for (int state = 0; state < StateCount; ++state) {
@@ -738,10 +805,10 @@ TEST_F(MenuWiringTest, EveryItemIsEnabledAsTheTableSaysInEachState)
         for (const auto& [path, action] : items) {
             const bool enabled = isEnabled(action);
             actual[path] += enabled ? 'E' : '-';
-            const auto row = rows.find(path);
-            if (row == rows.end())
+            const MenuRow* row = rowOf(path);
+            if (!row)
                 continue;
-            const char mark = row->second->enabled[state];
+            const char mark = row->enabled[state];
             if (mark == '*')
                 continue;
             EXPECT_EQ(enabled, mark == 'E')
@@ -764,9 +831,18 @@ TEST_F(MenuWiringTest, MenusHoldExactlyTheItemsOfTheTable)
         EXPECT_EQ(std::strlen(row.enabled), size_t(StateCount)) << row.path;
         EXPECT_TRUE(row.check || row.reason || row.state == NotTriggered) << row.path;
     }
-    for (const auto& [path, action] : items)
-        EXPECT_TRUE(listed.count(path)) << "the item " << path.toStdString()
-                                        << " has no row in the table";
+    // A row ending in ">*" stands for every item of a list the menu reads
+    // from elsewhere (the shapes folder).
+    const auto listedAs = [&listed](const QString& path) {
+        return listed.count(path) ? path : path.left(path.lastIndexOf(u'>') + 1) + u'*';
+    };
+    std::set<QString> matched;
+    for (const auto& [path, action] : items) {
+        const QString row = listedAs(path);
+        EXPECT_TRUE(listed.count(row)) << "the item " << path.toStdString()
+                                       << " has no row in the table";
+        matched.insert(row);
+    }
     if (HasFailure()) {
         std::string shown;
         for (const auto& [path, action] : items)
@@ -774,7 +850,7 @@ TEST_F(MenuWiringTest, MenusHoldExactlyTheItemsOfTheTable)
         ADD_FAILURE() << "the menus hold:\n" << shown;
     }
     for (const QString& path : listed)
-        EXPECT_TRUE(items.count(path)) << "the row " << path.toStdString() << " names no item";
+        EXPECT_TRUE(matched.count(path)) << "the row " << path.toStdString() << " names no item";
 }
 
 TEST_F(MenuWiringTest, EveryWorkingItemDoesWhatItSays)
@@ -837,7 +913,7 @@ TEST_F(MenuWiringTest, WrapperEditsRedrawTheCanvasAtOnce)
     CComponent* wrapper = CComponent::componentWithQVComponent(frame);
     ASSERT_NE(wrapper, nullptr);
     const int paints = canvasPaintsDuring([&] { wrapper->setTextColor(QVariant(QColor(Qt::blue))); });
-    EXPECT_EQ(frame->GetTextColor()->getData(), QColor(Qt::blue));
+    EXPECT_EQ(frame->textStorage()->attributesAt(1).foregroundColor(), QColor(Qt::blue));
     EXPECT_GT(paints, 0);
 }
 
@@ -859,4 +935,20 @@ TEST_F(MenuWiringTest, TheLinkToolLinksTheNewFrameUndoably)
     undo->undo();
     EXPECT_EQ(source->nextTextExt(), nullptr) << "undo unlinks";
     EXPECT_EQ(document->qvDocument()->GetComponents(0, false, false, 0).size(), 1u);
+}
+
+TEST_F(MenuWiringTest, ChangingTheMergedImageSourceOpensItsChooser)
+{
+    enter(EmptyDocument);
+    ASSERT_FALSE(HasFatalFailure());
+    trigger("Insert>Image>Merged Image");
+    ASSERT_EQ(window->qvView()->selection().size(), 1u);
+    CComponent* wrapper = CComponent::componentWithQVComponent(window->qvView()->selection().front());
+    ASSERT_NE(wrapper, nullptr);
+    const size_t before = shownModals.size();
+    // 2: the pictures listed in a text file, chosen in the data-file panel.
+    wrapper->setImageMergedSourceType(QVariant(qint64(2)));
+    EXPECT_EQ(wrapper->imageMergedSourceType().toLongLong(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modalShownSince(before); }, 3000))
+        << "the chooser came up";
 }

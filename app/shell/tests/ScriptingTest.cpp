@@ -188,13 +188,13 @@ TEST_F(ScriptingTest, OpenTakesExistingAbsolutePathsOnly)
     // The caller has its answer before any alert about a missing file could
     // wait for the user.
     EXPECT_TRUE(host.refused.isEmpty() && host.opened.isEmpty());
-    QTRY_COMPARE(host.refused.size(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.refused.size() == 3; }, 5000));
     EXPECT_EQ(host.opened, (QStringList{package}))
         << "a file path through a file is no path (flat.bcard/.. does not exist)";
 
     host.opened.clear();
     call(QStringLiteral("Open"), {QStringList{file}});
-    QTRY_COMPARE(host.opened, QStringList{file});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.opened == QStringList{file}; }, 5000));
 }
 
 TEST_F(ScriptingTest, SecondStartHandsItsFilesToTheRunningInstance)

@@ -107,7 +107,10 @@ public:
     QAction* toggle(const QString& yesKey, const QString& noKey, QObject* object,
                     const QString& keyPath, const QString& equivalent = {}, unsigned mask = 0)
     {
-        return add(MenuItem(title(yesKey), title(noKey), object, keyPath, equivalent, mask, m_menu));
+        QAction* item = add(MenuItem(title(yesKey), title(noKey), object, keyPath, equivalent, mask, m_menu));
+        // Its title follows the state; both are kept for whoever lists the items.
+        item->setProperty("toggleTitles", QStringList{title(yesKey), title(noKey)});
+        return item;
     }
     QAction* toggleMain(const QString& yesKey, const QString& noKey, const QString& property,
                         const QString& equivalent = {}, unsigned mask = 0)
