@@ -144,6 +144,11 @@ public:
     void convertTextToImage() override {}
     void deleteLayoutGuideline() override {}
     void changeCategory(int) override {}
+    bool linkTextFrame(CQVComponent*, CQVComponent*, int) override { return false; }
+    bool setComponentValueForKey(CQVComponent*, const QString&, const QVariant&) override
+    {
+        return false;
+    }
     void handlerQVMaybeChangeTextWrapping() override {}
     QVariant valueForKey(const QString&) const override { return {}; }
     void setValueForKey(const QString&, const QVariant&) override {}

@@ -5,7 +5,8 @@
 // notices of the window's own keys that depend on the selected objects, the
 // actions that reach the window through its responder chain, and the
 // notification object that identifies the window. The document window
-// controller implements it; tests use a counting fake.
+// controller implements it (every hook has to be answered there: none has a
+// default); inspector tests use a counting fake.
 //
 // The wrapper never knows the window class: the shell registers, once at
 // start-up, how the window of a document is found
@@ -36,11 +37,7 @@ public:
     // ("changeColor:" with a QColor, "modifyFontViaPanel:" with the QFont
     // to apply, "modifyFont:" with the tag 3 for a size up or 4 for a size
     // down). Windows without such a view ignore it.
-    virtual void sendActionWithArgument(const QString& action, const QVariant& argument)
-    {
-        Q_UNUSED(action);
-        Q_UNUSED(argument);
-    }
+    virtual void sendActionWithArgument(const QString& action, const QVariant& argument) = 0;
     // Posts "QVDocViewBoundsMayBeChanged" for the window at once.
     virtual void postDocViewBoundsMayBeChanged() = 0;
     // The object of the window's notifications (see IModelObserver).

@@ -229,7 +229,10 @@ CQVComponent* CQVTextExt::PickMe(double x, double y, bool&, double, actionType& 
 
 int CQVTextExt::PickMyDot(double x, double y, double tolerance)
 {
-    const double side = 2 * tolerance;
+    // The port is hit where DrawSelection draws it: the canvas's tolerance
+    // is the handle size in page points, so the drawn square of that side
+    // sits one side off the edge; the hit square is twice as wide, around
+    // the same centre, and stops at the edge, where the side handle begins.
     for (const int port : {kLinkToPreviousPort, kLinkToNextPort}) {
         const bool open = port == kLinkToPreviousPort ? !prevTextExt() : !nextTextExt();
         if (!open)
@@ -239,9 +242,9 @@ int CQVTextExt::PickMyDot(double x, double y, double tolerance)
         if (mdAngle != 0.0)
             rotatePoint(&px, &py, -mdAngle, mdOriginX + mdSizeX / 2, mdOriginY + mdSizeY / 2);
         const double cx =
-            port == kLinkToPreviousPort ? mdOriginX - side : mdOriginX + mdSizeX + side;
+            port == kLinkToPreviousPort ? mdOriginX - tolerance : mdOriginX + mdSizeX + tolerance;
         const double cy = mdOriginY + mdSizeY / 2;
-        if (std::abs(px - cx) < side / 2 && std::abs(py - cy) < side / 2)
+        if (std::abs(px - cx) < tolerance && std::abs(py - cy) < tolerance)
             return port;
     }
     if (mdAngle != 0.0)

@@ -353,6 +353,9 @@ bool CCDocument::revertToContentsOfURL(const QString& path, const QString& type,
 
 void CCDocument::refreshWindowsAfterRevert()
 {
+    // The editing controller still points into the pages just replaced.
+    if (IDocumentWindowController* controller = windowController())
+        controller->documentContentReplaced();
     updateDocView();
     if (IDocumentWindowController* controller = windowController()) {
         controller->setEditBackgroundMode(false);

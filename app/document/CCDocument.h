@@ -116,6 +116,8 @@ public:
     void setExport(bool value) { m_export = value; }
     // 0 ordinary save, 1 while saveDocumentAsTemplate runs.
     int saveMode() const { return m_saveMode; }
+    // The save panel reads the mode while it runs (the templates folder).
+    void setSaveMode(int mode) { m_saveMode = mode; }
     bool saveDocumentAsTemplate(const QString& path, QString* error);
 
     // ---- Properties ---------------------------------------------------------------------

@@ -44,6 +44,10 @@ public:
     virtual void deselect(CQVComponent* /*object*/) {}
     // Ends the editing of a text on the canvas.
     virtual void endAnyEditing() {}
+    // The document re-read its pages (revert): the window's editing
+    // controller forgets every page object it remembered, before the window
+    // draws again. Every window must answer it.
+    virtual void documentContentReplaced() = 0;
 
     // Repaints the canvas where the object is drawn.
     virtual void invalidateObject(const CQVComponent* /*object*/) {}

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 
 ScriptingAdaptor::ScriptingAdaptor(QObject* parent, CCEnvironment& environment,
                                    IApplicationScripting& host)
@@ -74,21 +75,26 @@ void ScriptingAdaptor::TerminateScriptExecution()
 
 void ScriptingAdaptor::Open(const QStringList& paths)
 {
-    QStringList accepted;
-    for (const QString& path : paths) {
-        // A relative path would be read against this process's folder, not
-        // the caller's: only absolute ones are taken.
-        if (!QDir::isAbsolutePath(path)) {
-            m_host.reportUnopenablePath(path, QStringLiteral("The path is not absolute."));
-            continue;
+    // The caller waits for the answer while its files are opened here, and
+    // opening may show an alert that waits for the user: answer first, then
+    // open them from the event loop.
+    QTimer::singleShot(0, this, [this, paths] {
+        QStringList accepted;
+        for (const QString& path : paths) {
+            // A relative path would be read against this process's folder,
+            // not the caller's: only absolute ones are taken.
+            if (!QDir::isAbsolutePath(path)) {
+                m_host.reportUnopenablePath(path, QStringLiteral("The path is not absolute."));
+                continue;
+            }
+            const QFileInfo info(path);
+            if (!info.exists() || !(info.isFile() || info.isDir())) {
+                m_host.reportUnopenablePath(path, QStringLiteral("The file does not exist."));
+                continue;
+            }
+            accepted.append(QDir::cleanPath(info.absoluteFilePath()));
         }
-        const QFileInfo info(path);
-        if (!info.exists() || !(info.isFile() || info.isDir())) {
-            m_host.reportUnopenablePath(path, QStringLiteral("The file does not exist."));
-            continue;
-        }
-        accepted.append(QDir::cleanPath(info.absoluteFilePath()));
-    }
-    if (!accepted.isEmpty())
-        m_host.openFiles(accepted);
+        if (!accepted.isEmpty())
+            m_host.openFiles(accepted);
+    });
 }

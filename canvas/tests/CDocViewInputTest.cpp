@@ -258,8 +258,9 @@ TEST(CanvasMouse, PressOnTheNextPortLinksTheNextFrameMade)
     auto* first = new CQVTextExt(20, 20, 60, 30);
     w.doc.AddObject(first, 0, false, false, 0, nullptr);
     w.view->selectOnly(first);
-    // The port lies two tolerances right of the middle of the right edge.
-    const QPoint port = w.pagePixel(20 + 60 + 9, 35);
+    // The port is drawn one tolerance (4.5 px at this scale) right of the
+    // middle of the right edge, and hit there.
+    const QPoint port = w.pagePixel(20 + 60 + 4, 35);
     w.press(port);
     w.move(port + QPoint(5, 5));
     w.release(port + QPoint(5, 5));

@@ -175,6 +175,16 @@ public:
     void convertTextToImage() override {}
     void deleteLayoutGuideline() override {}
     void changeCategory(int) override {}
+    // The frame link the canvas asked for; this window links nothing.
+    bool linkTextFrame(CQVComponent* frame, CQVComponent* source, int index) override
+    {
+        linkRequests.push_back({frame, source, index});
+        return false;
+    }
+    bool setComponentValueForKey(CQVComponent*, const QString&, const QVariant&) override
+    {
+        return false;
+    }
     void handlerQVMaybeChangeTextWrapping() override {}
     QVariant valueForKey(const QString&) const override { return QVariant(); }
     void setValueForKey(const QString&, const QVariant&) override {}
@@ -204,6 +214,13 @@ public:
     ComponentList selected;
     std::vector<CQVComponent*> inserted;
     QStringList calls;
+    struct LinkRequest
+    {
+        CQVComponent* frame;
+        CQVComponent* source;
+        int index;
+    };
+    std::vector<LinkRequest> linkRequests;
     QFont panelFont;
     bool panelFontMultiple = false;
     bool panelAttributesMultiple = false;

@@ -199,13 +199,7 @@ public:
     // "fillColorColor", "imageTinted" and "imageTintColor" (colours are
     // QColor, flags bool). False when the window did not set it.
     virtual bool setComponentValueForKey(CQVComponent* object, const QString& key,
-                                         const QVariant& value)
-    {
-        (void)object;
-        (void)key;
-        (void)value;
-        return false;
-    }
+                                         const QVariant& value) = 0;
     // Tells the user that only part of what was dropped could be read (or
     // nothing); the default logs it.
     virtual void reportDropProblem(const QString& message, const QStringList& details)
@@ -234,13 +228,7 @@ public:
     // container leaves its own text storage and enters the source's at
     // `index`, through the frames' wrappers, undoably. False (and nothing
     // changed) where the window cannot link.
-    virtual bool linkTextFrame(CQVComponent* frame, CQVComponent* source, int index)
-    {
-        (void)frame;
-        (void)source;
-        (void)index;
-        return false;
-    }
+    virtual bool linkTextFrame(CQVComponent* frame, CQVComponent* source, int index) = 0;
     // Re-flows the linked text frames of the current side around moved
     // objects.
     virtual void handlerQVMaybeChangeTextWrapping() = 0;

@@ -72,6 +72,10 @@ public:
     void willChangeWindowKey(const QString& key) override { journal << "will:" + key; }
     void didChangeWindowKey(const QString& key) override { journal << "did:" + key; }
     void sendAction(const QString& action) override { actions << action; }
+    void sendActionWithArgument(const QString& action, const QVariant& argument) override
+    {
+        argumentActions.append({action, argument});
+    }
     void postDocViewBoundsMayBeChanged() override { ++boundsPosts; }
     QVariant notificationObject() const override { return QVariant::fromValue<void*>((void*)this); }
 
@@ -84,6 +88,7 @@ public:
     int selectionChanges = 0;
     QStringList journal;
     QStringList actions;
+    QList<std::pair<QString, QVariant>> argumentActions;
     int boundsPosts = 0;
 };
 

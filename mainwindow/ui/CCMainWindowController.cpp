@@ -184,14 +184,29 @@ CCMainWindowController::CCMainWindowController(CCDocument& document, QWidget* pa
     });
     m_commands.add("showLayoutElements:",
                    [this](QObject*) { setShowLayoutElements(!isShowLayoutElements()); }, hasView);
+    // The items name the step they undo ("Undo Move"); "&" in a name is
+    // shown as itself, not as a mnemonic.
+    const auto menuText = [](const QString& title) {
+        return QString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
+    };
     m_commands.add("undo:", [this](QObject*) {
         if (platform::UndoManager* undo = undoManager(); undo && undo->canUndo())
             undo->undo();
-    }, [this](QAction*) { return undoManager() && undoManager()->canUndo(); });
+    }, [this, menuText](QAction* item) {
+        platform::UndoManager* undo = undoManager();
+        if (item && undo)
+            item->setText(menuText(undo->undoMenuItemTitle()));
+        return undo && undo->canUndo();
+    });
     m_commands.add("redo:", [this](QObject*) {
         if (platform::UndoManager* undo = undoManager(); undo && undo->canRedo())
             undo->redo();
-    }, [this](QAction*) { return undoManager() && undoManager()->canRedo(); });
+    }, [this, menuText](QAction* item) {
+        platform::UndoManager* undo = undoManager();
+        if (item && undo)
+            item->setText(menuText(undo->redoMenuItemTitle()));
+        return undo && undo->canRedo();
+    });
     m_commands.add("performMiniaturize:", [this](QObject*) { showMinimized(); });
     for (const ToolCell& cell : kToolCells) {
         const int value = cell.value;
@@ -628,6 +643,13 @@ void CCMainWindowController::selectionChanged()
     m_docView->selectionChanged();
 }
 
+void CCMainWindowController::documentContentReplaced()
+{
+    if (m_qvView)
+        m_qvView->documentContentReplaced();
+    canvasNeedsDisplay();
+}
+
 void CCMainWindowController::endAnyEditing()
 {
     if (!m_qvView)
@@ -766,7 +788,7 @@ void CCMainWindowController::setZoomByValue(double percent)
     m_docView->setViewScale(scale);
     if (m_qvView)
         m_qvView->setScale(scale);
-    postDocViewBoundsMayBeChanged(notificationObject(), 3);
+    ::postDocViewBoundsMayBeChanged(notificationObject(), 3);
     scrollToCentre(centre);
     refreshZoomPopUp();
     emit zoomChanged();
@@ -779,7 +801,7 @@ void CCMainWindowController::setFitSizeMode(int mode)
     m_keys->willChangeValueForKey(QStringLiteral("fitSizeMode"));
     m_fitSizeMode = mode;
     m_keys->didChangeValueForKey(QStringLiteral("fitSizeMode"));
-    postDocViewBoundsMayBeChanged(notificationObject(), 3);
+    ::postDocViewBoundsMayBeChanged(notificationObject(), 3);
     if (mode != ZoomFitNone) {
         const QPointF centre = m_qvView ? QPointF(m_qvView->getDocumentSizeX() / 2,
                                                   m_qvView->getDocumentSizeY() / 2)
@@ -963,7 +985,7 @@ void CCMainWindowController::setShowLayoutElements(bool show)
     m_keys->didChangeValueForKey(QStringLiteral("isShowLayoutElements"));
     // The switch is stored with the document but registers no undo.
     m_document->markModified();
-    postDocViewBoundsMayBeChanged(notificationObject(), 3);
+    ::postDocViewBoundsMayBeChanged(notificationObject(), 3);
     canvasNeedsDisplay();
 }
 

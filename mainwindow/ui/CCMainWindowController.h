@@ -32,6 +32,7 @@
 #include "canvas/ui/ICanvasWindow.h"
 #include "foundation/QVOpenFileDataOptions.h"
 #include "foundation/ui/CCDSplitViewDelegate.h"
+#include "inspector/IComponentWindow.h"
 #include "model/IDocumentObserver.h"
 #include "platform/image/Image.h"
 #include "platform/notifications/ObserverToken.h"
@@ -99,6 +100,7 @@ class LiveLink;
 class CCMainWindowController : public QMainWindow,
                                public IDocumentWindowController,
                                public ICanvasWindow,
+                               public IComponentWindow,
                                public ICoreViewOwner,
                                public IDocumentObserver,
                                public ITextEditingWindow,
@@ -423,6 +425,7 @@ public:
     void setSelectedPages(const QSet<int>& pages) override;
     void invalidateObject(const CQVComponent* object) override;
     void selectionChanged() override;
+    void documentContentReplaced() override;
     QSet<int> selectedPages() const { return m_selectedPages; }
 
     // ---- ICoreViewOwner ------------------------------------------------------------------
@@ -443,6 +446,16 @@ public:
     ITextComponent* firstSelectedComponent() override;
     platform::UndoManager* undoManager() override { return std::as_const(*this).undoManager(); }
     QVariant notificationObject() override { return std::as_const(*this).notificationObject(); }
+
+    // ---- IComponentWindow (what the page objects' wrappers send) --------------------------
+    void willChangeWindowKey(const QString& key) override { willChangeValueForKey(key); }
+    void didChangeWindowKey(const QString& key) override { didChangeValueForKey(key); }
+    // To the text being edited when its view takes the command, else to
+    // this window, else along the command chain.
+    void sendAction(const QString& action) override;
+    // Colour, panel font and Bigger/Smaller for the text being edited.
+    void sendActionWithArgument(const QString& action, const QVariant& argument) override;
+    void postDocViewBoundsMayBeChanged() override;
 
     // ---- IResponder -----------------------------------------------------------------------
     bool respondsToCommand(const QByteArray& command) const override;
@@ -527,6 +540,7 @@ public:
     void convertTextToImage() override;
     void deleteLayoutGuideline() override;
     void changeCategory(int) override {}
+    bool linkTextFrame(CQVComponent* frame, CQVComponent* source, int index) override;
     void handlerQVMaybeChangeTextWrapping() override;
     QVariant valueForKey(const QString& key) const override;
     void setValueForKey(const QString& key, const QVariant& value) override;
@@ -684,7 +698,8 @@ public:
     void insertTextField();
     void insertDataField();
     void insertCounter();
-    void insertBarcode(int barcodeType);
+    // False when nothing was inserted (no editing controller, unknown type).
+    bool insertBarcode(int barcodeType);
     // Where paste puts pictures and text: the centre of the visible area.
     QPointF pasteTargetPoint() const;
 
@@ -842,6 +857,13 @@ public:
     using ImageGenerator = std::function<platform::Image(CCMainWindowController& window)>;
     using CollageGenerator = std::function<void(CCMainWindowController& window)>;
     static void setImageGenerator(ImageGenerator generator);
+    // Links a new text frame into the chain of another at the index through
+    // the frames' key-value wrappers, so that it is one undoable step of the
+    // document; registered at start-up. False when nothing was linked;
+    // without a linker the window links nothing.
+    using TextFrameLinker =
+        std::function<bool(CQVComponent* frame, CQVComponent* source, int index)>;
+    static void setTextFrameLinker(TextFrameLinker linker);
     static void setCollageGenerator(CollageGenerator generator);
     // The image editor of the pictures (the shared plug-in editor by
     // default; tests give their own).

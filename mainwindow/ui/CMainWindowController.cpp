@@ -450,9 +450,9 @@ void CMainWindowController::openBarcodeProperties()
 
 void CMainWindowController::insertBarcodeAndEdit(int barcodeType)
 {
-    const qint64 before = undoManager() ? undoManager()->changeCount() : 0;
-    insertBarcode(barcodeType);
-    if (!undoManager() || undoManager()->changeCount() != before)
+    // The insertion's undo group closes only after this event, so the
+    // change count cannot tell yet whether something was inserted.
+    if (insertBarcode(barcodeType))
         openBarcodeProperties();
 }
 

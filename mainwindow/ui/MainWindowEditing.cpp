@@ -253,7 +253,7 @@ void CCMainWindowController::noteInsertedOrDeleted(const CQVComponent* object)
 {
     invalidateObject(object);
     selectionChanged();
-    postDocViewBoundsMayBeChanged(notificationObject(), kPostASAP);
+    ::postDocViewBoundsMayBeChanged(notificationObject(), kPostASAP);
     m_firstCheckSpelling = nullptr;
 }
 
@@ -640,17 +640,45 @@ void CCMainWindowController::insertCounter()
     insertObject(counter);
 }
 
-void CCMainWindowController::insertBarcode(int barcodeType)
+namespace {
+
+CCMainWindowController::TextFrameLinker& textFrameLinker()
+{
+    static CCMainWindowController::TextFrameLinker linker;
+    return linker;
+}
+
+} // namespace
+
+void CCMainWindowController::setTextFrameLinker(TextFrameLinker linker)
+{
+    textFrameLinker() = std::move(linker);
+}
+
+bool CCMainWindowController::linkTextFrame(CQVComponent* frame, CQVComponent* source, int index)
+{
+    if (!frame || !source || !m_qvView || !textFrameLinker())
+        return false;
+    if (!textFrameLinker()(frame, source, index))
+        return false;
+    // Every frame of the chain shows the text anew.
+    canvasNeedsDisplay();
+    ::postDocViewBoundsMayBeChanged(notificationObject(), kPostASAP);
+    return true;
+}
+
+bool CCMainWindowController::insertBarcode(int barcodeType)
 {
     if (!m_qvView)
-        return;
+        return false;
     if (barcodeType < barcodeTypeCode128 || barcodeType > barcodeTypeQRCode) {
         qWarning() << "No barcode of type" << barcodeType;
-        return;
+        return false;
     }
     auto* barcode = new CQVBarCode(barcodeTypes(barcodeType), 0, 0);
     centreOn(barcode, visibleCentre());
     insertObject(barcode);
+    return true;
 }
 
 QSizeF CCMainWindowController::prepareShapeSize(int componentType) const

@@ -233,7 +233,7 @@ int CCMainWindowController::sidesCount() const
 
 void CCMainWindowController::queueBoundsMayBeChanged()
 {
-    postDocViewBoundsMayBeChanged(notificationObject(), platform::NotificationQueue::PostASAP);
+    ::postDocViewBoundsMayBeChanged(notificationObject(), platform::NotificationQueue::PostASAP);
 }
 
 void CCMainWindowController::postPagesChanges(bool masterPages)

@@ -9,10 +9,12 @@
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/GuessPanel.h"
 #include "mainwindow/ui/TextEditorResponder.h"
+#include "drawing/ModelNotifications.h"
 #include "model/CQVComponent.h"
 #include "model/CQVCoreDoc.h"
 #include "model/CQVGroup.h"
 #include "platform/kvc/KeyValueCoding.h"
+#include "platform/notifications/NotificationQueue.h"
 #include "platform/ui/ActionRouter.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/ColorWell.h"
@@ -22,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDebug>
 #include <QMenu>
 
 using platform::kvc::KeyValueCoding;
@@ -222,4 +225,55 @@ void CCMainWindowController::updateColorPanel()
         m_defaultColorWell->setColor(QColor::fromRgbF(0, 0, 0, 1));
     m_defaultColorWell->activate();
     m_defaultColorWell->deactivate();
+}
+
+// ---- What the page objects' wrappers send ------------------------------------------------
+
+void CCMainWindowController::sendAction(const QString& action)
+{
+    const QByteArray command = action.toLatin1();
+    platform::ActionRouter* router = platform::ActionRouter::shared();
+    // The wrapper's own window answers, even while a panel is in front:
+    // first the text it edits, then the window itself.
+    if (platform::TextEditingView* view = editingTextView()) {
+        TextEditorResponder::attach(view);
+        if (platform::IResponder* editor = router->responderFor(view);
+            editor && editor->respondsToCommand(command)) {
+            if (editor->validateCommand(command, nullptr))
+                editor->performCommand(command, nullptr);
+            return;
+        }
+    }
+    if (respondsToCommand(command)) {
+        if (validateCommand(command, nullptr))
+            performCommand(command, nullptr);
+        return;
+    }
+    router->perform(command, nullptr);
+}
+
+void CCMainWindowController::sendActionWithArgument(const QString& action,
+                                                    const QVariant& argument)
+{
+    platform::TextEditingView* view = editingTextView();
+    if (!view)
+        return;
+    if (action == QLatin1String("changeColor:"))
+        view->changeColor(argument.value<QColor>());
+    else if (action == QLatin1String("modifyFontViaPanel:"))
+        view->changeFontOfSelection(argument.value<QFont>());
+    else if (action == QLatin1String("modifyFont:")) {
+        // The tags of the font manager's size items: 3 bigger, 4 smaller.
+        const qint64 tag = argument.toLongLong();
+        if (tag == 3 || tag == 4)
+            view->changeFontSizeBy(tag == 3 ? 1.0 : -1.0);
+    } else {
+        qWarning() << "The edited text takes no" << action;
+    }
+    m_docView->update();
+}
+
+void CCMainWindowController::postDocViewBoundsMayBeChanged()
+{
+    ::postDocViewBoundsMayBeChanged(notificationObject(), platform::NotificationQueue::PostNow);
 }

@@ -2,10 +2,14 @@
 
 #include "mainwindow/ui/TextFindPanel.h"
 #include "platform/ui/ActionRouter.h"
+#include "platform/text/TextStorage.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/TextEditingView.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 
 namespace {
 
@@ -16,6 +20,13 @@ const char* const kEditorCommands[] = {
     "useStandardLigatures:", "turnOffLigatures:",
     "useAllLigatures:",      "changeColor:",
     "performFindPanelAction:", "centerSelectionInVisibleArea:",
+    // The Edit menu acts on the characters, exactly as the keys do.
+    "cut:",                  "copy:",
+    "paste:",                "pasteAsPlainText:",
+    "delete:",               "selectAll:",
+    // The inspector's alignment buttons while the text is edited.
+    "alignLeft:",            "alignCenter:",
+    "alignRight:",           "alignJustified:",
 };
 
 // The Find menu's items carry their action in the tag.
@@ -63,6 +74,17 @@ bool TextEditorResponder::validateCommand(const QByteArray& command, QAction* it
         return m_view->spellChecker() != nullptr;
     if (command == "performFindPanelAction:")
         return TextFindPanel::canPerform(findActionOf(item), m_view);
+    const bool selected = m_view->selectedRange().length > 0;
+    if (command == "cut:" || command == "delete:")
+        return selected && m_view->isEditable();
+    if (command == "copy:")
+        return selected;
+    if (command == "paste:" || command == "pasteAsPlainText:") {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return m_view->isEditable() && data && !data->formats().isEmpty();
+    }
+    if (command == "selectAll:")
+        return m_view->textStorage()->length() > 0;
     return true;
 }
 
@@ -93,6 +115,26 @@ void TextEditorResponder::performCommand(const QByteArray& command, QObject* sen
         TextFindPanel::shared()->perform(findActionOf(sender), view);
     else if (command == "centerSelectionInVisibleArea:")
         view->scrollRangeToVisible(view->selectedRange());
+    else if (command == "cut:")
+        view->cut();
+    else if (command == "copy:")
+        view->copy();
+    else if (command == "paste:")
+        view->paste();
+    else if (command == "pasteAsPlainText:")
+        view->pasteAsPlainText();
+    else if (command == "delete:")
+        view->deleteSelection();
+    else if (command == "selectAll:")
+        view->selectAll();
+    else if (command == "alignLeft:")
+        view->alignLeft();
+    else if (command == "alignCenter:")
+        view->alignCenter();
+    else if (command == "alignRight:")
+        view->alignRight();
+    else if (command == "alignJustified:")
+        view->alignJustified();
     else if (command == "changeColor:") {
         auto* panel = qobject_cast<platform::ColorPanel*>(sender);
         view->changeColor((panel ? panel : platform::ColorPanel::shared())->color());

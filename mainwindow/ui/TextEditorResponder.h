@@ -2,7 +2,8 @@
 
 // The commands a text view takes while it edits a text in place: the
 // spelling commands, the Find menu, the kerning and ligature commands of the
-// Format menu and the colour panel's colour. The command router asks the focused text view first, so these
+// Format menu, the clipboard commands and Select All of the Edit menu, the
+// alignments and the colour panel's colour. The command router asks the focused text view first, so these
 // reach the edited text and not the selected objects; every other command goes on to the window. A
 // text view without a text to edit takes none.
 

@@ -272,23 +272,31 @@ TEST_F(TextFrameTest, TheOverflowMarkShowsOnlyOnTheSelectedLastFrame)
 
 TEST_F(TextFrameTest, LinkPortsSitOutsideTheOpenEndsOfTheChainAndTurnWithTheFrame)
 {
+    // The canvas's tolerance is also the side of the drawn port square,
+    // whose centre lies one side off the edge.
     const double tol = 3.0;
     // Frame i of the chain spans x 0..200, y i*100..i*100+40: middle at 20.
     Chain chain(2);
-    EXPECT_EQ(chain[0].PickMyDot(-6.0, 20.0, tol), CQVTextExt::kLinkToPreviousPort);
-    EXPECT_NE(chain[0].PickMyDot(206.0, 20.0, tol), CQVTextExt::kLinkToNextPort) << "linked on";
-    EXPECT_EQ(chain[1].PickMyDot(206.0, 120.0, tol), CQVTextExt::kLinkToNextPort);
-    EXPECT_NE(chain[1].PickMyDot(-6.0, 120.0, tol), CQVTextExt::kLinkToPreviousPort);
+    EXPECT_EQ(chain[0].PickMyDot(-3.0, 20.0, tol), CQVTextExt::kLinkToPreviousPort);
+    EXPECT_NE(chain[0].PickMyDot(203.0, 20.0, tol), CQVTextExt::kLinkToNextPort) << "linked on";
+    EXPECT_EQ(chain[1].PickMyDot(203.0, 120.0, tol), CQVTextExt::kLinkToNextPort);
+    EXPECT_NE(chain[1].PickMyDot(-3.0, 120.0, tol), CQVTextExt::kLinkToPreviousPort);
     EXPECT_EQ(chain[0].PickMyDot(0.0, 20.0, tol), 6) << "the side handle stays";
 
     CQVTextExt alone(0.0, 0.0, 200.0, 40.0);
-    EXPECT_EQ(alone.PickMyDot(-6.0, 20.0, tol), CQVTextExt::kLinkToPreviousPort);
-    EXPECT_EQ(alone.PickMyDot(206.0, 20.0, tol), CQVTextExt::kLinkToNextPort);
+    // The drawn square (side tol, centre tol off the edge) is hit all over,
+    // and nothing well beyond it is.
+    for (const double dx : {-tol * 1.5, -tol, -tol * 0.6})
+        EXPECT_EQ(alone.PickMyDot(dx, 20.0, tol), CQVTextExt::kLinkToPreviousPort) << dx;
+    for (const double dx : {tol * 0.6, tol, tol * 1.5})
+        EXPECT_EQ(alone.PickMyDot(200.0 + dx, 20.0, tol), CQVTextExt::kLinkToNextPort) << dx;
+    EXPECT_NE(alone.PickMyDot(-tol * 3.5, 20.0, tol), CQVTextExt::kLinkToPreviousPort);
+    EXPECT_NE(alone.PickMyDot(200.0 + tol * 3.5, 20.0, tol), CQVTextExt::kLinkToNextPort);
     // A quarter turn about the centre (100, 20) puts the left edge on top.
     alone.SetAngle(std::numbers::pi / 2);
-    EXPECT_EQ(alone.PickMyDot(100.0, -86.0, tol), CQVTextExt::kLinkToPreviousPort);
-    EXPECT_EQ(alone.PickMyDot(100.0, 126.0, tol), CQVTextExt::kLinkToNextPort);
-    EXPECT_EQ(alone.PickMyDot(-6.0, 20.0, tol), 0);
+    EXPECT_EQ(alone.PickMyDot(100.0, -83.0, tol), CQVTextExt::kLinkToPreviousPort);
+    EXPECT_EQ(alone.PickMyDot(100.0, 123.0, tol), CQVTextExt::kLinkToNextPort);
+    EXPECT_EQ(alone.PickMyDot(-3.0, 20.0, tol), 0);
 }
 
 TEST_F(TextFrameTest, DeletingAFrameWithoutAWindowUnlinksItDirectly)

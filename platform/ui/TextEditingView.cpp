@@ -1543,6 +1543,43 @@ void TextEditingView::changeColor(const QColor& color)
         actionName("Set Color"));
 }
 
+void TextEditingView::changeFontOfSelection(const QFont& font)
+{
+    setCharacterAttribute(rangeForUserCharacterAttributeChange(), attr::Font,
+                          QVariant::fromValue(font), actionName("Set Font"));
+}
+
+void TextEditingView::changeFontSizeBy(double step)
+{
+    if (!isAttached() || !std::isfinite(step))
+        return;
+    const auto resized = [step](QFont f) {
+        f.setPointSizeF(std::max(1.0, f.pointSizeF() + step));
+        return f;
+    };
+    const TextRange r = rangeForUserCharacterAttributeChange();
+    if (r.length == 0) {
+        m_typingAttributes.setFont(resized(m_typingAttributes.font()));
+        syncSiblingSelections();
+        return;
+    }
+    changeAttributes(
+        r,
+        [&](TextStorage& s) {
+            // Each run keeps its own family and traits.
+            std::vector<std::pair<TextRange, QFont>> fonts;
+            for (const TextStorage::Run& run : s.runs()) {
+                const int from = std::max(run.range.location, r.location);
+                const int to = std::min(run.range.location + run.range.length, r.location + r.length);
+                if (from < to)
+                    fonts.emplace_back(TextRange(from, to - from), resized(run.attributes.font()));
+            }
+            for (const auto& [range, f] : fonts)
+                s.addAttribute(attr::Font, QVariant::fromValue(f), range);
+        },
+        actionName("Set Font"));
+}
+
 void TextEditingView::setCharacterAttribute(TextRange r, QLatin1StringView key,
                                             const QVariant& value, const QString& name)
 {

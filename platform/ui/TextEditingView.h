@@ -217,6 +217,12 @@ public:
     virtual void toggleContinuousSpellChecking();
 
     virtual void changeColor(const QColor& color);
+    // The font panel's font over the selection, or the typing attributes at
+    // a caret.
+    void changeFontOfSelection(const QFont& font);
+    // Bigger / Smaller: every font of the selection (or the typed font at a
+    // caret) grows by the step in points, never below one point.
+    void changeFontSizeBy(double step);
     // Format > Ligature and Kern, over the selection, or the typing
     // attributes at a caret.
     virtual void useStandardLigatures();

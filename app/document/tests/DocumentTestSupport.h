@@ -69,6 +69,7 @@ struct WindowCounts
     int mediaMatrix = 0;
     int invalidated = 0;
     int selectionChanged = 0;
+    int contentReplaced = 0;
     bool gotView = false;
 };
 
@@ -97,6 +98,7 @@ public:
     void updateMediaMatrix() override { ++m_counts.mediaMatrix; }
     void invalidateObject(const CQVComponent*) override { ++m_counts.invalidated; }
     void selectionChanged() override { ++m_counts.selectionChanged; }
+    void documentContentReplaced() override { ++m_counts.contentReplaced; }
 
 private:
     WindowCounts& m_counts;

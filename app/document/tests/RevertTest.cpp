@@ -83,6 +83,7 @@ TEST_F(RevertTest, RevertPurgesRefreshesOnceAndReadsAgain)
     EXPECT_EQ(counts.selectedPagesCleared, 1);
     EXPECT_EQ(counts.pagesPreview, 1);
     EXPECT_EQ(counts.mediaMatrix, 1);
+    EXPECT_EQ(counts.contentReplaced, 1) << "the editing controller forgets the old objects";
     EXPECT_EQ(pageCountPosts, 1);
 }
 

@@ -185,13 +185,15 @@ TEST_F(ScriptingTest, OpenTakesExistingAbsolutePathsOnly)
                                     {QStringList{package, file + QStringLiteral("/../flat.bcard"),
                                                  missing, QStringLiteral("relative.bcard")}});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    // The files are taken from the event loop after the answer (an alert
+    // about a missing one must not keep the caller waiting).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.refused.size() == 3; }, 5000));
     EXPECT_EQ(host.opened, (QStringList{package}))
         << "a file path through a file is no path (flat.bcard/.. does not exist)";
-    EXPECT_EQ(host.refused.size(), 3);
 
     host.opened.clear();
     call(QStringLiteral("Open"), {QStringList{file}});
-    EXPECT_EQ(host.opened, QStringList{file});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.opened == QStringList{file}; }, 5000));
 }
 
 TEST_F(ScriptingTest, SecondStartHandsItsFilesToTheRunningInstance)

@@ -1,5 +1,6 @@
 #include "app/shell/ui/CCDocumentController.h"
 
+
 #include "app/document/CDocument.h"
 #include "app/environment/CAEnvironment.h"
 #include "app/environment/CCEnvironment.h"
@@ -9,6 +10,7 @@
 #include "app/shell/ui/CCAboutController.h"
 #include "app/shell/ui/CCDocumentSavePanel.h"
 #include "app/shell/ui/FloatingPanels.h"
+#include "barcodes/ui/CBarcodeReaderController.h"
 #include "foundation/ui/CCLaunchScriptController.h"
 #include "layouts/ui/CCExportAccViewController.h"
 #include "layouts/ui/CDocumentLayout.h"
@@ -104,7 +106,7 @@ public:
     bool respondsToCommand(const QByteArray& command) const override
     {
         return command == "saveDocument:" || command == "saveDocumentAs:" ||
-               command == "saveDocumentTo:" || command == "performClose:" ||
+               command == "saveDocumentAsTemplate:" || command == "saveDocumentTo:" || command == "performClose:" ||
                command == "revertDocumentToSaved:" ||
                command == "printDocument:" || command == "calibratePrinter:";
     }
@@ -118,6 +120,8 @@ public:
             m_controller.saveDocument(&m_document);
         } else if (command == "saveDocumentAs:") {
             m_controller.saveDocumentAs(&m_document);
+        } else if (command == "saveDocumentAsTemplate:") {
+            m_controller.saveDocumentAsTemplate(&m_document);
         } else if (command == "saveDocumentTo:") {
             m_controller.saveDocumentTo(&m_document);
         } else if (command == "performClose:") {
@@ -154,6 +158,11 @@ CCDocumentController::CCDocumentController(QObject* parent) : PropertyHost(paren
     m_commands.add("terminate:", [this](QObject*) { terminate(); });
     m_commands.add("orderFrontFontPanel:", [this](QObject* sender) { orderFrontFontPanel(sender); });
     m_commands.add("aboutWindow:", [this](QObject*) { aboutWindow(); });
+    // Window > "Barcode Reader…": the application's one reader, made on
+    // first use; without a camera it reads image files.
+    m_commands.add("openBarcodeReader:", [](QObject*) {
+        CBarcodeReaderController::sharedBarcodeReaderController()->openBarcodeReader();
+    });
     m_commands.add("showWellcomeWindow:", [this](QObject*) { showWellcomeWindow(); },
                    [](QAction*) { return bool(welcomeWindowLauncher()); });
     m_commands.add(
@@ -531,6 +540,15 @@ bool CCDocumentController::saveDocumentAs(CDocument* document)
     }
     noteRecentDocument(path);
     return true;
+}
+
+bool CCDocumentController::saveDocumentAsTemplate(CDocument* document)
+{
+    if (!document)
+        return false;
+    document->setSaveMode(1);
+    const auto endTemplateMode = qScopeGuard([document] { document->setSaveMode(0); });
+    return saveDocumentAs(document);
 }
 
 bool CCDocumentController::saveDocumentTo(CDocument* document)

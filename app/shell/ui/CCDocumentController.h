@@ -99,6 +99,10 @@ public:
     void openDocument();
     bool saveDocument(CDocument* document);
     bool saveDocumentAs(CDocument* document);
+    // Save As in the template mode: the panel opens on the user's templates
+    // folder, where the assistant lists the saved design under
+    // "My Templates".
+    bool saveDocumentAsTemplate(CDocument* document);
     // File > "Export…": the save panel with the export accessory, then the
     // export in the chosen format; failures are told.
     bool saveDocumentTo(CDocument* document);

@@ -63,7 +63,9 @@ QString title(const QString& key, Text text = Text::Cc)
         result = formatWithAppName(result);
     if (text == Text::CcDots || text == Text::PwDots || text == Text::LiteralDots)
         result = lableFor(result, typeOfLabelEllipsis);
-    return result;
+    // Menus read "&" as the mark of a mnemonic ("Date & Time" would show as
+    // "Date _Time"); doubled it shows as itself.
+    return result.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 // Adds items of the table kinds to one menu.
@@ -105,7 +107,10 @@ public:
     QAction* toggle(const QString& yesKey, const QString& noKey, QObject* object,
                     const QString& keyPath, const QString& equivalent = {}, unsigned mask = 0)
     {
-        return add(MenuItem(title(yesKey), title(noKey), object, keyPath, equivalent, mask, m_menu));
+        QAction* item = add(MenuItem(title(yesKey), title(noKey), object, keyPath, equivalent, mask, m_menu));
+        // Its title follows the state; both are kept for whoever lists the items.
+        item->setProperty("toggleTitles", QStringList{title(yesKey), title(noKey)});
+        return item;
     }
     QAction* toggleMain(const QString& yesKey, const QString& noKey, const QString& property,
                         const QString& equivalent = {}, unsigned mask = 0)
@@ -166,7 +171,8 @@ QVariantList MainMenu::defaultInspectorSheets()
     QVariantList sheets;
     const char* names[] = {"Document", "Geometry", "Fill & Shadow", "Image", "Text", "Alignment"};
     for (int i = 0; i < 6; ++i)
-        sheets.append(QVariantMap{{QStringLiteral("displayName"), title(QString::fromLatin1(names[i]))},
+        sheets.append(QVariantMap{{QStringLiteral("displayName"),
+                                   localizedString(QStringLiteral("cc"), QString::fromLatin1(names[i]))},
                                   {QStringLiteral("tag"), i + 1}});
     return sheets;
 }

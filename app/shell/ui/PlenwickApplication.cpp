@@ -44,6 +44,7 @@
 #include "contacts/ui/CPrintMultDlgController.h"
 #include "contacts/ui/OpenFilesDataAccessoryViewController.h"
 #include "objects/CQVAddressText.h"
+#include "objects/CQVTextExt.h"
 #include "objects/PageObjectKinds.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/kvc/ApplicationContext.h"
@@ -209,6 +210,25 @@ void installApplicationServices(CCDocumentController& documentController)
             open.push_back(document.get());
         return open;
     });
+    // The wrappers redraw, refresh and send their commands through the
+    // window that shows their document.
+    CComponent::setWindowLocator([](const CCDocument* document) -> IComponentWindow* {
+        return document ? dynamic_cast<CCMainWindowController*>(document->windowController())
+                        : nullptr;
+    });
+    // The link tool links frames through the wrappers' undoable container
+    // operations: undo unlinks.
+    CCMainWindowController::setTextFrameLinker(
+        [](CQVComponent* frame, CQVComponent* source, int index) {
+            auto* newFrame = dynamic_cast<CQVTextExt*>(frame);
+            auto* chain = dynamic_cast<CQVTextExt*>(source);
+            CComponent* wrapper = newFrame ? CComponent::componentWithQVComponent(frame) : nullptr;
+            if (!wrapper || !chain || !chain->textStorage() || newFrame == chain)
+                return false;
+            wrapper->insertTextContainer(newFrame->textBlock().textContainer(),
+                                         chain->textStorage(), index);
+            return newFrame->textStorage() == chain->textStorage();
+        });
     // The barcode sheet offers the symbologies the wrappers know.
     CBarcodeProperties::setBarcodeTypesProvider([] {
         static platform::kvc::ArrayController types(CComponent::compClass().barcodeTypes());
