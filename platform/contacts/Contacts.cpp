@@ -21,10 +21,10 @@ QFileInfoList cardFiles(const QString& folder)
 }
 
 // Helper threads of one load at most, and files a helper takes at a time:
-// parsing is quick and the files are small, so a few threads already keep
-// the disk busy, and work in batches keeps the hand-over cheap.
-constexpr int kMaxLoadThreads = 4;
-constexpr int kFilesPerThread = 64;
+// reading many small files waits on the disk more than it parses, so
+// several threads overlap the waits; batches keep the hand-over cheap.
+constexpr int kMaxLoadThreads = 8;
+constexpr int kFilesPerThread = 32;
 
 } // namespace
 
@@ -47,8 +47,19 @@ Contacts::Contacts(const QString& folder, Loading loading, QObject* parent)
     });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &Contacts::scheduleReload);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &Contacts::scheduleReload);
+    m_watchTimer.setInterval(0);
+    connect(&m_watchTimer, &QTimer::timeout, this, [this] {
+        constexpr qsizetype kWatchesPerTurn = 128;
+        const QStringList batch = m_pendingWatches.mid(0, kWatchesPerTurn);
+        m_pendingWatches.remove(0, batch.size());
+        if (!batch.isEmpty())
+            m_watcher.addPaths(batch);
+        if (m_pendingWatches.isEmpty())
+            m_watchTimer.stop();
+    });
     if (m_loading == Loading::InBackground) {
-        watch();
+        // The watches are set when the cards are in; listing a large folder
+        // here would hold up the window.
         startWorker();
     } else {
         reload();
@@ -68,21 +79,33 @@ void Contacts::scheduleReload()
     m_timer.start();
 }
 
-void Contacts::watch()
+void Contacts::watch(std::optional<QStringList> files)
 {
+    m_pendingWatches.clear();
+    m_watchTimer.stop();
     const QStringList watched = m_watcher.files() + m_watcher.directories();
     if (!watched.isEmpty())
         m_watcher.removePaths(watched);
     if (!QFileInfo(m_folder).isDir())
         return;
     m_watcher.addPath(m_folder);
-    const QFileInfoList files = cardFiles(m_folder);
     QStringList paths;
-    for (const QFileInfo& file : files)
-        if (paths.size() < kMaxWatchedFiles)
-            paths.append(file.absoluteFilePath());
-    if (!paths.isEmpty())
+    if (files) {
+        paths = files->mid(0, kMaxWatchedFiles);
+    } else {
+        for (const QFileInfo& file : cardFiles(m_folder))
+            if (paths.size() < kMaxWatchedFiles)
+                paths.append(file.absoluteFilePath());
+    }
+    if (paths.isEmpty())
+        return;
+    if (m_loading == Loading::Now) {
         m_watcher.addPaths(paths);
+        return;
+    }
+    // Thousands of watches at once would hold up the window.
+    m_pendingWatches = paths;
+    m_watchTimer.start();
 }
 
 Contacts::Snapshot Contacts::load(const QString& folder)
@@ -101,7 +124,7 @@ Contacts::Snapshot Contacts::load(const QString& folder)
         }
     };
     const int wanted = int(std::min<qsizetype>((files.size() + kFilesPerThread - 1) / kFilesPerThread,
-                                               std::max(1, std::min(kMaxLoadThreads, QThread::idealThreadCount()))));
+                                               std::max(1, std::min(kMaxLoadThreads, 2 * QThread::idealThreadCount()))));
     std::vector<std::thread> helpers;
     for (int i = 1; i < wanted; ++i)
         helpers.emplace_back(work);
@@ -111,6 +134,8 @@ Contacts::Snapshot Contacts::load(const QString& folder)
 
     // Merged in file order, whatever order the helpers finished in.
     Snapshot snapshot;
+    for (const QFileInfo& file : files)
+        snapshot.files.append(file.absoluteFilePath());
     QMap<QString, int> categoryIndex;
     for (VCardReader::Result& result : results) {
         snapshot.people += std::move(result.persons);
@@ -138,13 +163,13 @@ void Contacts::apply(Snapshot snapshot)
     m_people = std::move(snapshot.people);
     m_groups = std::move(snapshot.groups);
     m_messages = std::move(snapshot.messages);
+    watch(std::move(snapshot.files));
 }
 
 void Contacts::reload()
 {
     waitForLoaded();
     apply(load(m_folder));
-    watch();
 }
 
 void Contacts::requestReload()
@@ -186,7 +211,6 @@ bool Contacts::takeWorkerResult()
     m_worker = nullptr;
     apply(std::move(*m_workerResult));
     m_workerResult.reset();
-    watch();
     if (m_reloadAgain) {
         m_reloadAgain = false;
         startWorker();

@@ -46,6 +46,8 @@ public:
         QList<Person> people;
         QList<Group> groups;
         QStringList messages;
+        // The card files read, for the watcher.
+        QStringList files;
     };
 
     // Reads the folder, creating it when it does not exist.
@@ -86,7 +88,9 @@ signals:
 
 private:
     void scheduleReload();
-    void watch();
+    // Watches the folder and the files (the folder's files when none given);
+    // a background store adds the file watches a batch per event-loop turn.
+    void watch(std::optional<QStringList> files = std::nullopt);
     void apply(Snapshot snapshot);
     void startWorker();
     // Takes the finished worker's result; false when none is there.
@@ -98,6 +102,8 @@ private:
     QStringList m_messages;
     QFileSystemWatcher m_watcher;
     QTimer m_timer;
+    QStringList m_pendingWatches;
+    QTimer m_watchTimer;
     Loading m_loading = Loading::Now;
     QThread* m_worker = nullptr;
     std::shared_ptr<Snapshot> m_workerResult;

@@ -351,7 +351,7 @@ TEST(Contacts, LoadsInTheBackgroundInFileOrder)
     QTemporaryDir dir;
     // More files than one helper takes, each with a category, so that the
     // helpers' results must be merged in file order.
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 70; ++i) {
         QFile file(dir.filePath(QStringLiteral("%1.vcf").arg(i, 3, 10, QLatin1Char('0'))));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral("BEGIN:VCARD\nFN:P%1\nUID:u%1\nCATEGORIES:%2\nEND:VCARD\n")
@@ -364,18 +364,18 @@ TEST(Contacts, LoadsInTheBackgroundInFileOrder)
     ASSERT_TRUE(store.isLoading() || !store.people().isEmpty());
     ASSERT_TRUE(spy.wait(60000) || !store.isLoading());
     EXPECT_FALSE(store.isLoading());
-    ASSERT_EQ(store.people().size(), 150);
-    for (int i = 0; i < 150; ++i)
+    ASSERT_EQ(store.people().size(), 70);
+    for (int i = 0; i < 70; ++i)
         EXPECT_EQ(store.people().at(i).uid(), QStringLiteral("u%1").arg(i));
     ASSERT_EQ(store.groups().size(), 2);
     EXPECT_EQ(store.groups().at(0).name, QStringLiteral("Even"));
-    EXPECT_EQ(store.peopleInGroup(store.groups().at(1).uid).size(), 75);
+    EXPECT_EQ(store.peopleInGroup(store.groups().at(1).uid).size(), 35);
 
     // A caller that needs the cards at once takes a running load in.
     Contacts waiting(dir.path(), Contacts::Loading::InBackground);
     waiting.waitForLoaded();
     EXPECT_FALSE(waiting.isLoading());
-    EXPECT_EQ(waiting.people().size(), 150);
+    EXPECT_EQ(waiting.people().size(), 70);
 }
 
 TEST(Contacts, LoadsFolderAndReloadsOnChange)
