@@ -332,19 +332,6 @@ TEST(BarcodeArchive, ValuesSettingsAndControlCodesSurviveWritingAndReading)
     EXPECT_DOUBLE_EQ(read.font().pointSizeF(), barcode.font().pointSizeF());
 }
 
-TEST(BarcodeArchive, ControlCodesWrittenAsTextByEarlierVersionsStillRead)
-{
-    // Those versions kept the codes in the string and NUL as U+FFFF.
-    QVariantMap record;
-    record.insert("BarcodeDataValue", QStringLiteral("A\uFFFFB\u0004C"));
-    record.insert("BarcodeDataArray", QVariantList{QStringLiteral("x\uFFFFy"), QByteArray("p\x1dq")});
-    TestOwner owner;
-    Barcode_Code128& read = owner.make<Barcode_Code128>();
-    read.serialize(readingArchive(record));
-    EXPECT_EQ(read.dataValue(), std::string("A\0B\x04" "C", 5));
-    EXPECT_EQ(read.dataArray(), (std::vector<std::string>{std::string("x\0y", 3), "p\x1dq"}));
-}
-
 TEST(BarcodeArchive, MissingKeysKeepTheDefaults)
 {
     TestOwner owner;

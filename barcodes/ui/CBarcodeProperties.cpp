@@ -172,7 +172,7 @@ void CBarcodeProperties::awakeFromNib()
 
     // Why the value draws no symbol: the canvas shows a red box, printing
     // and export a blank, so the sheet says why.
-    platform::Binder::bind(m_outputProblem, QStringLiteral("text"), m_observed, selectedKey("barcodeOutputProblem"),
+    platform::Binder::bind(m_outputProblem, QStringLiteral("value"), m_observed, selectedKey("barcodeOutputProblem"),
                            makeOpt(placeholdersEmptyString, OneOrLastTransformer::shared()));
 
     // 5. The human-readable text, which matrix symbols do not have.
