@@ -351,43 +351,105 @@ void Barcode::setHaveBearerBar(bool have)
 
 // ---- Data files ------------------------------------------------------------------
 
-std::string Barcode::validateAndConstructValueForDataArray(const QString& value,
-                                                           QString* error) const
+namespace {
+
+QString cc(const QString& key)
+{
+    return platform::localized(QStringLiteral("cc"), key);
+}
+
+} // namespace
+
+QString Barcode::lengthProblem(const std::string&) const
+{
+    return QString();
+}
+
+QString Barcode::outputProblem() const
+{
+    const std::string& value = data();
+    if (mInputType == inputTypeFile && mDataArray.empty())
+        return cc(QStringLiteral("The barcode takes its values from a data file that gave none"));
+    if (value.empty())
+        return cc(QStringLiteral("The barcode has no value"));
+    const QString tooLong = lengthProblem(value);
+    if (!tooLong.isEmpty())
+        return tooLong;
+    if (!validStringForData(value))
+        return cc(QStringLiteral("Unsupported character(s)"));
+    if (!dataIsReadyForDisplay(value))
+        return cc(QStringLiteral("Insufficient or excessive number of characters"));
+    return QString();
+}
+
+char Barcode::checkCharacterFor(const std::string& value) const
+{
+    if (!haveChecksum())
+        return 0;
+    const std::string values = ascii2code(value);
+    if (values.empty())
+        return 0;
+    const std::string check = code2ascii(std::string(1, checksum(values)));
+    return check.size() == 1 ? check[0] : 0;
+}
+
+std::string Barcode::validateAndConstructValueForDataArray(const QString& value, QString* error,
+                                                           char* wrongCheck) const
 {
     std::string v = barcodetext::toMacRoman(value);
     QString problem;
+    char carried = 0;
     if (!validStringForData(v)) {
         if (readsZeroSuppressedFileForms()) {
-            if (v.size() == 7)
+            if (v.size() == 7) {
+                if (v[0] != '0')
+                    carried = v[6];
                 v = v[0] != '0' ? v.substr(0, 6) : v.substr(1, 6);
-            else if (v.size() == 8 && v[0] == '0')
+            } else if (v.size() == 8 && v[0] == '0') {
+                carried = v[7];
                 v = v.substr(1, 6);
+            }
         } else if (haveChecksum() && !v.empty()) {
             // The file is taken to carry the check digit.
+            carried = v.back();
             v.pop_back();
         }
-        if (!validStringForData(v))
-            problem = platform::localized(QStringLiteral("cc"),
-                                          QStringLiteral("Unsupported character(s)"));
+        if (!validStringForData(v)) {
+            problem = lengthProblem(v);
+            if (problem.isEmpty())
+                problem = cc(QStringLiteral("Unsupported character(s)"));
+        }
     }
     if (problem.isEmpty() && !dataIsReadyForDisplay(v))
-        problem = platform::localized(
-            QStringLiteral("cc"), QStringLiteral("Insufficient or excessive number of characters"));
+        problem = cc(QStringLiteral("Insufficient or excessive number of characters"));
     if (!problem.isEmpty() && error)
         *error = problem;
+    if (problem.isEmpty() && carried && wrongCheck) {
+        // The symbol always gets the computed digit; a different one in the
+        // file is worth telling, since the file may hold a mistyped number.
+        const char expected = checkCharacterFor(v);
+        if (expected && expected != carried)
+            *wrongCheck = expected;
+    }
     return v;
 }
 
 void Barcode::setDataArray(const QStringList& values)
 {
     mDataArray.clear();
+    mCheckDigitFaults.clear();
     for (const QString& value : values) {
         if (value.isNull())
             continue;
         QString error;
-        std::string v = validateAndConstructValueForDataArray(value, &error);
-        if (error.isEmpty())
-            mDataArray.push_back(std::move(v));
+        char wrongCheck = 0;
+        std::string v = validateAndConstructValueForDataArray(value, &error, &wrongCheck);
+        if (!error.isEmpty())
+            continue;
+        mDataArray.push_back(std::move(v));
+        if (wrongCheck)
+            mCheckDigitFaults.push_back(
+                {int(mDataArray.size()), value, QChar::fromLatin1(wrongCheck)});
     }
 }
 
@@ -425,15 +487,37 @@ void changeZeroToOther(QString* text, bool toArchive)
 
 namespace {
 
-QString archivedText(const std::string& bytes)
+// Whether XML 1.0, and so a property list, can hold the text as a string:
+// not the control characters other than tab, line feed and carriage return.
+bool xmlCanHold(const std::string& bytes)
 {
-    QString text = barcodetext::fromMacRoman(bytes);
-    changeZeroToOther(&text, true);
-    return text;
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 && u != '\t' && u != '\n' && u != '\r';
+    });
 }
 
-std::string readText(QString text)
+// A string, or, for a value with control codes (Code 128 function and
+// control characters), its bytes as data, so that the document stays
+// well-formed XML and the codes come back as they were.
+QVariant archivedText(const std::string& bytes)
 {
+    if (!xmlCanHold(bytes))
+        return QByteArray(bytes.data(), qsizetype(bytes.size()));
+    return barcodetext::fromMacRoman(bytes);
+}
+
+// Either stored form; a string written by earlier versions may hold U+FFFF
+// for U+0000.
+std::string readText(const QVariant& stored)
+{
+    if (stored.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = stored.toByteArray();
+        return std::string(bytes.constData(), std::size_t(bytes.size()));
+    }
+    if (stored.typeId() != QMetaType::QString)
+        return std::string();
+    QString text = stored.toString();
     changeZeroToOther(&text, false);
     return barcodetext::toMacRoman(text);
 }
@@ -455,7 +539,19 @@ void Barcode::serialize(const CDDArchive& archive)
         for (const std::string& row : mDataArray)
             rows.append(archivedText(row));
         archive.SetData("BarcodeDataArray", rows);
-        archive.SetData("BarcodeDataValue", archivedText(mDataValue));
+        const QVariant value = archivedText(mDataValue);
+        if (value.typeId() == QMetaType::QByteArray)
+            archive.SetData("BarcodeDataValue", value.toByteArray());
+        else
+            archive.SetData("BarcodeDataValue", value.toString());
+        if (!mCheckDigitFaults.empty()) {
+            QVariantList faults;
+            for (const CheckDigitFault& fault : mCheckDigitFaults)
+                faults.append(QVariantMap{{QStringLiteral("card"), qint64(fault.card)},
+                                          {QStringLiteral("given"), fault.given},
+                                          {QStringLiteral("expected"), QString(fault.expected)}});
+            archive.SetData("BarcodeCheckDigitFaults", faults);
+        }
         archive.SetData("BarcodeHaveCheckSum", mHaveChecksum);
         archive.SetData("BarcodeHaveBearerBar", mHaveBearerBar);
         archive.SetData("BarcodeHaveHumanReadableText", mHaveHumanReadableText);
@@ -484,8 +580,20 @@ void Barcode::serialize(const CDDArchive& archive)
         archive.GetData("BarcodeDataArray", &rows)) {
         mDataArray.clear();
         for (const QVariant& row : rows)
-            mDataArray.push_back(row.typeId() == QMetaType::QString ? readText(row.toString())
-                                                                    : std::string());
+            mDataArray.push_back(readText(row));
+    }
+    mCheckDigitFaults.clear();
+    QVariantList faults;
+    if (archive.GetValue("BarcodeCheckDigitFaults").typeId() == QMetaType::QVariantList &&
+        archive.GetData("BarcodeCheckDigitFaults", &faults)) {
+        for (const QVariant& entry : faults) {
+            const QVariantMap fault = entry.toMap();
+            const int card = fault.value(QStringLiteral("card")).toInt();
+            const QString expected = fault.value(QStringLiteral("expected")).toString();
+            if (card >= 1 && card <= int(mDataArray.size()) && expected.size() == 1)
+                mCheckDigitFaults.push_back(
+                    {card, fault.value(QStringLiteral("given")).toString(), expected.at(0)});
+        }
     }
     QString file, delimiter;
     unsigned column = 0, encoding = QVOpenFileDataOptions::kDefaultEncoding;
@@ -497,8 +605,7 @@ void Barcode::serialize(const CDDArchive& archive)
     archive.GetData("BarCodeOpenFileDataOptionsSkipFirstRow", &skipFirstRow);
     mOpenFileDataOptions =
         QVOpenFileDataOptions(file, delimiter, int(column), encoding, skipFirstRow);
-    QString value;
-    mDataValue = archive.GetData("BarcodeDataValue", &value) ? readText(value) : std::string();
+    mDataValue = readText(archive.GetValue("BarcodeDataValue"));
     platform::archiver::Font storedFont;
     if (archive.GetData("BarcodeFont", &storedFont)) {
         mFont = platform::text::FontNames::fontFromName(storedFont.name, storedFont.size);

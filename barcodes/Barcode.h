@@ -124,6 +124,12 @@ public:
     virtual std::string encodedData() const;
     // Whether a value is complete enough to be drawn.
     virtual bool dataIsReadyForDisplay(const std::string& value) const = 0;
+    // Why the value is too long for the symbology, with the length it may
+    // have; empty when its length is no problem.
+    virtual QString lengthProblem(const std::string& value) const;
+    // Why the current data draws no symbol, for the user; empty when it
+    // draws. Printing and export leave such a barcode blank.
+    virtual QString outputProblem() const;
 
     // ---- Checksum and bearer bars ---------------------------------------------
     virtual bool canChangeHaveChecksum() const = 0;
@@ -133,6 +139,9 @@ public:
     virtual bool haveBearerBar() const { return mHaveBearerBar; }
     virtual void setHaveBearerBar(bool have);
     virtual char checksum(const std::string& values) const { return 0; }
+    // The check character the symbology computes for a value (without one),
+    // as it would be written; 0 when there is none to compare.
+    virtual char checkCharacterFor(const std::string& value) const;
 
     // Paints the symbol with the painter's brush colour. The caller has put
     // the symbol's top-left corner at the origin, y down, one unit a point.
@@ -161,8 +170,21 @@ public:
 
     // The stored form of one value of a data file. Sets *error (when given)
     // to the reason a value cannot be used and leaves it untouched
-    // otherwise.
-    std::string validateAndConstructValueForDataArray(const QString& value, QString* error) const;
+    // otherwise. A value that carries a wrong check digit is still used (the
+    // symbol gets the right one); *wrongCheck (when given) then tells the
+    // digit the value should have ended in.
+    std::string validateAndConstructValueForDataArray(const QString& value, QString* error,
+                                                      char* wrongCheck = nullptr) const;
+
+    // A value of the data array whose file carried a wrong check digit.
+    struct CheckDigitFault
+    {
+        int card = 0;      // 1-based, in the data array
+        QString given;     // the value as the file had it
+        QChar expected;    // the check digit the symbol gets
+    };
+    // Those of the current data array; kept with the document.
+    const std::vector<CheckDigitFault>& checkDigitFaults() const { return mCheckDigitFaults; }
     // One map per unusable value: "strN" its 1-based row, "error" the
     // reason. Empty when every value is usable.
     QVariantList validateDataArray(const QStringList& values) const;
@@ -215,6 +237,7 @@ protected:
     inputTypes mInputType = inputTypeValue;
     QVOpenFileDataOptions mOpenFileDataOptions;
     std::vector<std::string> mDataArray;
+    std::vector<CheckDigitFault> mCheckDigitFaults;
     int mCurrentIndex = 0;
     std::string mDataValue;
     long long mStartNumber = 1;
@@ -229,6 +252,8 @@ protected:
 };
 
 // Property lists cannot hold U+0000, which a Code 128 value may contain:
-// archives keep it as U+FFFF. Swaps every U+0000 for U+FFFF when writing
-// (toArchive) and back when reading.
+// archives of earlier versions keep it as U+FFFF. Swaps every U+0000 for
+// U+FFFF when writing (toArchive) and back when reading. (Values with control
+// characters are now stored as data, which XML readers accept; the swap
+// remains for reading what those versions wrote.)
 void changeZeroToOther(QString* text, bool toArchive);

@@ -1,5 +1,7 @@
 #include "barcodes/Barcode_DataMatrix.h"
 
+#include "platform/strings/StringTable.h"
+
 #include <QLoggingCategory>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,11 @@ namespace {
 // The encoder's scheme letters, by encoding number.
 const char kSchemes[] = "ACTXEB";
 constexpr int kSchemeCount = 6;
+
+QString cc(const char* key)
+{
+    return platform::localized(QStringLiteral("cc"), QString::fromUtf8(key));
+}
 
 struct CFree
 {
@@ -45,6 +52,15 @@ bool Barcode_DataMatrix::validStringForData(const std::string& value) const
     if (value.empty())
         return true;
     return !ascii2code(value).empty() && weightOf(value) <= kMaxWeight;
+}
+
+QString Barcode_DataMatrix::lengthProblem(const std::string& value) const
+{
+    if (weightOf(value) <= kMaxWeight)
+        return QString();
+    return cc("The value is too long: a Data Matrix holds at most %1 digits, or %2 other characters")
+        .arg(kMaxWeight)
+        .arg(kMaxWeight / 2);
 }
 
 void Barcode_DataMatrix::updateGrid() const
@@ -84,6 +100,7 @@ void Barcode_DataMatrix::updateGrid() const
         std::free(encoding);
 
     mGrid.clear();
+    mGridError.clear();
     if (grid && width > 0 && height > 0) {
         mGridWidth = unsigned(width);
         mGridHeight = unsigned(height);
@@ -91,6 +108,18 @@ void Barcode_DataMatrix::updateGrid() const
     } else {
         qCWarning(lcDataMatrix, "cannot encode %zu bytes in a Data Matrix symbol with scheme %c",
                   text.size(), forced ? kSchemes[mEncoding] : '*');
+        // The schemes that take only some characters say which; any other
+        // failure is the encoder's, and ASCII or Auto still work.
+        if (forced && mEncoding == 3)
+            mGridError = cc("The ANSI X12 encoding holds only capital letters, digits, the space, * and >: "
+                            "choose ASCII or Auto for this value");
+        else if (forced && mEncoding == 4)
+            mGridError = cc("The EDIFACT encoding holds only capital letters, digits and the signs from the "
+                            "space to ^, no small or accented letters: choose ASCII or Auto for this value");
+        else
+            mGridError = cc("The Data Matrix encoder cannot make a symbol of the value (%1 bytes) in this "
+                            "encoding: choose ASCII or Auto")
+                             .arg(text.size());
     }
     mGridText = text;
     mGridEncoding = mEncoding;

@@ -20,6 +20,7 @@ public:
 
     // Up to kMaxWeight, a digit weighing 1 and every other byte 2.
     bool validStringForData(const std::string& value) const override;
+    QString lengthProblem(const std::string& value) const override;
 
     // The weight of a text against kMaxWeight.
     static int weightOf(const std::string& text);

@@ -1,5 +1,7 @@
 #include "barcodes/Barcode_EAN.h"
 
+#include "platform/strings/StringTable.h"
+
 #include "barcodes/BarcodeDigits.h"
 #include "platform/graphics/PointText.h"
 #include "platform/text/FontNames.h"
@@ -115,6 +117,17 @@ bool Barcode_EAN::validStringForData(const std::string& value) const
 bool Barcode_EAN::dataIsReadyForDisplay(const std::string& value) const
 {
     return value.size() == getZerosDigits() && !ascii2code(value).empty();
+}
+
+QString Barcode_EAN::lengthProblem(const std::string& value) const
+{
+    if (value.size() <= getZerosDigits())
+        return QString();
+    return platform::localized(QStringLiteral("cc"),
+                               QStringLiteral("The value is too long: %1 digits; it may have %2, and "
+                                              "one more as the check digit"))
+        .arg(value.size())
+        .arg(getZerosDigits());
 }
 
 QFont Barcode_EAN::smallFont(double fraction) const

@@ -54,6 +54,7 @@ public:
     bool validStringForData(const std::string& value) const override;
     // Exactly the data digits.
     bool dataIsReadyForDisplay(const std::string& value) const override;
+    QString lengthProblem(const std::string& value) const override;
     void draw(QPainter& painter) const override;
 
     // The element letters of the whole symbol, quiet zones left out.

@@ -1,5 +1,7 @@
 #include "barcodes/Barcode_Matrix.h"
 
+#include "platform/strings/StringTable.h"
+
 #include <QLoggingCategory>
 #include <QPainter>
 #include <limits>
@@ -54,6 +56,16 @@ bool Barcode_Matrix::hasGrid() const
 {
     update();
     return !mGrid.empty() && mGridWidth > 0 && mGridHeight > 0;
+}
+
+QString Barcode_Matrix::outputProblem() const
+{
+    const QString problem = Barcode::outputProblem();
+    if (!problem.isEmpty() || hasGrid())
+        return problem;
+    return mGridError.isEmpty()
+               ? platform::localized(QStringLiteral("cc"), QStringLiteral("The encoder cannot make a symbol of the value"))
+               : mGridError;
 }
 
 void Barcode_Matrix::draw(QPainter& painter) const

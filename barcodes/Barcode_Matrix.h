@@ -51,6 +51,8 @@ public:
 
     // Whether the current data has a grid (brings the grid up to date).
     bool hasGrid() const;
+    // Why the encoder built no grid for the current data; empty when it did.
+    QString outputProblem() const override;
     unsigned gridWidth() const { return mGridWidth; }
     unsigned gridHeight() const { return mGridHeight; }
     // 1 for a dark module; rows in the encoder's order.
@@ -72,6 +74,8 @@ protected:
     mutable int mGridEncoding = -1;
     mutable std::vector<unsigned char> mGrid;
     mutable std::string mGridText;
+    // The reason the last try built no grid, for the user.
+    mutable QString mGridError;
     mutable unsigned mGridWidth = 8;
     mutable unsigned mGridHeight = 8;
 };

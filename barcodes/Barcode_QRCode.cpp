@@ -1,5 +1,7 @@
 #include "barcodes/Barcode_QRCode.h"
 
+#include "platform/strings/StringTable.h"
+
 #include <QLoggingCategory>
 #include <memory>
 #include <qrencode.h>
@@ -15,6 +17,11 @@ struct QRcodeFree
 using QRcodePtr = std::unique_ptr<QRcode, QRcodeFree>;
 
 constexpr std::size_t kMaxKanjiBytes = 1817;
+
+QString cc(const char* key)
+{
+    return platform::localized(QStringLiteral("cc"), QString::fromUtf8(key));
+}
 constexpr std::size_t kMax8BitBytes = 2953;
 
 } // namespace
@@ -33,6 +40,14 @@ bool Barcode_QRCode::validStringForData(const std::string& value) const
     return value.size() <= (mEncoding == kEncodingKanji ? kMaxKanjiBytes : kMax8BitBytes);
 }
 
+QString Barcode_QRCode::lengthProblem(const std::string& value) const
+{
+    const std::size_t limit = mEncoding == kEncodingKanji ? kMaxKanjiBytes : kMax8BitBytes;
+    if (value.size() <= limit)
+        return QString();
+    return cc("The value is too long: %1 bytes; a QR Code may hold %2").arg(value.size()).arg(limit);
+}
+
 void Barcode_QRCode::updateGrid() const
 {
     mNeedsUpdate = false;
@@ -42,6 +57,7 @@ void Barcode_QRCode::updateGrid() const
         return;
     }
     mGrid.clear();
+    mGridError.clear();
     // The string call stops at the first NUL, which a value may hold: such
     // values go in whole as 8-bit data. Others keep the mode hint.
     QRcodePtr code;
@@ -61,6 +77,14 @@ void Barcode_QRCode::updateGrid() const
             mGrid[i] = code->data[i] & 1;
     } else {
         qCWarning(lcQRCode, "cannot encode %zu bytes in a QR symbol", text.size());
+        // At level M the largest symbol holds 2331 bytes of 8-bit data
+        // (more digits or Kanji): longer text of other characters fails.
+        mGridError = text.size() > kMaxBytesAtLevelM
+                         ? cc("The value is too long for a QR Code: %1 bytes; a QR Code holds at most %2 bytes "
+                              "of such text")
+                               .arg(text.size())
+                               .arg(kMaxBytesAtLevelM)
+                         : cc("The QR Code encoder cannot make a symbol of the value");
     }
     // Remembered even on failure: the same data fails the same way, and is
     // tried again only when it changes.

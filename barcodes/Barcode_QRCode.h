@@ -18,6 +18,9 @@ public:
 
     // Up to 1817 bytes with the Kanji hint, 2953 otherwise.
     bool validStringForData(const std::string& value) const override;
+    QString lengthProblem(const std::string& value) const override;
+    // The most bytes of 8-bit data a symbol holds at level M.
+    static constexpr std::size_t kMaxBytesAtLevelM = 2331;
 
 protected:
     void updateGrid() const override;

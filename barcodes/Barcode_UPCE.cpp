@@ -31,6 +31,12 @@ std::string Barcode_UPCE::expandToUPCA(const std::string& d)
     return expanded;
 }
 
+char Barcode_UPCE::checkCharacterFor(const std::string& value) const
+{
+    const std::string expanded = expandToUPCA(ascii2code(value));
+    return expanded.empty() ? 0 : char('0' + checksum(expanded));
+}
+
 int Barcode_UPCE::checkDigit() const
 {
     const std::string expanded = expandToUPCA(ascii2code(data()));

@@ -32,6 +32,8 @@ public:
     static std::string expandToUPCA(const std::string& values);
     // The UPC-A check digit of the expanded number; -1 without six digits.
     int checkDigit() const;
+    // The UPC-A check digit of the expanded number.
+    char checkCharacterFor(const std::string& value) const override;
 
 protected:
     bool readsZeroSuppressedFileForms() const override { return true; }

@@ -18,6 +18,7 @@
 #include "model/CQVComponentFactory.h"
 #include "model/CQVReadReport.h"
 #include "model/QVGeometry.h"
+#include "platform/strings/StringTable.h"
 #include "platform/text/FontNames.h"
 
 #include <QPainter>
@@ -138,6 +139,15 @@ bool CQVBarCode::isReadyForOutput() const
     if (const auto* matrix = dynamic_cast<const Barcode_Matrix*>(mBarcode.get()))
         return matrix->hasGrid();
     return true;
+}
+
+QString CQVBarCode::outputProblem() const
+{
+    if (isReadyForOutput())
+        return QString();
+    const QString problem = mBarcode->outputProblem();
+    return problem.isEmpty() ? platform::localized(QStringLiteral("cc"), QStringLiteral("The barcode cannot be drawn"))
+                             : problem;
 }
 
 // ---- Geometry --------------------------------------------------------------------

@@ -57,6 +57,8 @@ public:
     // a matrix symbol has a grid. Printing and export warn before they run
     // when it is false, since such a barcode prints as nothing.
     bool isReadyForOutput() const;
+    // Why the symbol is not ready, for the user; empty when it is.
+    QString outputProblem() const;
 
     bool Serialize(const CDDArchive& archive, ComponentList* list) override;
     int getClassID() const override { return 26; }

@@ -1,17 +1,26 @@
 // Loading the user's contacts: a folder of 10,000 generated cards, as one file
-// and as 10,000 files, read into the store, next to python3-vobject parsing
-// the same files in the same run. The "ratio" counter is ours / vobject's
-// time (the peer's includes starting the interpreter, a small part of it);
-// the goal is at most 0.2, so that opening the contacts pane does not wait.
+// and as 10,000 files, and a folder of 1,000 files, read into the store, next
+// to python3-vobject parsing the same files in the same run. The "ratio"
+// counter is ours / vobject's time (the peer's includes starting the
+// interpreter, a small part of it) and "goal" the ratio to stay under: 0.5
+// for the folder of 1,000 files. A last run loads the 10,000 files in the
+// background, as the application does, and reports the longest the main
+// thread's event loop waited meanwhile ("max_frame_ms", goal 50 ms, so the
+// window stays responsive).
 
 #include "bench/support/SideBySide.h"
 #include "platform/contacts/Contacts.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 
 namespace {
 
@@ -42,32 +51,38 @@ for name in sorted(os.listdir(sys.argv[1])):
 print(n)
 )";
 
-void loadFolder(benchmark::State& state, bool oneFile)
+// Writes `cards` cards into the folder: one file, or one file a card.
+bool writeCards(const QTemporaryDir& dir, int cards, bool oneFile)
 {
-    QTemporaryDir dir;
     if (oneFile) {
         QFile file(dir.filePath(QStringLiteral("all.vcf")));
-        if (!file.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the cards");
-            return;
-        }
-        for (int i = 0; i < kCards; ++i)
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        for (int i = 0; i < cards; ++i)
             file.write(card(i));
-    } else {
-        for (int i = 0; i < kCards; ++i) {
-            QFile file(dir.filePath(QStringLiteral("%1.vcf").arg(i)));
-            if (!file.open(QIODevice::WriteOnly)) {
-                state.SkipWithError("cannot write the cards");
-                return;
-            }
-            file.write(card(i));
-        }
+        return true;
+    }
+    for (int i = 0; i < cards; ++i) {
+        QFile file(dir.filePath(QStringLiteral("%1.vcf").arg(i)));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(card(i));
+    }
+    return true;
+}
+
+void loadFolder(benchmark::State& state, int cards, bool oneFile, double goal)
+{
+    QTemporaryDir dir;
+    if (!writeCards(dir, cards, oneFile)) {
+        state.SkipWithError("cannot write the cards");
+        return;
     }
     plenwick::bench::timeSideBySide(
         state,
         [&] {
             platform::Contacts store(dir.path());
-            return store.people().size() == kCards ? QString() : QStringLiteral("cards missing");
+            return store.people().size() == cards ? QString() : QStringLiteral("cards missing");
         },
         [&] {
             QProcess python;
@@ -76,19 +91,70 @@ void loadFolder(benchmark::State& state, bool oneFile)
             python.waitForFinished(-1);
         },
         "vobject_ms");
+    if (goal > 0)
+        state.counters["goal"] = benchmark::Counter(goal);
 }
 
 void BM_OneFile(benchmark::State& state)
 {
-    loadFolder(state, true);
+    loadFolder(state, kCards, true, 0.2);
 }
 
 void BM_ManyFiles(benchmark::State& state)
 {
-    loadFolder(state, false);
+    loadFolder(state, kCards, false, 0.2);
+}
+
+void BM_ThousandFiles(benchmark::State& state)
+{
+    loadFolder(state, 1000, false, 0.5);
+}
+
+// The store loading in the background while the main thread's event loop
+// runs a 5 ms timer, as a window's would: the longest gap between two ticks
+// is the longest the window could not paint.
+void BM_BackgroundLoadKeepsTheLoopRunning(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    if (!writeCards(dir, kCards, false)) {
+        state.SkipWithError("cannot write the cards");
+        return;
+    }
+    double worst = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        platform::Contacts store(dir.path(), platform::Contacts::Loading::InBackground);
+        QEventLoop loop;
+        QTimer tick;
+        tick.setInterval(5);
+        qint64 last = clock.elapsed();
+        double longest = double(last);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, double(now - last));
+            last = now;
+        });
+        QObject::connect(&store, &platform::Contacts::changed, &loop, &QEventLoop::quit);
+        tick.start();
+        if (store.isLoading())
+            loop.exec();
+        tick.stop();
+        longest = std::max(longest, double(clock.elapsed() - last));
+        state.SetIterationTime(double(clock.elapsed()) / 1000.0);
+        worst = std::max(worst, longest);
+        if (store.people().size() != kCards) {
+            state.SkipWithError("cards missing");
+            return;
+        }
+    }
+    state.counters["max_frame_ms"] = benchmark::Counter(worst);
+    state.counters["goal_ms"] = benchmark::Counter(50);
 }
 
 } // namespace
 
 BENCHMARK(BM_OneFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ManyFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThousandFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BackgroundLoadKeepsTheLoopRunning)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

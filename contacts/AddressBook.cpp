@@ -20,12 +20,16 @@ QString contactsFolderPath()
 platform::Contacts& sharedContacts()
 {
     registerOurTypes();
-    static platform::Contacts* store = new platform::Contacts(contactsFolderPath());
+    // Read in the background: a large folder must not hold up the window
+    // that first asks for the contacts.
+    static platform::Contacts* store =
+        new platform::Contacts(contactsFolderPath(), platform::Contacts::Loading::InBackground);
     return *store;
 }
 
-std::optional<platform::Person> myCard(const platform::Contacts& store)
+std::optional<platform::Person> myCard(platform::Contacts& store)
 {
+    store.waitForLoaded();
     const QString uid =
         platform::UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("QVMyCardUID"));
     if (uid.isEmpty())

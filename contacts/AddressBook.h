@@ -13,10 +13,13 @@ namespace contacts {
 
 QString contactsFolderPath();
 
-// Made on first use, over contactsFolderPath(); lives for the process.
+// Made on first use, over contactsFolderPath(); lives for the process. It
+// loads in the background: callers that need the cards at once call
+// waitForLoaded() first.
 platform::Contacts& sharedContacts();
 
-// The own card of a store, by the setting; none without the setting.
-std::optional<platform::Person> myCard(const platform::Contacts& store);
+// The own card of a store, by the setting; none without the setting. Waits
+// for a load that is still running.
+std::optional<platform::Person> myCard(platform::Contacts& store);
 
 } // namespace contacts

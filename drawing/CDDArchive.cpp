@@ -474,6 +474,11 @@ bool CDDArchive::SetData(const char* key, const QString& value) const
     return store(key, value);
 }
 
+bool CDDArchive::SetData(const char* key, const QByteArray& value) const
+{
+    return store(key, value);
+}
+
 bool CDDArchive::SetData(const char* key, const CDDString& value) const
 {
     return SetData(key, value.getData());

@@ -159,6 +159,8 @@ public:
 
     // A null string writes nothing; an empty one writes "".
     bool SetData(const char* key, const QString& value) const;
+    // Raw bytes, kept as data: for values a string of the archive cannot hold.
+    bool SetData(const char* key, const QByteArray& value) const;
     // A string-less value writes nothing; an empty one writes "".
     bool SetData(const char* key, const CDDString& value) const;
     // Elements must be property-list values. An absent array (null) writes

@@ -318,7 +318,25 @@ std::optional<QStringList> readDataFromFile(const QVOpenFileDataOptions& options
         fail(report, Severity::Error, cc("%1 cannot be read: %2").arg(name, file.errorString()));
         return QStringList();
     }
-    const platform::TextCodec c = *codec;
+    platform::TextCodec c = *codec;
+    // UTF-16 without a byte-order mark: its order is told by its NUL bytes.
+    // Read in another encoding such a file would give garbage records (or
+    // one long one), so it is refused with the encoding to choose.
+    const bool marked = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const std::optional<platform::TextCodec::Encoding> utf16 =
+        marked ? std::nullopt : platform::TextCodec::unmarkedUtf16(bytes);
+    if (utf16) {
+        const bool isUtf16 = c.encoding() == platform::TextCodec::Encoding::Utf16 ||
+                             c.encoding() == platform::TextCodec::Encoding::Utf16BigEndian ||
+                             c.encoding() == platform::TextCodec::Encoding::Utf16LittleEndian;
+        if (!isUtf16) {
+            fail(report, Severity::Error,
+                 cc("%1 is UTF-16 text without a byte-order mark, not %2: choose the encoding %3")
+                     .arg(name, c.name(), platform::TextCodec(platform::TextCodec::Encoding::Utf16).name()));
+            return QStringList();
+        }
+        c = platform::TextCodec(*utf16);
+    }
     return readDataFromBytes(
         bytes, options, [c](QByteArrayView b) { return c.decode(b); }, report);
 }

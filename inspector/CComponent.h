@@ -364,6 +364,9 @@ public:
     QVariant barcodeHaveHumanReadableText() const;
     void setBarcodeHaveHumanReadableText(const QVariant& value);
     QVariant barcodeCanChangeHaveHumanReadableText() const;
+    // Why the barcode's current value draws no symbol (so prints and exports
+    // blank); an empty string when it draws.
+    QVariant barcodeOutputProblem() const;
     QVariant barcodeConstrainStandard() const;
     void setBarcodeConstrainStandard(const QVariant& value);
     QVariant barcodeScale() const;

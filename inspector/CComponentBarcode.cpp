@@ -268,8 +268,12 @@ QString CComponent::barcodeDataRefusal(const QVariant& value) const
         return cc("Unsupported character(s)");
     const std::optional<std::string> bytes =
         barcodetext::encodeTextForType(value.toString(), typeOf(barcode));
-    if (!bytes || !barcode->barcode()->validStringForData(*bytes))
+    if (!bytes)
         return cc("Unsupported character(s)");
+    if (!barcode->barcode()->validStringForData(*bytes)) {
+        const QString tooLong = barcode->barcode()->lengthProblem(*bytes);
+        return tooLong.isEmpty() ? cc("Unsupported character(s)") : tooLong;
+    }
     return QString();
 }
 
@@ -433,6 +437,12 @@ QVariant CComponent::barcodeCanChangeHaveHumanReadableText() const
 {
     const CQVBarCode* barcode = isBarcode();
     return barcode ? flag(barcode->barcode()->canChangeHaveHumanReadableText()) : notApplicable();
+}
+
+QVariant CComponent::barcodeOutputProblem() const
+{
+    const CQVBarCode* barcode = isBarcode();
+    return barcode ? QVariant(barcode->outputProblem()) : notApplicable();
 }
 
 QVariant CComponent::barcodeConstrainStandard() const

@@ -137,6 +137,7 @@ void CComponent::addBarcodeKeys(PropertyTable& table)
           &C::setBarcodeHaveHumanReadableText);
     r.readOnly("barcodeCanChangeHaveHumanReadableText",
                &C::barcodeCanChangeHaveHumanReadableText);
+    r.readOnly("barcodeOutputProblem", &C::barcodeOutputProblem);
     r.key("barcodeConstrainStandard", &C::barcodeConstrainStandard,
           &C::setBarcodeConstrainStandard);
     r.key("barcodeScale", &C::barcodeScale, &C::setBarcodeScale);

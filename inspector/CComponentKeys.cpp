@@ -224,6 +224,7 @@ void CComponent::addBaseKeys(PropertyTable& t)
     depends("barcodeData", {"barcodeInputType"});
     depends("barcodeDataArray", {"barcodeInputType"});
     depends("barcodeDataArrayQty", {"barcodeDataArray"});
+    depends("barcodeOutputProblem", {"barcodeType", "barcodeInputType", "barcodeData", "barcodeDataArray"});
     for (const char* key : {"barcodeDataArrayFileName", "barcodeDataArrayFileColumn",
                             "barcodeCounterStart", "barcodeCounterIncrement",
                             "barcodeCounterQtyDigits"})

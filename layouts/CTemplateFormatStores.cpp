@@ -226,14 +226,29 @@ const LayoutList* CTemplateFormat::parseFormatXML()
     return s.predefined.get();
 }
 
+namespace {
+
+// Stocks renamed since documents and settings began to name them: the name a
+// document may still hold, and the stock's name now.
+QString currentStockID(const QString& id)
+{
+    // Its grid has always held ten tags; the name said twelve.
+    if (id == QLatin1String("Your Own - 12 Name Tags (70*50 mm)"))
+        return QStringLiteral("Your Own - 10 Name Tags (70*50 mm)");
+    return id;
+}
+
+} // namespace
+
 LayoutPtr CTemplateFormat::layoutFormatByManufacturer(const QString& manufacturer,
                                                       const QString& id)
 {
     if (manufacturer.isNull() || id.isNull())
         return nullptr;
+    const QString current = currentStockID(id);
     if (const LayoutList* list = parseFormatXML()) {
         for (const LayoutPtr& layout : *list) {
-            if (layout->Manufacturer() == manufacturer && layout->ID() == id)
+            if (layout->Manufacturer() == manufacturer && layout->ID() == current)
                 return layout;
         }
     }

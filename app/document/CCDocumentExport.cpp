@@ -10,6 +10,7 @@
 #include "model/CQVComponent.h"
 #include "model/CQVCoreDoc.h"
 #include "model/QVComponentGeometry.h"
+#include "objects/CQVFileField.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <lcms2.h>
 #include <memory>
+#include <optional>
 #include <poppler-qt6.h>
 #include <tiffio.h>
 
@@ -100,6 +102,42 @@ bool sourceFor(Source& source, const std::vector<CQVComponent*>* objects, CQVCor
     return true;
 }
 
+// While an export draws a card, its data-file fields hold their first
+// record, as the first printed card does (on the canvas they stay empty and
+// show their label, which output leaves out, so they would export as
+// nothing). They are emptied again afterwards.
+class FirstRecordOfDataFiles
+{
+public:
+    explicit FirstRecordOfDataFiles(std::initializer_list<const ComponentList*> lists)
+        : FirstRecordOfDataFiles(std::vector<const ComponentList*>(lists))
+    {}
+    explicit FirstRecordOfDataFiles(const std::vector<const ComponentList*>& lists)
+    {
+        for (const ComponentList* list : lists) {
+            if (!list)
+                continue;
+            for (CQVComponent* component : GetRespondingComponentsFromComponents(*list, qvSituationMembers)) {
+                auto* field = dynamic_cast<CQVFileField*>(component);
+                if (!field || !field->dataArray() || field->dataArray()->isEmpty())
+                    continue;
+                field->SetValue(1);
+                m_fields.push_back(field);
+            }
+        }
+    }
+    ~FirstRecordOfDataFiles()
+    {
+        for (CQVFileField* field : m_fields)
+            field->Reset();
+    }
+    FirstRecordOfDataFiles(const FirstRecordOfDataFiles&) = delete;
+    FirstRecordOfDataFiles& operator=(const FirstRecordOfDataFiles&) = delete;
+
+private:
+    std::vector<CQVFileField*> m_fields;
+};
+
 void drawList(const ComponentList* list, CDDDrawer& drawer)
 {
     if (!list)
@@ -132,6 +170,7 @@ struct PdfPage
 {
     Source source;
     ComponentList fore, back, masterFore, masterBack;
+    std::unique_ptr<FirstRecordOfDataFiles> records;
     std::unique_ptr<CCRenderingView> view;
 };
 
@@ -147,6 +186,9 @@ std::unique_ptr<PdfPage> pdfPage(const std::vector<CQVComponent*>* objects, CQVC
     page->back = s.back ? *s.back : ComponentList();
     page->masterFore = s.masterFore ? *s.masterFore : ComponentList();
     page->masterBack = s.masterBack ? *s.masterBack : ComponentList();
+    if (s.wholeCard)
+        page->records = std::make_unique<FirstRecordOfDataFiles>(
+            std::initializer_list<const ComponentList*>{&page->masterBack, &page->masterFore, &page->back, &page->fore});
     QRectF frame = s.rect;
     int rotateMode = 0;
     std::optional<QPainterPath> clip;
@@ -235,6 +277,10 @@ QImage bitmapImageRepForComponents(const std::vector<CQVComponent*>* objects, CQ
                 painter.fillRect(QRectF(-bleed, -bleed, source.rect.width(), source.rect.height()),
                                  Qt::white);
         }
+        std::optional<FirstRecordOfDataFiles> records;
+        if (source.wholeCard)
+            records.emplace(std::initializer_list<const ComponentList*>{source.masterBack, source.masterFore,
+                                                                          source.back, source.fore});
         drawList(source.masterBack, d);
         drawList(source.masterFore, d);
         drawList(source.back, d);
@@ -425,6 +471,13 @@ bool writePDFDataForDocument(CQVCoreDoc& document, double bleed, bool printCutMa
         view->setRenderVisiblePage(currentSide + 1);
     PrintSettings settings = printInfo;
     settings.paper = QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    // Every side of this private copy shows its data-file fields' first record.
+    std::vector<const ComponentList*> layers;
+    for (bool master : {false, true})
+        for (int index = 0; index < document.getSidesCount(master); ++index)
+            for (bool background : {true, false})
+                layers.push_back(&document.GetComponents(index, background, master, 0));
+    const FirstRecordOfDataFiles records(layers);
     try {
         std::unique_ptr<CCPDFWriteOperation> operation =
             CCPDFWriteOperation::operationWithView(*view, path, settings);

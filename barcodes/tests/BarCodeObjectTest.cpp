@@ -279,6 +279,20 @@ TEST(BarCodeObject, ReadyForOutput)
     EXPECT_FALSE(qr.isReadyForOutput());
     // Not ready means the placeholder on the canvas, not an empty box.
     EXPECT_GT(countRed(drawObject(qr, false)), 50);
+    // And a reason the user is told, with the limit.
+    EXPECT_TRUE(qr.outputProblem().contains(QStringLiteral("too long"))) << qr.outputProblem().toStdString();
+    EXPECT_TRUE(qr.outputProblem().contains(QStringLiteral("2331")));
+    EXPECT_TRUE(ean.outputProblem().isEmpty());
+
+    // Accented text in the schemes that take capitals only: each says why.
+    for (const auto& [encoding, named] : {std::pair{3, "X12"}, std::pair{4, "EDIFACT"}}) {
+        CQVBarCode dm(barcodeTypeDataMatrix, 0, 0);
+        static_cast<Barcode_DataMatrix*>(dm.getBarcode())->setEncoding(encoding);
+        dm.getBarcode()->setDataValue("CAF\xC9");
+        ASSERT_EQ(dm.barcode()->dataValue(), "CAF\xC9");
+        EXPECT_FALSE(dm.isReadyForOutput());
+        EXPECT_TRUE(dm.outputProblem().contains(QLatin1String(named))) << dm.outputProblem().toStdString();
+    }
 }
 
 TEST(BarCodeObject, MergeCycleSelectsRecordsAndRestoresTheHeight)

@@ -128,6 +128,7 @@ public:
                         : QVariant();
     }
     void setNothing(const QVariant&) {}
+    QVariant outputProblem() const { return m_object ? QVariant(m_object->outputProblem()) : QVariant(); }
 
     QVariant canIncludePersonalInfo() const
     {
@@ -156,7 +157,10 @@ protected:
                      &W::setNothing);
             t.add<W>(QStringLiteral("includePersonalInfo"), &W::canIncludePersonalInfo,
                      &W::setIncludePersonalInfo);
+            t.add<W>(QStringLiteral("barcodeOutputProblem"), &W::outputProblem, &W::setNothing);
             const QStringList byType{QStringLiteral("barcodeType")};
+            t.dependsOn(QStringLiteral("barcodeOutputProblem"),
+                        {QStringLiteral("barcodeType"), QStringLiteral("barcodeData")});
             t.dependsOn(QStringLiteral("barcodeData"), byType);
             t.dependsOn(QStringLiteral("barcodeHaveHumanReadableText"), byType);
             t.dependsOn(QStringLiteral("barcodeCanChangeHaveHumanReadableText"), byType);
@@ -445,6 +449,21 @@ TEST_F(BarcodePropertiesSheet, TypingAnAcceptedCharacterChangesTheData)
     EXPECT_EQ(dataOf(qr), QStringLiteral("Ann Жук\n"));
     QTest::keyClick(view, Qt::Key_Backspace);
     EXPECT_EQ(dataOf(qr), QStringLiteral("Ann Жук"));
+}
+
+TEST_F(BarcodePropertiesSheet, SaysWhyAValueThatIsTakenDrawsNoSymbol)
+{
+    FakeBarcodeWrapper* qr = showWith(barcodeTypeQRCode, QStringLiteral("Ann"));
+    QLabel* problem = sheet->outputProblemLabel();
+    EXPECT_TRUE(problem->text().isEmpty());
+    // 2400 bytes: within what the symbology takes, beyond what its error
+    // correction level holds.
+    qr->setValueForKey(QString(1200, QChar(u'\u00e9')), QStringLiteral("barcodeData"));
+    ASSERT_EQ(qr->object()->barcode()->dataValue().size(), 2400u);
+    EXPECT_TRUE(problem->text().contains(QStringLiteral("too long"))) << problem->text().toStdString();
+    EXPECT_TRUE(problem->text().contains(QStringLiteral("2331")));
+    qr->setValueForKey(QStringLiteral("Ann"), QStringLiteral("barcodeData"));
+    EXPECT_TRUE(problem->text().isEmpty());
 }
 
 TEST_F(BarcodePropertiesSheet, RefusedChangesLeaveViewAndModelAlone)

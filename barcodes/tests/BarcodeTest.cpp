@@ -4,13 +4,16 @@
 #include "BarcodeTestSupport.h"
 #include "barcodes/Barcode_Code128.h"
 #include "barcodes/Barcode_Code39.h"
+#include "barcodes/Barcode_EAN13.h"
 #include "barcodes/Barcode_i2of5.h"
 #include "foundation/GeometryHelpers.h"
+#include "platform/plist/PropertyList.h"
 #include "platform/strings/StringTable.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QVariantMap>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
@@ -148,6 +151,41 @@ TEST_F(BarcodeDataFile, BadRowsAreReportedAndDropped)
     EXPECT_TRUE(barcode.validateDataArray({QStringLiteral("A"), QStringLiteral("B")}).isEmpty());
 }
 
+TEST_F(BarcodeDataFile, WrongCheckDigitsAreKeptPerCardAndOverLongValuesSayTheLimit)
+{
+    TestOwner owner;
+    Barcode_EAN13& ean = owner.make<Barcode_EAN13>();
+    // 4006381333931 is right; ...932 and ...930 carry wrong check digits; the
+    // fourth row is too long to be a number with a check digit.
+    ean.setDataArray({QStringLiteral("4006381333931"), QStringLiteral("4006381333932"),
+                      QStringLiteral("400638133393"), QStringLiteral("40063813339311"),
+                      QStringLiteral("5901234123450")});
+    EXPECT_EQ(ean.dataArray(), (std::vector<std::string>{"400638133393", "400638133393", "400638133393",
+                                                         "590123412345"}));
+    const auto& faults = ean.checkDigitFaults();
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0].card, 2);
+    EXPECT_EQ(faults[0].given, QStringLiteral("4006381333932"));
+    EXPECT_EQ(faults[0].expected, QChar(u'1'));
+    EXPECT_EQ(faults[1].card, 4);
+    EXPECT_EQ(faults[1].expected, QChar(u'7'));
+
+    // They stay with the document.
+    TestOwner other;
+    Barcode_EAN13& read = other.make<Barcode_EAN13>();
+    read.serialize(readingArchive(recordOf(ean)));
+    ASSERT_EQ(read.checkDigitFaults().size(), 2u);
+    EXPECT_EQ(read.checkDigitFaults()[1].card, 4);
+
+    QString error;
+    ean.validateAndConstructValueForDataArray(QStringLiteral("40063813339311"), &error);
+    EXPECT_TRUE(error.contains(QStringLiteral("too long"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("12"))) << error.toStdString();
+    // A new file starts afresh.
+    ean.setDataArray({QStringLiteral("4006381333931")});
+    EXPECT_TRUE(ean.checkDigitFaults().empty());
+}
+
 TEST_F(BarcodeDataFile, WithTheChecksumOnALastCharacterIsTakenForTheCheck)
 {
     TestOwner owner;
@@ -261,12 +299,22 @@ TEST(BarcodeArchive, ValuesSettingsAndControlCodesSurviveWritingAndReading)
     barcode.setQVOpenFileDataOptions(
         QVOpenFileDataOptions(QStringLiteral("/tmp/codes.csv"), QStringLiteral(","), 3, 30, true));
     const QVariantMap record = recordOf(barcode);
-    EXPECT_TRUE(record.value("BarcodeDataValue").toString().contains(QChar(0xFFFF)));
-    EXPECT_FALSE(record.value("BarcodeDataValue").toString().contains(QChar(0)));
+    // Control codes go as data: a strict XML reader takes the written
+    // document, and plain values stay strings.
+    EXPECT_EQ(record.value("BarcodeDataValue").typeId(), QMetaType::QByteArray);
+    EXPECT_EQ(record.value("BarcodeDataArray").toList().value(0).typeId(), QMetaType::QString);
+    const QByteArray xml = platform::plist::write(record, platform::plist::Format::Xml);
+    ASSERT_FALSE(xml.isEmpty());
+    QXmlStreamReader strict(xml);
+    while (!strict.atEnd())
+        strict.readNext();
+    EXPECT_FALSE(strict.hasError()) << strict.errorString().toStdString();
+    const platform::plist::ReadResult reread = platform::plist::read(xml);
+    ASSERT_TRUE(reread.ok());
 
     TestOwner other;
     Barcode_Code128& read = other.make<Barcode_Code128>();
-    read.serialize(readingArchive(record));
+    read.serialize(readingArchive(reread.value.toMap()));
     EXPECT_EQ(read.data(), barcode.data());
     read.setInputType(Barcode::inputTypeValue);
     EXPECT_EQ(read.data(), std::string("A\0B\x7F"

@@ -102,6 +102,12 @@ void CBarcodeProperties::awakeFromNib()
     m_barcodeDataTitle = new QLabel(m_window);
     m_barcodeDataTextView = new BarcodeDataTextView(m_window);
     m_barcodeDataTitle->setBuddy(m_barcodeDataTextView);
+    m_outputProblem = new QLabel(m_window);
+    m_outputProblem->setObjectName(QStringLiteral("barcodeOutputProblem"));
+    m_outputProblem->setWordWrap(true);
+    QPalette warning = m_outputProblem->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x20));
+    m_outputProblem->setPalette(warning);
     m_barcodeHaveHumanReadableText = new QCheckBox(m_window);
     m_insertCardDetailsPopup = new QPushButton(m_window);
     m_insertCardDetailsPopup->setAutoDefault(false);
@@ -120,6 +126,7 @@ void CBarcodeProperties::awakeFromNib()
     layout->addLayout(typeRow);
     layout->addWidget(m_barcodeDataTitle);
     layout->addWidget(m_barcodeDataTextView, 1);
+    layout->addWidget(m_outputProblem);
     layout->addWidget(m_barcodeHaveHumanReadableText);
     layout->addLayout(buttons);
     m_window->resize(m_window->sizeHint().expandedTo(QSize(420, 300)));
@@ -162,6 +169,11 @@ void CBarcodeProperties::awakeFromNib()
         makeOpt(placeholdersEmptyString, OneOrLastTransformer::shared()));
     connect(m_barcodeDataTextView, &BarcodeDataTextView::dataTextChanged, this,
             &CBarcodeProperties::barcodeDataTextDidChange);
+
+    // Why the value draws no symbol: the canvas shows a red box, printing
+    // and export a blank, so the sheet says why.
+    platform::Binder::bind(m_outputProblem, QStringLiteral("value"), m_observed, selectedKey("barcodeOutputProblem"),
+                           makeOpt(placeholdersEmptyString, OneOrLastTransformer::shared()));
 
     // 5. The human-readable text, which matrix symbols do not have.
     GUIBinder::bindTo(m_observed, selectedKey("barcodeHaveHumanReadableText"),
@@ -291,6 +303,12 @@ QCheckBox* CBarcodeProperties::barcodeHaveHumanReadableText()
 {
     window();
     return m_barcodeHaveHumanReadableText;
+}
+
+QLabel* CBarcodeProperties::outputProblemLabel()
+{
+    window();
+    return m_outputProblem;
 }
 
 QPushButton* CBarcodeProperties::insertCardDetailsPopup()

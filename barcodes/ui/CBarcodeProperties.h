@@ -94,6 +94,8 @@ public:
     BarcodeDataTextView* barcodeDataTextView();
     QCheckBox* barcodeHaveHumanReadableText();
     QPushButton* insertCardDetailsPopup();
+    // Why the selected barcode prints blank; empty while it prints.
+    QLabel* outputProblemLabel();
 
 private:
     void awakeFromNib();
@@ -109,4 +111,5 @@ private:
     BarcodeDataTextView* m_barcodeDataTextView = nullptr;
     QCheckBox* m_barcodeHaveHumanReadableText = nullptr;
     QPushButton* m_insertCardDetailsPopup = nullptr;
+    QLabel* m_outputProblem = nullptr;
 };

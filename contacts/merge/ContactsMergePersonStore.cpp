@@ -57,6 +57,7 @@ MergePersonPtr ContactsMergePersonStore::personByFirstName(const QString& firstN
 {
     if (firstName.isNull() || lastName.isNull())
         return nullptr;
+    m_contacts.waitForLoaded();
     for (const platform::Person& person : m_contacts.people()) {
         const QString first = person.stringValue(platform::kFirstNameProperty);
         const QString last = person.stringValue(platform::kLastNameProperty);

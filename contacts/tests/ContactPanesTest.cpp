@@ -253,6 +253,35 @@ TEST_F(ContactsPane, FollowsTheFolderBetweenTableAndErrorTab)
     EXPECT_TRUE(pane->emptyText().contains(QStringLiteral(".vcf")));
 }
 
+TEST_F(ContactsPane, ReadProblemsAreShownOnTheErrorTabWithFileAndLine)
+{
+    auto* tabs = pane->findChild<QStackedWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_FALSE(pane->problemsLink()->isVisibleTo(pane)) << "a clean folder tells of nothing";
+
+    // A card without its END in the middle of a file, and a file of junk.
+    folder.write(QStringLiteral("broken.vcf"), "BEGIN:VCARD\nFN:Dee Cut\nBEGIN:VCARD\nFN:Eve After\nEND:VCARD\n");
+    folder.write(QStringLiteral("junk.vcf"), QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table->tableViewNumberOfItems() == 5; }, 5000))
+        << "the cards after the broken one are read";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->problemsLink()->isVisibleTo(pane); }, 5000));
+    EXPECT_TRUE(pane->problemsLink()->text().contains(QStringLiteral("2 problems")));
+
+    emit pane->problemsLink()->linkActivated(QStringLiteral("problems"));
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    const QString shown = pane->errorLabel()->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("broken.vcf:1: the card has no END:VCARD"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("junk.vcf:1: no card found"))) << shown.toStdString();
+    // Showing the pane again keeps the problems up.
+    pane->hide();
+    pane->show();
+    EXPECT_EQ(tabs->currentIndex(), 1);
+
+    emit pane->errorLabel()->linkActivated(QStringLiteral("contacts"));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(pane->identifierOfSelectedContactsView(), QStringLiteral("address_book"));
+}
+
 } // namespace
 
 #include "ContactPanesTest.moc"

@@ -75,16 +75,25 @@ CCatalogContactsView::CCatalogContactsView(platform::Contacts* store, platform::
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(_searchField, 1);
     searchRow->addWidget(_sortPopUpButton);
+    m_problemsLink = new QLabel(_abAddressBookView);
+    m_problemsLink->setObjectName(QStringLiteral("contactsProblems"));
+    m_problemsLink->setWordWrap(true);
+    m_problemsLink->setTextFormat(Qt::RichText);
+    m_problemsLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_problemsLink->hide();
+    connect(m_problemsLink, &QLabel::linkActivated, this, [this] { showReadProblems(true); });
     auto* pageLayout = new QVBoxLayout(_abAddressBookView);
     pageLayout->setContentsMargins(4, 4, 4, 4);
     pageLayout->addLayout(searchRow);
+    pageLayout->addWidget(m_problemsLink);
     pageLayout->addWidget(_abController, 1);
 
     m_errorLabel = new QLabel(this);
     m_errorLabel->setObjectName(kErrorTab);
     m_errorLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_errorLabel->setWordWrap(true);
-    m_errorLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_errorLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(m_errorLabel, &QLabel::linkActivated, this, [this] { showReadProblems(false); });
     m_errorLabel->setContentsMargins(12, 24, 12, 12);
     m_errorLabel->setAutoFillBackground(true);
     QPalette palette = m_errorLabel->palette();
@@ -146,18 +155,50 @@ QString CCatalogContactsView::errorText() const
                .arg(folder);
 }
 
+QString CCatalogContactsView::problemsText() const
+{
+    QString text = QStringLiteral("<p><b>%1</b></p><ul>")
+                       .arg(pw("Some contact cards could not be read as they stand:").toHtmlEscaped());
+    for (const QString& message : m_store->messages())
+        text += QStringLiteral("<li>%1</li>").arg(message.toHtmlEscaped());
+    return text + QStringLiteral("</ul><p><a href=\"contacts\">%1</a></p>").arg(pw("Show Contacts").toHtmlEscaped());
+}
+
+void CCatalogContactsView::updateProblems()
+{
+    const int count = m_store ? int(m_store->messages().size()) : 0;
+    if (count == 0)
+        m_showingProblems = false;
+    m_problemsLink->setVisible(count > 0);
+    if (count > 0)
+        m_problemsLink->setText(
+            QStringLiteral("<a href=\"problems\">%1</a>")
+                .arg((count == 1 ? pw("1 problem reading the contacts") : pw("%1 problems reading the contacts").arg(count))
+                         .toHtmlEscaped()));
+}
+
+void CCatalogContactsView::showReadProblems(bool show)
+{
+    m_showingProblems = show && m_store && !m_store->messages().isEmpty();
+    updateAccess();
+}
+
 void CCatalogContactsView::updateAccess()
 {
     watchFolder();
     const bool readable = isFolderReadable();
-    if (!readable)
-        m_errorLabel->setText(errorText());
-    if (readable && m_store && _tabView->currentIndex() != 0) {
+    if (readable && m_store && !m_wasReadable) {
         // The folder came back: the store does not watch a folder that was gone.
-        m_store->reload();
+        m_store->requestReload();
         _abController->updateTableContent();
     }
-    _tabView->setCurrentIndex(readable ? 0 : 1);
+    m_wasReadable = readable;
+    updateProblems();
+    if (!readable)
+        m_errorLabel->setText(errorText());
+    else if (m_showingProblems)
+        m_errorLabel->setText(problemsText());
+    _tabView->setCurrentIndex(readable && !m_showingProblems ? 0 : 1);
     // No stale rows of a folder that is gone.
     if (!readable && _abController->tableViewNumberOfItems() > 0)
         _abController->model()->setContent({});
@@ -168,7 +209,9 @@ void CCatalogContactsView::updateEmptyText()
 {
     const QString folder = m_store ? QDir::toNativeSeparators(m_store->folder()) : QString();
     m_emptyLabel->setText(
-        pw("No contacts yet. Copy an address book exported as \".vcf\" files into \"%1\".").arg(folder));
+        m_store && m_store->isLoading()
+            ? pw("Reading the contacts\u2026")
+            : pw("No contacts yet. Copy an address book exported as \".vcf\" files into \"%1\".").arg(folder));
     m_emptyLabel->setGeometry(_abController->view()->viewport()->rect());
     m_emptyLabel->setVisible(_abController->tableViewNumberOfItems() == 0);
 }
@@ -198,6 +241,8 @@ void CCatalogContactsView::updateAddressBookData()
 
 void CCatalogContactsView::selectContactsViewWithIdentifier(const QString& identifier)
 {
+    if (identifier != kErrorTab)
+        m_showingProblems = false;
     _tabView->setCurrentIndex(identifier == kErrorTab ? 1 : 0);
     CCEnvironment::setContactsViewItemId(identifierOfSelectedContactsView());
     updateAddressBookData();

@@ -9,7 +9,9 @@
 //
 // The page shows the table while the contacts folder can be read and a page
 // saying which folder is read while it cannot; the decision follows the
-// folder, so fixing it needs no restart.
+// folder, so fixing it needs no restart. Cards that could not be read in full
+// are named above the table by a link that opens the same page with the
+// problems, file and line, and a link back.
 
 #include "mainwindow/ui/CCMinSizeView.h"
 #include "mainwindow/ui/CCatalogTabView.h"
@@ -68,6 +70,10 @@ public:
     QLineEdit* searchField() const { return _searchField; }
     CCPullDownButton* sortButton() const { return _sortPopUpButton; }
     QLabel* errorLabel() const { return m_errorLabel; }
+    // The line above the table that tells of read problems; hidden without.
+    QLabel* problemsLink() const { return m_problemsLink; }
+    // Shows the read problems on the error tab, or the table again.
+    void showReadProblems(bool show);
     // The hint the table shows while it has no rows; empty while it has.
     QString emptyText() const;
 
@@ -77,6 +83,8 @@ protected:
 
 private:
     QString errorText() const;
+    QString problemsText() const;
+    void updateProblems();
     void updateEmptyText();
     void watchFolder();
 
@@ -89,6 +97,9 @@ private:
     CABController* _abController;
     QLabel* m_errorLabel;
     QLabel* m_emptyLabel;
+    QLabel* m_problemsLink;
+    bool m_showingProblems = false;
+    bool m_wasReadable = true;
     QFileSystemWatcher* m_folderWatcher;
     QList<int> _sortingArrayOfTextCategory{17, 18, 2};
     bool _bSelectAndCnagePerson = true;

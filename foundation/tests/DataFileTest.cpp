@@ -89,6 +89,32 @@ TEST(DataFile, ReadsInTheStoredEncoding)
               QStringList({QStringLiteral("y"), QStringLiteral("w")}));
 }
 
+TEST(DataFile, Utf16WithoutAMarkIsReadInItsOrderOrRefused)
+{
+    const QString text = QStringLiteral("M\u00fcller,K\u00f6ln\r\nAnn,Bonn\r\n");
+    QByteArray little;
+    QByteArray big;
+    for (QChar c : text) {
+        little.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+        big.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    }
+    for (const QByteArray& bytes : {little, big}) {
+        const QString path = writeFile("unmarked.csv", bytes);
+        DataFileReport report;
+        EXPECT_EQ(readDataFromFile(QVOpenFileDataOptions(path, QStringLiteral(","), 2, 10, false), &report),
+                  QStringList({QStringLiteral("K\u00f6ln"), QStringLiteral("Bonn")}));
+        EXPECT_TRUE(report.isEmpty()) << report.message.toStdString();
+    }
+    // Read as an 8-bit encoding it would be garbage: refused, naming the encoding to choose.
+    DataFileReport report;
+    EXPECT_EQ(readDataFromFile(QVOpenFileDataOptions(writeFile("unmarked.csv", little), QString(), 0, 4, false),
+                               &report),
+              QStringList());
+    EXPECT_TRUE(report.losesData());
+    EXPECT_TRUE(report.message.contains(QStringLiteral("UTF-16"))) << report.message.toStdString();
+    EXPECT_TRUE(report.message.contains(QStringLiteral("unmarked.csv")));
+}
+
 TEST(DataFile, UnreadableInputGivesAnEmptyListAndSaysWhy)
 {
     const QString bad = writeFile("bad.txt", QByteArray("ok\r\nfine\n\n\xff\xfe\xfd"));

@@ -171,7 +171,11 @@ TEST_F(ExportOptionsTest, OKStoresAllTenEntriesOfTheChosenFormat)
         c->sizeStepper()->setValue(12);
         c->qualitySlider()->setValue(4);
         c->jpegResolution()->setValue(300);
+        EXPECT_FALSE(c->jpegColorModelNote()->isVisibleTo(c->jpegColorModel()->parentWidget()));
         c->jpegColorModel()->setCurrentIndex(1);
+        // JPEG is written in RGB: the window says so beside the choice.
+        EXPECT_TRUE(c->jpegColorModelNote()->isVisibleTo(c->jpegColorModel()->parentWidget()));
+        EXPECT_TRUE(c->jpegColorModelNote()->text().contains(QStringLiteral("TIFF")));
         c->bothSidesBox()->setChecked(true);
         QTest::mouseClick(c->okButton(), Qt::LeftButton);
         const QVariantMap jpeg = stored(ExportOptions::kFormatJPEG);

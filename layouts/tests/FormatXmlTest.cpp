@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -172,9 +173,21 @@ TEST(ShippedLayouts, ParseAndFit)
                                                                 QLatin1String(id)))
             << id;
     EXPECT_FALSE(CTemplateFormat::layoutFormatByManufacturer(QString(), QStringLiteral("x")));
+    // Documents that name the stock by its former name still find it.
+    const LayoutPtr tags = CTemplateFormat::layoutFormatByManufacturer(
+        QStringLiteral("Your Own"), QStringLiteral("Your Own - 12 Name Tags (70*50 mm)"));
+    ASSERT_TRUE(tags);
+    EXPECT_EQ(tags->ID(), QStringLiteral("Your Own - 10 Name Tags (70*50 mm)"));
 
+    // A stock that names its count ("- 10 Cards", "10-Up") holds that many.
+    const QRegularExpression countInName(QStringLiteral("(?:- (\\d+) +[A-Za-z]|\\b(\\d+)-Up\\b)"));
     QSet<QString> seen;
     for (const LayoutPtr& l : *list) {
+        const QRegularExpressionMatch count = countInName.match(l->ID());
+        if (count.hasMatch()) {
+            const QString n = count.captured(1).isEmpty() ? count.captured(2) : count.captured(1);
+            EXPECT_EQ(n.toInt(), l->getColumns() * l->getRows()) << qPrintable(l->ID());
+        }
         const QString key = l->Manufacturer() + QLatin1Char('\n') + l->ID();
         EXPECT_FALSE(seen.contains(key)) << qPrintable(l->ID());
         seen.insert(key);

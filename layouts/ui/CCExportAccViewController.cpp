@@ -256,6 +256,18 @@ void CCExportAccViewController::buildWindow()
         layout->addRow(_labelJPEGResolution, _optionsJPEGResolution);
         layout->addRow(qualityLabel, quality);
         layout->addRow(jpegColorLabel, _optionsJPEGColorModelPopUpButton);
+        // JPEG has no CMYK form that viewers and print shops read alike: the
+        // file is written in RGB whatever the choice, and the window says so.
+        _jpegColorModelNote = new QLabel(cc("JPEG files are written in RGB. Export as TIFF for CMYK."), _jpegSubView);
+        _jpegColorModelNote->setObjectName(QStringLiteral("jpegColorModelNote"));
+        _jpegColorModelNote->setWordWrap(true);
+        layout->addRow(QString(), _jpegColorModelNote);
+        auto showNote = [this] {
+            _jpegColorModelNote->setVisible(_optionsJPEGColorModelPopUpButton->currentData().toInt() ==
+                                            ExportOptions::kColorModelCMYK);
+        };
+        connect(_optionsJPEGColorModelPopUpButton, &QComboBox::currentIndexChanged, _jpegColorModelNote, showNote);
+        showNote();
     }
 
     // EPS: resolution, text as curves.

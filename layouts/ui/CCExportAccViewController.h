@@ -91,6 +91,8 @@ public:
     QSlider* qualitySlider() const { return _optionsCompressionFactor; }
     QComboBox* tiffColorModel() const { return _optionsTIFFColorModelPopUpButton; }
     QComboBox* jpegColorModel() const { return _optionsJPEGColorModelPopUpButton; }
+    // Shown while CMYK is chosen for JPEG: the file is RGB all the same.
+    QLabel* jpegColorModelNote() const { return _jpegColorModelNote; }
     QPushButton* okButton() const { return _exportOK; }
     QPushButton* cancelButton() const { return _exportCancel; }
     QLabel* errorLabel() const { return m_error; }
@@ -141,6 +143,7 @@ private:
     QSlider* _optionsCompressionFactor = nullptr;
     QComboBox* _optionsTIFFColorModelPopUpButton = nullptr;
     QComboBox* _optionsJPEGColorModelPopUpButton = nullptr;
+    QLabel* _jpegColorModelNote = nullptr;
     QPushButton* _exportOK = nullptr;
     QPushButton* _exportCancel = nullptr;
     QLabel* m_error = nullptr;

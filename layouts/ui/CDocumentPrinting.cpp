@@ -1,6 +1,7 @@
 #include "layouts/ui/CDocumentPrinting.h"
 
 #include "app/document/CDocument.h"
+#include "barcodes/ui/BarcodeOutputAlert.h"
 #include "layouts/CPrintingView.h"
 #include "layouts/CTemplateFormat.h"
 #include "layouts/ui/CDocumentLayout.h"
@@ -44,6 +45,10 @@ void CDocumentPrinting::printDocument(CDocument& document, QWidget* window,
 {
     const CQVDocument* model = document.qvDocument();
     if (!model)
+        return;
+    // Barcodes that would print blank or with a corrected digit are told
+    // before the sheet opens.
+    if (!BarcodeOutputAlert::confirm(window, *model, BarcodeOutputAlert::Job::Print))
         return;
     QString error;
     std::vector<PrintDesignPtr> designs =

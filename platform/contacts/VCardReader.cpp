@@ -1,5 +1,6 @@
 #include "platform/contacts/VCard.h"
 #include "platform/image/Image.h"
+#include "platform/strings/TextCodec.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -617,6 +618,12 @@ QByteArray toUtf8(const QByteArray& data)
     }
     if (data.startsWith("\xEF\xBB\xBF"))
         return data.mid(3);
+    // Some exporters write UTF-16 without a mark.
+    if (const std::optional<TextCodec::Encoding> order = TextCodec::unmarkedUtf16(data)) {
+        QStringDecoder decoder(*order == TextCodec::Encoding::Utf16LittleEndian ? QStringConverter::Utf16LE
+                                                                                : QStringConverter::Utf16BE);
+        return QString(decoder.decode(data)).toUtf8();
+    }
     return data;
 }
 
@@ -635,8 +642,14 @@ VCardReader::Result VCardReader::read(const QByteArray& input, const QString& so
     QMap<QString, Group> categoryGroups;
 
     bool inCard = false;
+    bool sawCard = false;
+    // The last line of the card was "AGENT:" with nothing after the colon.
+    bool agentOpen = false;
     int depth = 0;
     int cardLine = 0;
+    // Where the card without an END stopped: the line of the next BEGIN, or 0
+    // at the end of the file.
+    int endLine = 0;
     qsizetype cardBytes = 0;
     bool oversize = false;
     QList<RawLine> card;
@@ -649,11 +662,13 @@ VCardReader::Result VCardReader::read(const QByteArray& input, const QString& so
             bool named = false;
             for (const RawLine& raw : card)
                 named = named || raw.name == "FN" || raw.name == "N";
+            const QString until = endLine > 0 ? QStringLiteral("up to line %1, where the next card begins").arg(endLine)
+                                              : QStringLiteral("up to the end of the file");
             if (!complete && !named)
                 builder.message(cardLine, QStringLiteral("the card has no END:VCARD and no name; it is skipped"));
             else {
                 if (!complete)
-                    builder.message(cardLine, QStringLiteral("the card has no END:VCARD; it is read to the end"));
+                    builder.message(cardLine, QStringLiteral("the card has no END:VCARD; it is read %1").arg(until));
                 builder.build(card, result.persons, result.groups, categoryGroups);
             }
         }
@@ -661,11 +676,23 @@ VCardReader::Result VCardReader::read(const QByteArray& input, const QString& so
         inCard = false;
         oversize = false;
         cardBytes = 0;
+        endLine = 0;
     };
 
     for (const LogicalLine& line : lines) {
         const QByteArray trimmed = line.bytes.trimmed().toUpper();
         if (trimmed == "BEGIN:VCARD") {
+            sawCard = true;
+            // Inside a card only a 2.1 AGENT property with an empty value
+            // opens an embedded card; any other BEGIN means the card before
+            // lacks its END, and reading starts over with the new card so
+            // that one bad card does not swallow the rest of the file.
+            const bool embedded = depth > 0 || (inCard && agentOpen);
+            if (inCard && !embedded) {
+                endLine = line.lineNumber;
+                finish(false);
+            }
+            agentOpen = false;
             if (!inCard) {
                 inCard = true;
                 cardLine = line.lineNumber;
@@ -701,10 +728,25 @@ VCardReader::Result VCardReader::read(const QByteArray& input, const QString& so
                 .message(line.lineNumber, QStringLiteral("a line without a property name and colon is skipped"));
             continue;
         }
+        agentOpen = raw->name == "AGENT" && raw->value.trimmed().isEmpty();
+        if (raw->name == "AGENT" && raw->value.trimmed().toUpper() == "BEGIN:VCARD") {
+            // The embedded card begins on the AGENT line itself.
+            if (++depth > kMaxNesting) {
+                CardBuilder(name, result.messages)
+                    .message(line.lineNumber, QStringLiteral("cards are nested too deeply; reading stops"));
+                card.clear();
+                inCard = false;
+                break;
+            }
+            continue;
+        }
         card.append(*raw);
     }
     if (inCard)
         finish(false);
+    if (!sawCard && !input.trimmed().isEmpty())
+        CardBuilder(name, result.messages)
+            .message(1, QStringLiteral("no card found: the file is not a vCard file, or not text in UTF-8 or UTF-16"));
     for (const Group& group : std::as_const(categoryGroups))
         result.groups.append(group);
     return result;

@@ -1,5 +1,7 @@
 #include "platform/strings/TextCodec.h"
 
+#include <algorithm>
+
 #include <QSysInfo>
 #include <array>
 #include <cerrno>
@@ -456,6 +458,26 @@ TextCodec::Encoded encodeLegacy(QStringView text, const Info& info)
 }
 
 } // namespace
+
+std::optional<TextCodec::Encoding> TextCodec::unmarkedUtf16(QByteArrayView bytes)
+{
+    const qsizetype sample = std::min<qsizetype>(bytes.size(), 4096) & ~qsizetype(1);
+    if (sample < 4)
+        return std::nullopt;
+    qsizetype evenZeros = 0;
+    qsizetype oddZeros = 0;
+    for (qsizetype i = 0; i < sample; i += 2) {
+        evenZeros += bytes[i] == 0;
+        oddZeros += bytes[i + 1] == 0;
+    }
+    // Text of other scripts has fewer zero bytes, but still only on one side.
+    const qsizetype units = sample / 2;
+    if (oddZeros * 2 >= units && evenZeros * 16 < units)
+        return Encoding::Utf16LittleEndian;
+    if (evenZeros * 2 >= units && oddZeros * 16 < units)
+        return Encoding::Utf16BigEndian;
+    return std::nullopt;
+}
 
 std::optional<TextCodec> TextCodec::fromNumber(quint64 number)
 {

@@ -67,6 +67,12 @@ public:
     // The codec of a stored encoding number; none for a number we do not know.
     static std::optional<TextCodec> fromNumber(quint64 number);
 
+    // The byte order of UTF-16 text that has no byte-order mark, told by where
+    // its NUL bytes fall (the high bytes of ASCII characters are zero, so
+    // such text has them in every other position): Utf16LittleEndian or
+    // Utf16BigEndian, or none when the bytes do not look like UTF-16.
+    static std::optional<Encoding> unmarkedUtf16(QByteArrayView bytes);
+
     // Every encoding this codec serves, in a stable order.
     static QList<Encoding> encodings();
 

@@ -176,11 +176,15 @@ TEST(VCardReader, ReadsUtf16AndPhotosAndManyCards)
     const QString text = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:\u00c5str\u00f6m;Anna;;;\r\nFN:Anna\r\n"
                                         "END:VCARD\r\n");
     for (QStringConverter::Encoding encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
-        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
-        const QByteArray bytes = encoder.encode(text);
-        const VCardReader::Result result = VCardReader::read(bytes);
-        ASSERT_EQ(result.persons.size(), 1);
-        EXPECT_EQ(result.persons.at(0).stringValue(kLastNameProperty), u"\u00c5str\u00f6m");
+        // With a byte-order mark, and without one as some exporters write it.
+        for (bool mark : {true, false}) {
+            QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+            const QByteArray bytes = encoder.encode(text);
+            const VCardReader::Result result = VCardReader::read(bytes);
+            ASSERT_EQ(result.persons.size(), 1) << mark;
+            EXPECT_EQ(result.persons.at(0).stringValue(kLastNameProperty), u"\u00c5str\u00f6m");
+            EXPECT_TRUE(result.messages.isEmpty()) << result.messages.join(u'\n').toStdString();
+        }
     }
 
     const QByteArray png = pngBytes(4, 3);
@@ -212,6 +216,15 @@ TEST(VCardReader, BadInputIsContained)
         nested += "AGENT:BEGIN:VCARD\nBEGIN:VCARD\n";
     const Case cases[] = {
         {"missing END with a name", "BEGIN:VCARD\nFN:Kept\nTEL:1", {QStringLiteral("Kept")}, "no END:VCARD"},
+        {"missing END in the middle: the next BEGIN starts over",
+         "BEGIN:VCARD\nFN:A\nEND:VCARD\nBEGIN:VCARD\nFN:B\nTEL:1\nBEGIN:VCARD\nFN:C\nEND:VCARD\n"
+         "BEGIN:VCARD\nFN:D\nEND:VCARD\n",
+         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")},
+         "test.vcf:4: the card has no END:VCARD; it is read up to line 7"},
+        {"an AGENT card on its own lines is embedded, not a new card",
+         "BEGIN:VCARD\nFN:Boss\nAGENT:\nBEGIN:VCARD\nFN:Helper\nEND:VCARD\nTEL:1\nEND:VCARD\n",
+         {QStringLiteral("Boss")}, ""},
+        {"binary junk", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\x01", 20), {}, "test.vcf:1: no card found"},
         {"missing END without a name", "BEGIN:VCARD\nTEL:1\n", {}, "no name"},
         {"line without colon", "BEGIN:VCARD\nFN:A\ngarbage line\nEND:VCARD\n", {QStringLiteral("A")}, ":3:"},
         {"bad UTF-8 falls back to Latin-1", "BEGIN:VCARD\nFN:Gr\xfc\xdf\x65\nEND:VCARD\n",
@@ -331,6 +344,38 @@ print(json.dumps(out))
     const QJsonObject m = cards.at(1).toObject();
     EXPECT_EQ(m.value(QStringLiteral("family")).toString(), u"M\u00fcller");
     EXPECT_EQ(m.value(QStringLiteral("adr")).toArray().at(0).toArray().at(1).toString(), u"M\u00fcnchen");
+}
+
+TEST(Contacts, LoadsInTheBackgroundInFileOrder)
+{
+    QTemporaryDir dir;
+    // More files than one helper takes, each with a category, so that the
+    // helpers' results must be merged in file order.
+    for (int i = 0; i < 70; ++i) {
+        QFile file(dir.filePath(QStringLiteral("%1.vcf").arg(i, 3, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("BEGIN:VCARD\nFN:P%1\nUID:u%1\nCATEGORIES:%2\nEND:VCARD\n")
+                       .arg(i)
+                       .arg(i % 2 ? QStringLiteral("Odd") : QStringLiteral("Even"))
+                       .toUtf8());
+    }
+    Contacts store(dir.path(), Contacts::Loading::InBackground);
+    QSignalSpy spy(&store, &Contacts::changed);
+    ASSERT_TRUE(store.isLoading() || !store.people().isEmpty());
+    ASSERT_TRUE(spy.wait(60000) || !store.isLoading());
+    EXPECT_FALSE(store.isLoading());
+    ASSERT_EQ(store.people().size(), 70);
+    for (int i = 0; i < 70; ++i)
+        EXPECT_EQ(store.people().at(i).uid(), QStringLiteral("u%1").arg(i));
+    ASSERT_EQ(store.groups().size(), 2);
+    EXPECT_EQ(store.groups().at(0).name, QStringLiteral("Even"));
+    EXPECT_EQ(store.peopleInGroup(store.groups().at(1).uid).size(), 35);
+
+    // A caller that needs the cards at once takes a running load in.
+    Contacts waiting(dir.path(), Contacts::Loading::InBackground);
+    waiting.waitForLoaded();
+    EXPECT_FALSE(waiting.isLoading());
+    EXPECT_EQ(waiting.people().size(), 70);
 }
 
 TEST(Contacts, LoadsFolderAndReloadsOnChange)

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,6 +40,7 @@ struct Entry
     QByteArray name;
     QString shown;
     qint64 modificationTime = 0;
+    QString spelled; // for identifiers: distinct for distinct bytes
 };
 
 bool byName(const Entry& a, const Entry& b)
@@ -65,6 +67,21 @@ bool isStorable(const QByteArray& name)
             return false;
     }
     return true;
+}
+
+// Whether the bytes read back as they are through the file-name codec.
+bool isPlainText(const QByteArray& name)
+{
+    return QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
+// A name for the cache's identifiers: the text itself, or, when it is not
+// valid text, with every byte outside plain ASCII written as %XX.
+QString spelled(const QByteArray& name)
+{
+    if (isPlainText(name))
+        return QFile::decodeName(name);
+    return QString::fromLatin1(name.toPercentEncoding(" !$&'()*+,;=@[]"));
 }
 
 QString captionOf(const QString& name)
@@ -143,6 +160,34 @@ QString MLQuorvane::picturesPath() const
     return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
 }
 
+QString MLQuorvane::linksPath() const
+{
+    if (!m_linksPath.isEmpty())
+        return m_linksPath;
+    return m_cachePath.isEmpty() ? QString() : m_cachePath + QStringLiteral(".links");
+}
+
+QString MLQuorvane::openablePath(const QByteArray& path) const
+{
+    if (isPlainText(path))
+        return QFile::decodeName(path);
+    const QString folder = linksPath();
+    if (folder.isEmpty())
+        return QFile::decodeName(path);
+    // The hash keeps links of different files apart; the escaped name keeps
+    // the extension that tells the picture's kind, within the name limit.
+    const qsizetype slash = path.lastIndexOf('/');
+    QByteArray name = path.mid(slash + 1).toPercentEncoding(" !$&'()*+,;=@[]");
+    if (name.size() > 180)
+        name = name.right(180);
+    const QByteArray link = QFile::encodeName(folder) + '/' +
+                            QCryptographicHash::hash(path, QCryptographicHash::Md5).toHex() + '-' + name;
+    struct stat st;
+    if (::lstat(link.constData(), &st) != 0 && ::symlink(path.constData(), link.constData()) != 0)
+        return QFile::decodeName(path);
+    return QFile::decodeName(link);
+}
+
 QString MLQuorvane::thumbnailsPath() const
 {
     if (!m_thumbnailsPath.isEmpty())
@@ -158,6 +203,21 @@ int MLQuorvane::reloadData()
         return QuorvaneNoPicturesFolder;
     m_mediaCount = 0;
     m_ancestors.clear();
+    // Links of the last run go; this run makes those it needs.
+    if (const QString links = linksPath(); !links.isEmpty()) {
+        const QByteArray folder = QFile::encodeName(links);
+        if (::mkdir(folder.constData(), 0700) != 0 && errno == EEXIST) {
+            if (DIR* dir = ::opendir(folder.constData())) {
+                while (const dirent* e = ::readdir(dir)) {
+                    const QByteArray entry = folder + '/' + e->d_name;
+                    struct stat st;
+                    if (::lstat(entry.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+                        ::unlink(entry.constData());
+                }
+                ::closedir(dir);
+            }
+        }
+    }
     MediaGroup group;
     group.path = QFile::encodeName(QDir::cleanPath(QFileInfo(root).absoluteFilePath()));
     group.identifier = QStringLiteral(".");
@@ -202,7 +262,7 @@ std::optional<QVariantMap> MLQuorvane::recursiveConvertMediaGroupToDictionary(Me
         struct stat st;
         if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        Entry entry{name, QFile::decodeName(name), qint64(st.st_mtim.tv_sec)};
+        Entry entry{name, QFile::decodeName(name), qint64(st.st_mtim.tv_sec), spelled(name)};
         if (S_ISDIR(st.st_mode)) {
             // Plenwick's own documents are folders too; their pictures are
             // no part of the user's library.
@@ -226,12 +286,12 @@ std::optional<QVariantMap> MLQuorvane::recursiveConvertMediaGroupToDictionary(Me
         QVariantMap media;
         if (!group.name.isNull())
             media.insert(kKeyAlbumName, group.name);
-        media.insert(kKeyIdentifier, joined(group.identifier, file.shown));
+        media.insert(kKeyIdentifier, joined(group.identifier, file.spelled));
         media.insert(kKeyMediaSource, group.mediaSourceIdentifier);
         media.insert(kKeyCaption, captionOf(file.shown));
         media.insert(kKeyMediaType, type);
         const QString thumbnail = thumbnailPathFor(path, file.modificationTime);
-        const QString imagePath = QFile::decodeName(path);
+        const QString imagePath = openablePath(path);
         media.insert(kKeyThumbPath, thumbnail.isNull() ? imagePath : thumbnail);
         media.insert(kKeyImagePath, imagePath);
         keyList.append(media);
@@ -247,7 +307,7 @@ std::optional<QVariantMap> MLQuorvane::recursiveConvertMediaGroupToDictionary(Me
                 break;
             MediaGroup child;
             child.path = joined(group.path, folder.name);
-            child.identifier = joined(group.identifier, folder.shown);
+            child.identifier = joined(group.identifier, folder.spelled);
             child.name = folder.shown;
             child.mediaSourceIdentifier = group.mediaSourceIdentifier;
             child.depth = group.depth + 1;

@@ -16,6 +16,13 @@
 // Hidden entries, symbolic links, document packages, folders that cannot be
 // read and names a property list cannot hold are left out. Names are taken as the file system gives them; paths
 // are handled as bytes, so a folder whose name is not UTF-8 is still walked.
+//
+// A path that is not valid UTF-8 has no spelling in the cache that opens it
+// (the application turns the text back into UTF-8 bytes). Such a file gets a
+// symbolic link with a plain name in the links folder beside the cache, and
+// its "ImagePath" is the link's path; its "Identifier" spells the odd bytes as
+// %XX, so that two such names stay apart. The links are made again on every
+// run.
 
 #include <QByteArray>
 #include <QString>
@@ -80,6 +87,15 @@ public:
     QString thumbnailsPath() const;
     void setThumbnailsPath(const QString& path) { m_thumbnailsPath = path; }
 
+    // The folder of links to files whose paths are not UTF-8: the cache path
+    // with ".links" appended unless set; none while both are empty.
+    QString linksPath() const;
+    void setLinksPath(const QString& path) { m_linksPath = path; }
+
+    // A path of the file that QFile opens: the path itself when it is valid
+    // text, else a link to it in the links folder (made when missing).
+    QString openablePath(const QByteArray& path) const;
+
     // Lists the tree and writes the cache; answers the exit status.
     int reloadData();
 
@@ -105,6 +121,7 @@ private:
     QString m_cachePath;
     QString m_picturesPath;
     QString m_thumbnailsPath;
+    QString m_linksPath;
     QMimeDatabase* m_mime = nullptr;
     qint64 m_mediaCount = 0;
     // Folders being listed, by device and inode, so that a folder met again

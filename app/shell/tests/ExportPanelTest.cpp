@@ -7,10 +7,14 @@
 #include "app/environment/CAEnvironment.h"
 #include "app/shell/ui/CCDocumentController.h"
 #include "app/shell/ui/CCDocumentSavePanel.h"
+#include "barcodes/CQVBarCode.h"
+#include "barcodes/Barcode.h"
 #include "layouts/ExportOptions.h"
 #include "layouts/ui/CCExportAccViewController.h"
 #include "mainwindow/ui/CCMainWindowController.h"
+#include "layouts/ui/CPrintDialogController.h"
 #include "model/CQVDocument.h"
+#include "objects/CQVFileField.h"
 #include "objects/CQVText.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/ui/ActionRouter.h"
@@ -21,7 +25,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -248,3 +254,83 @@ TEST_F(ExportPanelTest, ScreenshotOfThePanelWithItsOptions)
     reader->page(0)->renderToImage(144, 144).save(folder + QStringLiteral("/exported-card.png"));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
+
+namespace {
+
+// Answers the barcode alert as soon as it shows, with the button whose text
+// starts with `button`; records its text.
+void whenBarcodeAlertShows(const QString& button, QString* shown)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, button, shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if ((!box || box->objectName() != QLatin1String("barcodeOutputAlert")) && ++*tries < 250)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!box)
+            return;
+        *shown = box->text() + QLatin1Char('\n') + box->informativeText();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text().startsWith(button))
+                b->click();
+    });
+    poll->start();
+}
+
+} // namespace
+
+TEST_F(ExportPanelTest, BarcodesThatWouldComeOutBlankAreToldBeforePrintAndExport)
+{
+    CDocument* document = design();
+    // Passes the QR Code's check of its length but is too long for the
+    // symbol at its error correction level.
+    auto* qr = new CQVBarCode(barcodeTypeQRCode, 20, 100);
+    qr->getBarcode()->setDataValue(std::string(2400, '\xE9'));
+    ASSERT_EQ(qr->barcode()->dataValue().size(), 2400u);
+    document->qvDocument()->AddObject(qr, 0, false, false, 0, nullptr);
+    // A data-file field exports its first record, as the first card prints it.
+    auto* field = new CQVFileField(nullptr);
+    field->setDataArray(QVariantList{QStringLiteral("First Record"), QStringLiteral("Second Record")});
+    field->SetOrigin(20, 10);
+    field->SetSize(200, 24);
+    document->qvDocument()->AddObject(field, 0, false, false, 0, nullptr);
+    platform::ActionRouter* router = platform::ActionRouter::shared();
+
+    // Cancel stops the export before the panel.
+    QString shown;
+    bool panelOpened = false;
+    whenBarcodeAlertShows(QStringLiteral("Cancel"), &shown);
+    whenPanelOpens([&panelOpened](QFileDialog& panel) {
+        panelOpened = true;
+        panel.reject();
+    });
+    router->perform("saveDocumentTo:");
+    EXPECT_TRUE(shown.contains(QStringLiteral("QR Code"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("too long"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("2331"))) << shown.toStdString();
+    EXPECT_FALSE(panelOpened);
+
+    // Going on exports, and the field shows its first record.
+    const QString pdf = plenwick::test::tempPath(QStringLiteral("records.pdf"));
+    shown.clear();
+    whenBarcodeAlertShows(QStringLiteral("Export"), &shown);
+    whenPanelOpens([pdf](QFileDialog& panel) { exportAs(panel, 0, pdf); });
+    EXPECT_TRUE(router->perform("saveDocumentTo:"));
+    EXPECT_FALSE(shown.isEmpty());
+    const std::unique_ptr<Poppler::Document> reader = Poppler::Document::load(pdf);
+    ASSERT_TRUE(reader);
+    const QString text = reader->page(0)->text(QRectF());
+    EXPECT_TRUE(text.contains(QStringLiteral("First Record"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Second Record")));
+    EXPECT_TRUE(field->GetTextData().isEmpty()) << "the canvas keeps showing the label";
+
+    // Printing asks the same before its sheet opens.
+    QWidget* window = windowOf(document);
+    whenBarcodeAlertShows(QStringLiteral("Cancel"), &shown);
+    router->perform("printDocument:");
+    EXPECT_EQ(window->findChild<CPrintDialogController*>(), nullptr);
+}
+

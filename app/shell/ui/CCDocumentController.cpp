@@ -10,12 +10,14 @@
 #include "app/shell/ui/CCAboutController.h"
 #include "app/shell/ui/CCDocumentSavePanel.h"
 #include "app/shell/ui/FloatingPanels.h"
+#include "barcodes/ui/BarcodeOutputAlert.h"
 #include "barcodes/ui/CBarcodeReaderController.h"
 #include "foundation/ui/CCLaunchScriptController.h"
 #include "layouts/ui/CCExportAccViewController.h"
 #include "layouts/ui/CDocumentLayout.h"
 #include "layouts/ui/CDocumentPrinting.h"
 #include "mainwindow/ui/CCMainWindowController.h"
+#include "model/CQVDocument.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/kvc/KeyValueCoding.h"
 #include "platform/kvc/ObjectController.h"
@@ -556,6 +558,9 @@ bool CCDocumentController::saveDocumentTo(CDocument* document)
     if (!document)
         return false;
     QWidget* parent = dynamic_cast<CCMainWindowController*>(document->windowController());
+    if (const CQVDocument* model = document->qvDocument();
+        model && !BarcodeOutputAlert::confirm(parent, *model, BarcodeOutputAlert::Job::Export))
+        return false;
     // The export flag holds while the panel and the writing run: the
     // document reads the format's options then.
     document->setExport(true);

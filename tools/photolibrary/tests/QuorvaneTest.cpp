@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 #include <sys/stat.h>
@@ -369,6 +370,52 @@ TEST(Quorvane, WalksNamesThatAreNotUtf8AndStopsAtTheDepthLimit)
     // The test folder's own clean-up cannot spell these names.
     ::unlink(QByteArray(odd + "/in\xff.jpg").constData());
     ::rmdir(odd.constData());
+}
+
+TEST(Quorvane, AFileWhoseNameIsNotUtf8GetsAPathThatOpens)
+{
+    const QByteArray root = QFile::encodeName(tempPath(QStringLiteral("odd pictures")));
+    ASSERT_EQ(::mkdir(root.constData(), 0700), 0);
+    const QByteArray oddFolder = root + "/f\xe9te";
+    ASSERT_EQ(::mkdir(oddFolder.constData(), 0700), 0);
+    const QByteArray names[] = {oddFolder + "/caf\xe9.png", oddFolder + "/caf\xe8.png"};
+    for (const QByteArray& name : names) {
+        FILE* f = std::fopen(name.constData(), "w");
+        ASSERT_TRUE(f);
+        std::fputs(name.constData(), f); // the content tells the files apart
+        std::fclose(f);
+    }
+
+    const QString cache = tempPath(QStringLiteral("odd cache.plist"));
+    MLQuorvane tool;
+    tool.setCachePath(cache);
+    tool.setPicturesPath(QFile::decodeName(root));
+    tool.setThumbnailsPath(tempPath(QStringLiteral("no thumbnails")));
+    ASSERT_EQ(tool.reloadData(), QuorvaneDone);
+    const std::optional<QVariantMap> read = readWithLibplist(cache);
+    ASSERT_TRUE(read);
+    const QVariantList media = read->value("Folders").toList().value(0).toMap().value("KeyList").toList();
+    ASSERT_EQ(media.size(), 2);
+    QSet<QString> identifiers;
+    for (const QVariant& item : media) {
+        const QVariantMap m = item.toMap();
+        identifiers.insert(m.value("Identifier").toString());
+        QFile file(m.value("ImagePath").toString());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << m.value("ImagePath").toString().toStdString();
+        const QByteArray content = file.readAll();
+        EXPECT_TRUE(content == names[0] || content == names[1]);
+        EXPECT_EQ(m.value("ThumbPath"), m.value("ImagePath"));
+    }
+    EXPECT_EQ(identifiers.size(), 2) << "the odd bytes keep the names apart";
+    EXPECT_TRUE(identifiers.contains(QStringLiteral("f%E9te/caf%E9.png")));
+
+    // A second run makes its links again and leaves no stale ones.
+    ASSERT_EQ(::unlink(names[1].constData()), 0);
+    ASSERT_EQ(tool.reloadData(), QuorvaneDone);
+    EXPECT_EQ(QDir(tool.linksPath()).entryList(QDir::System | QDir::Files).size(), 1);
+
+    ::unlink(names[0].constData());
+    ::rmdir(oddFolder.constData());
 }
 
 TEST(Quorvane, ThumbnailNamesFollowTheEscapedFileUri)
