@@ -326,8 +326,11 @@ public:
 
     // ---- Drawing ------------------------------------------------------------------
     // The page objects of both layers over the master page, and the snap
-    // axes. Changes nothing in the document.
+    // axes. Changes nothing in the document. Objects whose paint extent
+    // misses the painter's clip are left out, and so are those lying wholly
+    // inside `paintedElsewhere` (page points), which another pass paints.
     virtual void Draw() const;
+    void Draw(const QRectF& paintedElsewhere) const;
     virtual void DrawPostalGuidelines() const {}
     virtual void DrawLayoutGuidelines(const QRectF& visible) const;
     virtual void DrawLayoutGuidelines(double x, double y, double w, double h) const;

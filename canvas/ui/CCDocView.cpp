@@ -2,11 +2,13 @@
 
 #include "canvas/CQVCoreView.h"
 #include "canvas/CardSurface.h"
+#include "canvas/PaintExtent.h"
 #include "canvas/ui/ICanvasWindow.h"
 #include "drawing/CDDDrawer.h"
 #include "drawing/ModelNotifications.h"
 #include "model/CQVComponent.h"
 #include "model/CQVCoreDoc.h"
+#include "objects/CQVTextExt.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/undo/UndoManager.h"
 
@@ -196,9 +198,67 @@ void CCDocView::setNeedsDisplay(bool needed)
     ++m_cursorZoneUpdates;
 }
 
-void CCDocView::invalidateObject(const CQVComponent*)
+void CCDocView::invalidateObject(const CQVComponent* object)
 {
-    setNeedsDisplay(true);
+    if (m_rejectSetNeedDisplay)
+        return;
+    const QRect damage = damageForObject(object);
+    if (damage == rect()) {
+        setNeedsDisplay(true);
+        return;
+    }
+    ++m_repaintRequests;
+    update(damage);
+    ++m_cursorZoneUpdates;
+}
+
+QRect CCDocView::damageForObject(const CQVComponent* object) const
+{
+    const QRect all = rect();
+    const CQVCoreView* qv = controller();
+    if (!object || !qv || m_pageHasFlowingText || m_paintedScale != m_scale)
+        return all;
+    const auto painted = m_paintedExtents.find(object);
+    if (painted == m_paintedExtents.end())
+        return all;
+    const CQVCoreView::ComponentList selection =
+        m_window ? m_window->selectedComponents() : CQVCoreView::ComponentList();
+    if (selection.size() > 1 &&
+        std::find(selection.begin(), selection.end(), object) != selection.end())
+        return all;
+    const QRectF now = paintextent::of(*object, m_scale);
+    if (paintextent::isUnbounded(now) || paintextent::isUnbounded(painted->second))
+        return all;
+    // The handles stand out of the bounds by their own size in pixels.
+    const double handles = 2.0 * CQVCoreView::kTolerancePixels + 2.0;
+    const QRectF widget = viewTransform().pageToWidget().mapRect(now.united(painted->second));
+    return widget.adjusted(-handles, -handles, handles, handles).toAlignedRect().intersected(all);
+}
+
+void CCDocView::recordPaintedExtents(const QRectF& dirty)
+{
+    const CQVCoreView* qv = controller();
+    std::unordered_map<const CQVComponent*, QRectF> extents;
+    bool flowing = false;
+    if (qv) {
+        const CQVCoreView::ComponentList& objects = qv->GetCurrentComponents();
+        extents.reserve(objects.size());
+        for (const CQVComponent* object : objects) {
+            if (!object)
+                continue;
+            flowing = flowing || dynamic_cast<const CQVTextExt*>(object);
+            const QRectF now = paintextent::of(*object, m_scale);
+            // An object painted nowhere in this pass keeps its old place on
+            // the screen, unless it was never recorded.
+            const auto old = m_paintedExtents.find(object);
+            const bool keep = m_paintedScale == m_scale && old != m_paintedExtents.end() &&
+                              !old->second.intersects(dirty) && !now.intersects(dirty);
+            extents.emplace(object, keep ? old->second : now);
+        }
+    }
+    m_paintedExtents = std::move(extents);
+    m_paintedScale = m_scale;
+    m_pageHasFlowingText = flowing;
 }
 
 void CCDocView::invalidateObject(ITextComponent*)
@@ -458,6 +518,28 @@ void CCDocView::drawCardShadow(QPainter& painter, const QPainterPath& card, doub
     painter.drawImage(m_shadowRect.translated(0.0, kShadowOffsetDown), m_shadowImage);
 }
 
+QRect CCDocView::cardInterior(const QPainterPath& card, const ViewTransform& t)
+{
+    const QRectF bounds = card.boundingRect();
+    if (bounds.isEmpty())
+        return QRect();
+    // Shrunk until the outline holds it (rounded corners need some room),
+    // then to whole pixels with one more for the antialiased edge.
+    const double limit = std::min(bounds.width(), bounds.height()) / 2.0;
+    for (double inset = 1.0 / t.scale; inset < limit; inset *= 2.0) {
+        const QRectF candidate = bounds.adjusted(inset, inset, -inset, -inset);
+        if (!card.contains(candidate))
+            continue;
+        const QRectF widget = t.pageToWidget().mapRect(candidate);
+        const QPoint from(int(std::ceil(widget.left())) + 1, int(std::ceil(widget.top())) + 1);
+        const QPoint to(int(std::floor(widget.right())) - 1, int(std::floor(widget.bottom())) - 1);
+        if (to.x() <= from.x() || to.y() <= from.y())
+            return QRect();
+        return QRect(from, QPoint(to.x() - 1, to.y() - 1));
+    }
+    return QRect();
+}
+
 void CCDocView::drawRect(QPainter& painter, const QRectF& dirtyWidget)
 {
     CQVCoreView* qv = controller();
@@ -468,6 +550,7 @@ void CCDocView::drawRect(QPainter& painter, const QRectF& dirtyWidget)
     const ViewTransform t = viewTransform();
     const double s = t.scale;
     painter.save();
+    const QTransform widgetTransform = painter.transform();
     painter.setRenderHint(QPainter::Antialiasing);
     // 1. The desk.
     painter.fillRect(dirtyWidget, kDesk);
@@ -495,13 +578,43 @@ void CCDocView::drawRect(QPainter& painter, const QRectF& dirtyWidget)
         painter.fillPath(card, doc->getPaperColor().getData());
 
         // 6. The content, cut at the card edge unless layout elements are shown.
-        painter.save();
-        if (!m_window->isShowLayoutElements())
-            painter.setClipPath(card, Qt::IntersectClip);
-        drawBackground(QRectF(0, 0, w, h));
-        qv->Draw();
-        qv->DrawLayoutGuidelines(dirty);
-        painter.restore();
+        // The cut by the card's outline makes every fill take the slow path
+        // of a shaped clip, yet inside the card it cuts nothing: the
+        // interior is painted under a plain rectangle, and only the band
+        // along the edge under the outline. Each pixel is painted once,
+        // by the same operations as under the outline alone.
+        const auto drawContent = [&](const QRectF& paintedElsewhere) {
+            drawBackground(QRectF(0, 0, w, h));
+            qv->Draw(paintedElsewhere);
+            qv->DrawLayoutGuidelines(dirty);
+        };
+        const QTransform pageTransform = painter.transform();
+        if (m_window->isShowLayoutElements()) {
+            drawContent(QRectF());
+        } else {
+            const QRect inside = cardInterior(card, t).intersected(dirtyWidget.toAlignedRect());
+            if (!inside.isEmpty()) {
+                painter.save();
+                painter.setTransform(widgetTransform);
+                painter.setClipRect(inside, Qt::IntersectClip);
+                painter.setTransform(pageTransform);
+                drawContent(QRectF());
+                painter.restore();
+            }
+            const QRegion band = QRegion(dirtyWidget.toAlignedRect()).subtracted(inside);
+            if (!band.isEmpty()) {
+                painter.save();
+                painter.setClipPath(card, Qt::IntersectClip);
+                if (!inside.isEmpty()) {
+                    painter.setTransform(widgetTransform);
+                    painter.setClipRegion(band, Qt::IntersectClip);
+                    painter.setTransform(pageTransform);
+                }
+                drawContent(inside.isEmpty() ? QRectF() : t.toPage(QRectF(inside)));
+                painter.restore();
+            }
+        }
+        recordPaintedExtents(dirty);
 
         // 7. The rubber band.
         if (int(qv->getOperMode()) == 6) {
