@@ -57,7 +57,8 @@ void CQVCoreView::Draw() const
     Draw(QRectF());
 }
 
-void CQVCoreView::Draw(const QRectF& paintedElsewhere) const
+void CQVCoreView::Draw(const QRectF& paintedElsewhere,
+                       const std::unordered_map<const CQVComponent*, QRectF>* extents) const
 {
     m_drawer->mScale = m_scale;
     const CQVCoreDoc* doc = qvDocument();
@@ -70,10 +71,13 @@ void CQVCoreView::Draw(const QRectF& paintedElsewhere) const
     // area that is most of them.
     QPainter* clipped = m_drawer->painter();
     const QRectF reach = clipped && clipped->hasClipping() ? clipped->clipBoundingRect() : QRectF();
-    const auto reaches = [&reach, &paintedElsewhere, this](const CQVComponent* object) {
+    const auto reaches = [&reach, &paintedElsewhere, extents, this](const CQVComponent* object) {
         if (reach.isNull() && paintedElsewhere.isNull())
             return true;
-        const QRectF extent = paintextent::of(*object, m_scale);
+        const auto known = extents ? extents->find(object) : decltype(extents->end())();
+        const QRectF extent = extents && known != extents->end()
+                                  ? known->second
+                                  : paintextent::of(*object, m_scale);
         return (reach.isNull() || extent.intersects(reach)) &&
                (paintedElsewhere.isNull() || !paintedElsewhere.contains(extent));
     };

@@ -96,13 +96,14 @@ QRectF of(const CQVComponent& object, double scale)
         return unbounded();
 
     // An outline is centred on the edge; a miter reaches further out at
-    // sharp corners of the drawn figure.
+    // sharp corners of the drawn figure (figures are stroked with a miter
+    // limit of 25, half of which lies beyond the corner).
     double grow = kEdgePoints + kEdgePixels / scale;
     if (object.IsStroked()) {
         const double width = std::abs(double(object.GetStrokeWidth()));
         if (!std::isfinite(width))
             return unbounded();
-        grow += 5.0 * width;
+        grow += 13.0 * width;
     }
     QRectF extent = box.adjusted(-grow, -grow, grow, grow);
     if (object.HasShadow()) {

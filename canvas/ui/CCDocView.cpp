@@ -235,28 +235,34 @@ QRect CCDocView::damageForObject(const CQVComponent* object) const
     return widget.adjusted(-handles, -handles, handles, handles).toAlignedRect().intersected(all);
 }
 
-void CCDocView::recordPaintedExtents(const QRectF& dirty)
+CCDocView::Extents CCDocView::currentExtents() const
 {
+    Extents extents;
     const CQVCoreView* qv = controller();
-    std::unordered_map<const CQVComponent*, QRectF> extents;
-    bool flowing = false;
-    if (qv) {
-        const CQVCoreView::ComponentList& objects = qv->GetCurrentComponents();
-        extents.reserve(objects.size());
-        for (const CQVComponent* object : objects) {
-            if (!object)
-                continue;
-            flowing = flowing || dynamic_cast<const CQVTextExt*>(object);
-            const QRectF now = paintextent::of(*object, m_scale);
-            // An object painted nowhere in this pass keeps its old place on
-            // the screen, unless it was never recorded.
-            const auto old = m_paintedExtents.find(object);
-            const bool keep = m_paintedScale == m_scale && old != m_paintedExtents.end() &&
-                              !old->second.intersects(dirty) && !now.intersects(dirty);
-            extents.emplace(object, keep ? old->second : now);
-        }
+    if (!qv)
+        return extents;
+    const CQVCoreView::ComponentList& objects = qv->GetCurrentComponents();
+    extents.reserve(objects.size());
+    for (const CQVComponent* object : objects) {
+        if (object)
+            extents.emplace(object, paintextent::of(*object, m_scale));
     }
-    m_paintedExtents = std::move(extents);
+    return extents;
+}
+
+void CCDocView::recordPaintedExtents(const QRectF& dirty, Extents now)
+{
+    bool flowing = false;
+    for (auto& [object, extent] : now) {
+        flowing = flowing || dynamic_cast<const CQVTextExt*>(object);
+        // An object painted nowhere in this pass keeps its old place on the
+        // screen, unless it was never recorded.
+        const auto old = m_paintedExtents.find(object);
+        if (m_paintedScale == m_scale && old != m_paintedExtents.end() &&
+            !old->second.intersects(dirty) && !extent.intersects(dirty))
+            extent = old->second;
+    }
+    m_paintedExtents = std::move(now);
     m_paintedScale = m_scale;
     m_pageHasFlowingText = flowing;
 }
@@ -573,9 +579,22 @@ void CCDocView::drawRect(QPainter& painter, const QRectF& dirtyWidget)
         QPainterPath card = cardSurface(painter, *doc, w, h, s);
         card.setFillRule(Qt::OddEvenFill);
 
-        // 5. The card, with its shadow below it.
+        // 5. The card, with its shadow below it. An opaque card hides the
+        // shadow under its interior, which is then left out of the shadow's
+        // (large, blended) drawing.
+        const QRect inside = cardInterior(card, t).intersected(dirtyWidget.toAlignedRect());
+        const QColor paper = doc->getPaperColor().getData();
+        const QTransform pageTransform = painter.transform();
+        painter.save();
+        if (!inside.isEmpty() && paper.isValid() && paper.alpha() == 255) {
+            painter.setTransform(widgetTransform);
+            painter.setClipRegion(QRegion(dirtyWidget.toAlignedRect()).subtracted(inside),
+                                  Qt::IntersectClip);
+            painter.setTransform(pageTransform);
+        }
         drawCardShadow(painter, card, s);
-        painter.fillPath(card, doc->getPaperColor().getData());
+        painter.restore();
+        painter.fillPath(card, paper);
 
         // 6. The content, cut at the card edge unless layout elements are shown.
         // The cut by the card's outline makes every fill take the slow path
@@ -583,16 +602,15 @@ void CCDocView::drawRect(QPainter& painter, const QRectF& dirtyWidget)
         // interior is painted under a plain rectangle, and only the band
         // along the edge under the outline. Each pixel is painted once,
         // by the same operations as under the outline alone.
+        const Extents extents = currentExtents();
         const auto drawContent = [&](const QRectF& paintedElsewhere) {
             drawBackground(QRectF(0, 0, w, h));
-            qv->Draw(paintedElsewhere);
+            qv->Draw(paintedElsewhere, &extents);
             qv->DrawLayoutGuidelines(dirty);
         };
-        const QTransform pageTransform = painter.transform();
         if (m_window->isShowLayoutElements()) {
             drawContent(QRectF());
         } else {
-            const QRect inside = cardInterior(card, t).intersected(dirtyWidget.toAlignedRect());
             if (!inside.isEmpty()) {
                 painter.save();
                 painter.setTransform(widgetTransform);
@@ -614,7 +632,7 @@ void CCDocView::drawRect(QPainter& painter, const QRectF& dirtyWidget)
                 painter.restore();
             }
         }
-        recordPaintedExtents(dirty);
+        recordPaintedExtents(dirty, extents);
 
         // 7. The rubber band.
         if (int(qv->getOperMode()) == 6) {

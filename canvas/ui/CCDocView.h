@@ -371,8 +371,10 @@ private:
 
     // Where each object of the shown page was painted last (page points),
     // for the repaint of a single object's change; rebuilt by every paint.
-    void recordPaintedExtents(const QRectF& dirty);
-    std::unordered_map<const CQVComponent*, QRectF> m_paintedExtents;
+    using Extents = std::unordered_map<const CQVComponent*, QRectF>;
+    Extents currentExtents() const;
+    void recordPaintedExtents(const QRectF& dirty, Extents now);
+    Extents m_paintedExtents;
     double m_paintedScale = 0.0;
     bool m_pageHasFlowingText = false;
 
