@@ -1,5 +1,7 @@
 #include "canvas/PaintExtent.h"
 
+#include "barcodes/Barcode.h"
+#include "barcodes/CQVBarCode.h"
 #include "model/CQVComponent.h"
 #include "model/CQVGroup.h"
 #include "objects/CQVBoxField.h"
@@ -124,8 +126,23 @@ QRectF of(const CQVComponent& object, double scale)
     }
     if (dynamic_cast<const ITextComponent*>(&object))
         return unbounded();
-    // Other kinds (bar codes with their human-readable lines, tables and
-    // the like) may label or frame themselves just outside their bounds.
+    if (const auto* code = dynamic_cast<const CQVBarCode*>(&object)) {
+        // The human-readable line lies in the symbol's height but is as wide
+        // as its text, centred on the bars: no glyph is wider than 1.2 em,
+        // and a few characters (start and stop marks, check digits) may be
+        // shown beside the value.
+        const Barcode* symbol = code->barcode();
+        if (!symbol)
+            return unbounded();
+        const double em = symbol->font().pointSizeF();
+        if (!std::isfinite(em) || em < 0.0)
+            return unbounded();
+        const double text = (double(symbol->data().size()) + 4.0) * 1.2 * em;
+        const double side = std::max(0.0, text - box.width()) / 2.0 + 2.0 * em;
+        return extent.adjusted(-side, -2.0 * em, side, 2.0 * em);
+    }
+    // Other kinds (tables and the like) may label or frame themselves just
+    // outside their bounds.
     const double more = std::max(box.width(), box.height()) + 12.0;
     return extent.adjusted(-more, -more, more, more);
 }
