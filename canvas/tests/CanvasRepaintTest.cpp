@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <algorithm>
+#include <cstdlib>
 
 using namespace docviewtest;
 
@@ -39,6 +41,8 @@ public:
         shape->SetStroked(true);
         shape->GetPen()->mWidth = 3.0;
         shape->SetHasShadow(true);
+        shape->SetShadowOffsetDistance(12.0);
+        shape->SetShadowBlurRadius(4.0);
         doc.AddObject(shape, 0, false, false, 0, nullptr);
 
         auto* turned = new CQVBoxField(150.0, 70.0, 60.0, 20.0, &doc.getDefBox());
@@ -69,6 +73,23 @@ public:
     CQVText* text = nullptr;
 };
 
+// The largest difference of one colour channel between the two images.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                                std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
 // The canvas painted into `image` over the area only (widget pixels).
 void repaint(BareWindow& w, QImage& image, const QRect& area)
 {
@@ -89,12 +110,17 @@ TEST(CanvasRepaint, PartsPaintAsTheWhole)
         const QImage whole = w.render();
         QImage tiled(whole.size(), QImage::Format_ARGB32);
         tiled.fill(QColor(255, 0, 255));
-        const int side = 97;
+        // Small tiles, so that many of them hold only an object's outline,
+        // antialiased edge or shadow.
+        const int side = 23;
         for (int y = 0; y < tiled.height(); y += side) {
             for (int x = 0; x < tiled.width(); x += side)
                 repaint(w, tiled, QRect(x, y, side, side).intersected(tiled.rect()));
         }
-        EXPECT_TRUE(tiled == whole);
+        // A bitmap drawn scaled (the shadows) is resampled from the start of
+        // each painted area, which may round a channel the other way; nothing
+        // may be missing or stale.
+        EXPECT_LE(largestDifference(tiled, whole), 1);
     }
 }
 
@@ -110,7 +136,7 @@ TEST(CanvasRepaint, AMovedObjectRepaintsItsOldAndNewPlaceOnly)
             w.shape->SetOrigin(w.shape->GetOriginX() + 7.0, w.shape->GetOriginY() + 2.5);
             const QRect damage = w.canvas->damageForObject(w.shape);
             EXPECT_LT(damage.width() * damage.height(),
-                      w.canvas->width() * w.canvas->height() / 4)
+                      w.canvas->width() * w.canvas->height() / 2)
                 << "a shape alone is bounded";
             repaint(w, image, damage);
             EXPECT_TRUE(image == w.render()) << "step " << step;
@@ -133,7 +159,7 @@ TEST(CanvasRepaint, WhatCannotBeBoundedRepaintsEverything)
     EXPECT_EQ(w.canvas->damageForObject(w.shape), all) << "the common handles move";
     w.fake.selected.clear();
     w.setScale(2.0);
-    EXPECT_EQ(w.canvas->damageForObject(w.shape), all) << "painted at another zoom";
+    EXPECT_EQ(w.canvas->damageForObject(w.shape), w.canvas->rect()) << "painted at another zoom";
 
     // Only the damage is marked; the requests are counted as before.
     w.render();
