@@ -290,7 +290,10 @@ std::string Barcode_Code128::convertUTF8ToCode128(const std::vector<std::string>
 
 std::string Barcode_Code128::encodedData() const
 {
-    const std::string values = convertUTF8ToCode128(getUTF8Data(ascii2MacOSEncoding(data())));
+    const std::string& source = data();
+    if (mHasEncoded && source == mEncodedFor)
+        return mEncoded;
+    const std::string values = convertUTF8ToCode128(getUTF8Data(ascii2MacOSEncoding(source)));
     std::string pattern;
     pattern.reserve(values.size() * 11);
     for (const char v : values) {
@@ -301,6 +304,9 @@ std::string Barcode_Code128::encodedData() const
         }
         pattern += valueEncodings[value];
     }
+    mEncodedFor = source;
+    mEncoded = pattern;
+    mHasEncoded = true;
     return pattern;
 }
 

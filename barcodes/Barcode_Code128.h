@@ -74,4 +74,9 @@ public:
 
 private:
     mutable std::string mDisplayValue;
+    // The last symbol and the data it encodes: every size query of the
+    // symbol encodes the data, and the data rarely changes between them.
+    mutable std::string mEncodedFor;
+    mutable std::string mEncoded;
+    mutable bool mHasEncoded = false;
 };

@@ -7,9 +7,14 @@
 // or image, in the same run.
 //
 // Counters: ms per paint of the canvas ("canvas_ms") and of the plain pass
-// ("plain_ms"), their quotient ("ratio", goal ≤ 3), the canvas's time as a
-// share of a 33 ms frame ("frame_ratio", goal ≤ 1) and the first, cold
+// ("plain_ms"), their quotient ("ratio", goal ≤ 2), the canvas's time as a
+// share of a 16 ms frame ("frame_ratio", goal ≤ 1) and the first, cold
 // paint ("cold_ms").
+//
+// The drag: one object moved a point at a time at 100 %, each frame
+// repainting only what the canvas marks for it ("drag_ms"), next to the
+// plain pass over the same area ("plain_ms", "ratio"), and as a share of
+// 2 ms ("frame_ratio", goal ≤ 1).
 
 #include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
@@ -28,6 +33,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -36,7 +42,8 @@ namespace {
 constexpr double kPageWidth = 612.0;
 constexpr double kPageHeight = 792.0;
 constexpr int kObjects = 1000;
-constexpr double kFrameMs = 33.0;
+constexpr double kFrameMs = 16.0;
+constexpr double kDragFrameMs = 2.0;
 const QSize kViewport(1200, 900);
 
 using Clock = std::chrono::steady_clock;
@@ -264,6 +271,7 @@ struct Scene
             }
             doc.AddObject(object, 0, false, false, 0, nullptr);
             plain.push_back(item);
+            objects.push_back(object);
         }
     }
 
@@ -285,16 +293,21 @@ struct Scene
         canvas->render(&target, QPoint(), QRegion(viewport), QWidget::DrawChildren);
     }
 
-    void paintPlain(QImage& target, const QRect& viewport, double scale)
+    // The plain pass over the area (widget pixels; the whole viewport
+    // without one).
+    void paintPlain(QImage& target, const QRect& viewport, double scale, QRect area = QRect())
     {
+        if (area.isNull())
+            area = viewport;
         QPainter p(&target);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(target.rect(), QColor(238, 238, 238));
+        p.setClipRect(area.translated(-viewport.topLeft()));
+        p.fillRect(area.translated(-viewport.topLeft()), QColor(238, 238, 238));
         p.translate(-viewport.topLeft());
         p.translate(canvas->viewTransform().origin);
         p.scale(scale, scale);
         p.fillRect(QRectF(0, 0, kPageWidth, kPageHeight), Qt::white);
-        const QRectF visible = QRectF(viewport).translated(-canvas->viewTransform().origin);
+        const QRectF visible = QRectF(area).translated(-canvas->viewTransform().origin);
         const QRectF visiblePage(visible.topLeft() / scale, visible.size() / scale);
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPointSizeF(9.0);
@@ -317,6 +330,7 @@ struct Scene
     std::unique_ptr<CQVCoreView> view;
     std::unique_ptr<CDocView> canvas;
     std::vector<PlainItem> plain;
+    std::vector<CQVComponent*> objects;
 };
 
 Scene& scene()
@@ -361,5 +375,58 @@ void BM_CanvasDraw(benchmark::State& state)
 }
 
 BENCHMARK(BM_CanvasDraw)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CanvasDrag(benchmark::State& state)
+{
+    const double scale = 1.0;
+    Scene& s = scene();
+    const QRect viewport = s.show(scale);
+    QImage target(kViewport, QImage::Format_ARGB32_Premultiplied);
+    QImage plainTarget(kViewport, QImage::Format_ARGB32_Premultiplied);
+    s.paintCanvas(target, viewport);
+
+    // A filled shape near the page's centre, dragged to and fro.
+    size_t index = 2;
+    double best = 1e9;
+    for (size_t i = 2; i < s.objects.size(); i += 5) {
+        const QPointF c = s.plain[i].bounds.center();
+        const double d = std::hypot(c.x() - kPageWidth / 2.0, c.y() - kPageHeight / 2.0);
+        if (d < best) {
+            best = d;
+            index = i;
+        }
+    }
+    CQVComponent* moved = s.objects[index];
+    const double x0 = moved->GetOriginX(), y0 = moved->GetOriginY();
+    const QRectF bounds0 = s.plain[index].bounds;
+
+    double dragMs = 0.0, plainMs = 0.0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const double dx = (frames / 20) % 2 == 0 ? 1.0 : -1.0;
+        moved->SetOrigin(moved->GetOriginX() + dx, moved->GetOriginY());
+        s.plain[index].bounds.translate(dx, 0.0);
+        const auto a = Clock::now();
+        const QRect damage = s.canvas->damageForObject(moved).intersected(viewport);
+        s.canvas->render(&target, damage.topLeft() - viewport.topLeft(), QRegion(damage),
+                         QWidget::DrawChildren);
+        dragMs += msSince(a);
+        const auto b = Clock::now();
+        s.paintPlain(plainTarget, viewport, scale, damage);
+        plainMs += msSince(b);
+        benchmark::DoNotOptimize(target.constBits());
+        ++frames;
+    }
+    moved->SetOrigin(x0, y0);
+    s.plain[index].bounds = bounds0;
+    const double dragPer = dragMs / double(frames);
+    const double plainPer = plainMs / double(frames);
+    state.counters["drag_ms"] = dragPer;
+    state.counters["plain_ms"] = plainPer;
+    state.counters["ratio"] = plainPer > 0.0 ? dragPer / plainPer : 0.0;
+    state.counters["frame_ratio"] = dragPer / kDragFrameMs;
+}
+
+BENCHMARK(BM_CanvasDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -28,6 +28,7 @@
 
 #include <QRectF>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 class CDDDrawer;
@@ -326,8 +327,14 @@ public:
 
     // ---- Drawing ------------------------------------------------------------------
     // The page objects of both layers over the master page, and the snap
-    // axes. Changes nothing in the document.
+    // axes. Changes nothing in the document. Objects whose paint extent
+    // misses the painter's clip are left out, and so are those lying wholly
+    // inside `paintedElsewhere` (page points), which another pass paints.
+    // `extents`, when given, holds the paint extents of the current objects
+    // at this scale, worked out by the caller for this pass.
     virtual void Draw() const;
+    void Draw(const QRectF& paintedElsewhere,
+              const std::unordered_map<const CQVComponent*, QRectF>* extents = nullptr) const;
     virtual void DrawPostalGuidelines() const {}
     virtual void DrawLayoutGuidelines(const QRectF& visible) const;
     virtual void DrawLayoutGuidelines(double x, double y, double w, double h) const;

@@ -5,6 +5,7 @@
 
 #include "canvas/CQVCoreView.h"
 
+#include "canvas/PaintExtent.h"
 #include "drawing/CDDDrawer.h"
 #include "foundation/CCMeasurementUnitsFormatter.h"
 #include "model/CQVComponent.h"
@@ -53,26 +54,53 @@ void drawAxis(const CDDDrawer& drawer, CDDDrawer::axis axis, float at, float fir
 
 void CQVCoreView::Draw() const
 {
+    Draw(QRectF());
+}
+
+void CQVCoreView::Draw(const QRectF& paintedElsewhere,
+                       const std::unordered_map<const CQVComponent*, QRectF>* extents) const
+{
     m_drawer->mScale = m_scale;
     const CQVCoreDoc* doc = qvDocument();
     if (!doc)
         return;
     doc->DrawBackground(m_drawer);
 
+    // Only the objects that can reach the painter's clip are drawn: the rest
+    // would be clipped away whole, and at a deep zoom or for a small damaged
+    // area that is most of them.
+    QPainter* clipped = m_drawer->painter();
+    const QRectF reach = clipped && clipped->hasClipping() ? clipped->clipBoundingRect() : QRectF();
+    const auto reaches = [&reach, &paintedElsewhere, extents, this](const CQVComponent* object) {
+        if (reach.isNull() && paintedElsewhere.isNull())
+            return true;
+        const auto known = extents ? extents->find(object) : decltype(extents->end())();
+        const QRectF extent = extents && known != extents->end()
+                                  ? known->second
+                                  : paintextent::of(*object, m_scale);
+        return (reach.isNull() || extent.intersects(reach)) &&
+               (paintedElsewhere.isNull() || !paintedElsewhere.contains(extent));
+    };
+
     // The master page lies beneath the page and is never shown selected: it
     // cannot be edited from here. Its smart fields were given this page's
     // values when the page was shown (refreshPageFieldValues).
     if (!m_editMasterPage && doc->doesPageHasMasterPage(int(m_page))) {
         for (const bool background : {true, false}) {
-            for (CQVComponent* object : doc->GetMasterPageComponentsForPage(int(m_page), background))
-                object->Draw(m_drawer, false, false, false);
+            for (CQVComponent* object :
+                 doc->GetMasterPageComponentsForPage(int(m_page), background)) {
+                if (reaches(object))
+                    object->Draw(m_drawer, false, false, false);
+            }
         }
     }
 
-    const auto drawLayer = [this, doc](bool background) {
+    const auto drawLayer = [this, doc, &reaches](bool background) {
         for (CQVComponent* object :
-             doc->GetComponents(currentSideIndex(), background, m_editMasterPage, 0))
-            object->Draw(m_drawer, isSelected(object), object == m_highlighted, false);
+             doc->GetComponents(currentSideIndex(), background, m_editMasterPage, 0)) {
+            if (reaches(object))
+                object->Draw(m_drawer, isSelected(object), object == m_highlighted, false);
+        }
     };
     drawLayer(true);
     if (!m_editBackground) {

@@ -93,6 +93,15 @@ TEST(Code128, ModulesAndTheSizeOfANewSymbol)
     EXPECT_FALSE(barcode.canChangeHaveChecksum());
     barcode.setHaveChecksum(true);
     EXPECT_FALSE(barcode.haveChecksum());
+
+    // The symbol is kept between size queries, and follows a new value.
+    const std::string first = barcode.encodedData();
+    barcode.setDataValue("PW4711");
+    TestOwner fresh;
+    Barcode_Code128& uncached = fresh.make<Barcode_Code128>();
+    uncached.setDataValue("PW4711");
+    EXPECT_NE(barcode.encodedData(), first);
+    EXPECT_EQ(barcode.encodedData(), uncached.encodedData());
 }
 
 TEST(Code128, TheFontFollowsTheModuleWidth)

@@ -193,9 +193,14 @@ public:
                                             double) const override
     {
         QPainterPath path;
-        path.addRect(rect);
+        if (surfaceRadius > 0.0)
+            path.addRoundedRect(rect, surfaceRadius, surfaceRadius);
+        else
+            path.addRect(rect);
         return path;
     }
+    // The corner radius of the card outline (points); square without one.
+    double surfaceRadius = 0.0;
     QByteArray documentDataForComponents(const ComponentList*) const override { return {}; }
     QByteArray PDFDataForComponents(const ComponentList&, const CQVCoreDoc*, double, bool,
                                     int) const override

@@ -2,11 +2,13 @@
 
 #include "canvas/CQVCoreView.h"
 #include "canvas/CardSurface.h"
+#include "canvas/PaintExtent.h"
 #include "canvas/ui/ICanvasWindow.h"
 #include "drawing/CDDDrawer.h"
 #include "drawing/ModelNotifications.h"
 #include "model/CQVComponent.h"
 #include "model/CQVCoreDoc.h"
+#include "objects/CQVTextExt.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/undo/UndoManager.h"
 
@@ -196,9 +198,73 @@ void CCDocView::setNeedsDisplay(bool needed)
     ++m_cursorZoneUpdates;
 }
 
-void CCDocView::invalidateObject(const CQVComponent*)
+void CCDocView::invalidateObject(const CQVComponent* object)
 {
-    setNeedsDisplay(true);
+    if (m_rejectSetNeedDisplay)
+        return;
+    const QRect damage = damageForObject(object);
+    if (damage == rect()) {
+        setNeedsDisplay(true);
+        return;
+    }
+    ++m_repaintRequests;
+    update(damage);
+    ++m_cursorZoneUpdates;
+}
+
+QRect CCDocView::damageForObject(const CQVComponent* object) const
+{
+    const QRect all = rect();
+    const CQVCoreView* qv = controller();
+    if (!object || !qv || m_pageHasFlowingText || m_paintedScale != m_scale)
+        return all;
+    const auto painted = m_paintedExtents.find(object);
+    if (painted == m_paintedExtents.end())
+        return all;
+    const CQVCoreView::ComponentList selection =
+        m_window ? m_window->selectedComponents() : CQVCoreView::ComponentList();
+    if (selection.size() > 1 &&
+        std::find(selection.begin(), selection.end(), object) != selection.end())
+        return all;
+    const QRectF now = paintextent::of(*object, m_scale);
+    if (paintextent::isUnbounded(now) || paintextent::isUnbounded(painted->second))
+        return all;
+    // The handles stand out of the bounds by their own size in pixels.
+    const double handles = 2.0 * CQVCoreView::kTolerancePixels + 2.0;
+    const QRectF widget = viewTransform().pageToWidget().mapRect(now.united(painted->second));
+    return widget.adjusted(-handles, -handles, handles, handles).toAlignedRect().intersected(all);
+}
+
+CCDocView::Extents CCDocView::currentExtents() const
+{
+    Extents extents;
+    const CQVCoreView* qv = controller();
+    if (!qv)
+        return extents;
+    const CQVCoreView::ComponentList& objects = qv->GetCurrentComponents();
+    extents.reserve(objects.size());
+    for (const CQVComponent* object : objects) {
+        if (object)
+            extents.emplace(object, paintextent::of(*object, m_scale));
+    }
+    return extents;
+}
+
+void CCDocView::recordPaintedExtents(const QRectF& dirty, Extents now)
+{
+    bool flowing = false;
+    for (auto& [object, extent] : now) {
+        flowing = flowing || dynamic_cast<const CQVTextExt*>(object);
+        // An object painted nowhere in this pass keeps its old place on the
+        // screen, unless it was never recorded.
+        const auto old = m_paintedExtents.find(object);
+        if (m_paintedScale == m_scale && old != m_paintedExtents.end() &&
+            !old->second.intersects(dirty) && !extent.intersects(dirty))
+            extent = old->second;
+    }
+    m_paintedExtents = std::move(now);
+    m_paintedScale = m_scale;
+    m_pageHasFlowingText = flowing;
 }
 
 void CCDocView::invalidateObject(ITextComponent*)
@@ -458,6 +524,28 @@ void CCDocView::drawCardShadow(QPainter& painter, const QPainterPath& card, doub
     painter.drawImage(m_shadowRect.translated(0.0, kShadowOffsetDown), m_shadowImage);
 }
 
+QRect CCDocView::cardInterior(const QPainterPath& card, const ViewTransform& t)
+{
+    const QRectF bounds = card.boundingRect();
+    if (bounds.isEmpty())
+        return QRect();
+    // Shrunk until the outline holds it (rounded corners need some room),
+    // then to whole pixels with one more for the antialiased edge.
+    const double limit = std::min(bounds.width(), bounds.height()) / 2.0;
+    for (double inset = 1.0 / t.scale; inset < limit; inset *= 2.0) {
+        const QRectF candidate = bounds.adjusted(inset, inset, -inset, -inset);
+        if (!card.contains(candidate))
+            continue;
+        const QRectF widget = t.pageToWidget().mapRect(candidate);
+        const QPoint from(int(std::ceil(widget.left())) + 1, int(std::ceil(widget.top())) + 1);
+        const QPoint to(int(std::floor(widget.right())) - 1, int(std::floor(widget.bottom())) - 1);
+        if (to.x() <= from.x() || to.y() <= from.y())
+            return QRect();
+        return QRect(from, QPoint(to.x() - 1, to.y() - 1));
+    }
+    return QRect();
+}
+
 void CCDocView::drawRect(QPainter& painter, const QRectF& dirtyWidget)
 {
     CQVCoreView* qv = controller();
@@ -468,6 +556,7 @@ void CCDocView::drawRect(QPainter& painter, const QRectF& dirtyWidget)
     const ViewTransform t = viewTransform();
     const double s = t.scale;
     painter.save();
+    const QTransform widgetTransform = painter.transform();
     painter.setRenderHint(QPainter::Antialiasing);
     // 1. The desk.
     painter.fillRect(dirtyWidget, kDesk);
@@ -490,18 +579,60 @@ void CCDocView::drawRect(QPainter& painter, const QRectF& dirtyWidget)
         QPainterPath card = cardSurface(painter, *doc, w, h, s);
         card.setFillRule(Qt::OddEvenFill);
 
-        // 5. The card, with its shadow below it.
+        // 5. The card, with its shadow below it. An opaque card hides the
+        // shadow under its interior, which is then left out of the shadow's
+        // (large, blended) drawing.
+        const QRect inside = cardInterior(card, t).intersected(dirtyWidget.toAlignedRect());
+        const QColor paper = doc->getPaperColor().getData();
+        const QTransform pageTransform = painter.transform();
+        painter.save();
+        if (!inside.isEmpty() && paper.isValid() && paper.alpha() == 255) {
+            painter.setTransform(widgetTransform);
+            painter.setClipRegion(QRegion(dirtyWidget.toAlignedRect()).subtracted(inside),
+                                  Qt::IntersectClip);
+            painter.setTransform(pageTransform);
+        }
         drawCardShadow(painter, card, s);
-        painter.fillPath(card, doc->getPaperColor().getData());
+        painter.restore();
+        painter.fillPath(card, paper);
 
         // 6. The content, cut at the card edge unless layout elements are shown.
-        painter.save();
-        if (!m_window->isShowLayoutElements())
-            painter.setClipPath(card, Qt::IntersectClip);
-        drawBackground(QRectF(0, 0, w, h));
-        qv->Draw();
-        qv->DrawLayoutGuidelines(dirty);
-        painter.restore();
+        // The cut by the card's outline makes every fill take the slow path
+        // of a shaped clip, yet inside the card it cuts nothing: the
+        // interior is painted under a plain rectangle, and only the band
+        // along the edge under the outline. Each pixel is painted once,
+        // by the same operations as under the outline alone.
+        const Extents extents = currentExtents();
+        const auto drawContent = [&](const QRectF& paintedElsewhere) {
+            drawBackground(QRectF(0, 0, w, h));
+            qv->Draw(paintedElsewhere, &extents);
+            qv->DrawLayoutGuidelines(dirty);
+        };
+        if (m_window->isShowLayoutElements()) {
+            drawContent(QRectF());
+        } else {
+            if (!inside.isEmpty()) {
+                painter.save();
+                painter.setTransform(widgetTransform);
+                painter.setClipRect(inside, Qt::IntersectClip);
+                painter.setTransform(pageTransform);
+                drawContent(QRectF());
+                painter.restore();
+            }
+            const QRegion band = QRegion(dirtyWidget.toAlignedRect()).subtracted(inside);
+            if (!band.isEmpty()) {
+                painter.save();
+                painter.setClipPath(card, Qt::IntersectClip);
+                if (!inside.isEmpty()) {
+                    painter.setTransform(widgetTransform);
+                    painter.setClipRegion(band, Qt::IntersectClip);
+                    painter.setTransform(pageTransform);
+                }
+                drawContent(inside.isEmpty() ? QRectF() : t.toPage(QRectF(inside)));
+                painter.restore();
+            }
+        }
+        recordPaintedExtents(dirty, extents);
 
         // 7. The rubber band.
         if (int(qv->getOperMode()) == 6) {

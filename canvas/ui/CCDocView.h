@@ -29,6 +29,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CQVComponent;
@@ -102,13 +103,21 @@ public:
     // it causes sees the area's final size and cannot re-enter itself.
     void resizeWithOldSuperviewSize(const QSize& oldSize);
 
-    // ---- Repaint requests (every request marks the whole canvas) ------------
-    // Ignored while rejectSetNeedDisplay is set; also refreshes the cursor
-    // zones, which follow the objects.
+    // ---- Repaint requests ------------------------------------------------------
+    // Marks the whole canvas. Ignored while rejectSetNeedDisplay is set; also
+    // refreshes the cursor zones, which follow the objects.
     void setNeedsDisplay(bool needed);
     bool rejectSetNeedDisplay() const { return m_rejectSetNeedDisplay; }
     void setRejectSetNeedDisplay(bool reject) { m_rejectSetNeedDisplay = reject; }
+    // Marks what a change of the object alone asks to repaint
+    // (damageForObject); otherwise as setNeedsDisplay.
     void invalidateObject(const CQVComponent* object);
+    // The widget area to repaint after the object changed: where it was
+    // painted last and where it paints now, with its handles. The whole
+    // canvas when that cannot be bounded: no object, one not painted yet, a
+    // kind whose paint has no bound, several objects selected (their common
+    // handles move), or a page with text that flows around other objects.
+    QRect damageForObject(const CQVComponent* object) const;
     void invalidateOperObject();
     // Repaints now and registers itself on the document's undo manager, so
     // that every undo and redo of a text change repaints again; bypasses
@@ -317,6 +326,9 @@ private:
     QPainterPath cardSurface(QPainter& painter, CQVCoreDoc& doc, double w, double h,
                              double s) const;
     void drawCardShadow(QPainter& painter, const QPainterPath& card, double s);
+    // The widget pixels wholly inside the card outline: a rectangle the
+    // outline cuts nothing from. Empty when there is none.
+    static QRect cardInterior(const QPainterPath& card, const ViewTransform& t);
     // Drops.
     void setDropTarget(CQVComponent* component);
     void concludeDrop(ICanvasWindow& window, CQVCoreView& qv, const DraggingInfo& info);
@@ -356,6 +368,15 @@ private:
     QRectF m_horizontalRulerLineRect;
     QRectF m_verticalRulerLineRect;
     canvasinput::EchoLines m_echoLines;
+
+    // Where each object of the shown page was painted last (page points),
+    // for the repaint of a single object's change; rebuilt by every paint.
+    using Extents = std::unordered_map<const CQVComponent*, QRectF>;
+    Extents currentExtents() const;
+    void recordPaintedExtents(const QRectF& dirty, Extents now);
+    Extents m_paintedExtents;
+    double m_paintedScale = 0.0;
+    bool m_pageHasFlowingText = false;
 
     // The blurred card shadow, kept while the card and the scale stay.
     QImage m_shadowImage;
