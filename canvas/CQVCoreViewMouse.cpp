@@ -119,7 +119,10 @@ int CQVCoreView::MouseLDown(double x, double y, int modifiers)
                     if (m_owner)
                         m_owner->invalidateObject(o);
                 } else {
-                    if (shift && (action == actionTypeBody || action == actionTypeAfterTable)) {
+                    // A Shift-press on a handle of the selection's box resizes
+                    // the whole selection: it must not drop an object first.
+                    if (shift && m_operDot == 0 &&
+                        (action == actionTypeBody || action == actionTypeAfterTable)) {
                         deselect(o);
                         if (m_owner)
                             m_owner->invalidateObject(o);
@@ -383,8 +386,13 @@ int CQVCoreView::MouseMove(double x, double y, int modifiers)
         break;
     case 9:
     case 11:
-        m_refX = m_downX;
-        m_refY = m_downY;
+        // A guideline that was just made stands where the pointer was on the
+        // first drag, which is already the reference; one that was pressed
+        // moves from the press.
+        if (m_operMode == operModeType(11)) {
+            m_refX = m_downX;
+            m_refY = m_downY;
+        }
         m_operMode = operModeType(int(m_operMode) + 1);
         if (CQVLayoutGuideline* g = liveOperGuideline())
             g->StartOperation(operModeType(11), this, modifiers, 0);

@@ -312,9 +312,11 @@ TEST(CanvasMouse, NamedTextOffersTheCategoryMenu)
     EXPECT_EQ(items[0]->text(), "Full Name");
     EXPECT_EQ(items[23]->text(), "Custom");
     EXPECT_EQ(w.view->getToolMode(), toolModeTextField) << "the tool stays while the menu is up";
-    items[2]->trigger();
-    menu->hide();
+    // A click on an item: Qt hides the menu first, then delivers the item.
     w.release(w.pagePixel(30, 40));
+    menu->hide();
+    items[2]->trigger();
+    QCoreApplication::processEvents();
     EXPECT_EQ(w.fake.categories, std::vector<int>{18});
     EXPECT_EQ(w.view->getToolMode(), toolModeSelect);
     w.fake.inserted.front()->endEditText();

@@ -166,6 +166,13 @@ std::vector<Scenario> scenarios()
          twoSelected,
          {{'D', 200, 150}, {'M', 210, 150, kShift, 0x1}},
          [](World& w) { expectRect(w.view->m_groupRect, QRectF(100, 100, 110, 50), "dy stays 0"); }},
+        {"Shift held from the press on a group handle resizes the whole group",
+         twoSelected,
+         {{'D', 200, 150, kShift}, {'M', 210, 150, kShift, 0x1}, {'U', 210, 150, kShift, 0x1 | 0x40}},
+         [](World& w) {
+             EXPECT_EQ(w.view->selection().size(), 2u) << "no object dropped from the selection";
+             expectRect(w.view->m_groupRect, QRectF(100, 100, 110, 50), "the box follows");
+         }},
         {"a group box narrower than 2 points takes no snap correction",
          [](World& w) {
              w.view->select(w.place("A", 100, 100, 2, 20));
@@ -260,7 +267,7 @@ std::vector<Scenario> scenarios()
              EXPECT_GT(line->GetSizeX(), 40.0);
              EXPECT_NEAR(line->GetSizeX(), line->GetSizeY(), 0.01) << "a 45 degree line";
          }},
-        {"a guideline is created by dragging; the press is the reference of the second step",
+        {"a guideline is created by dragging and then follows the pointer",
          [](World& w) {
              w.owner.showLayoutElements = false;
              w.view->setToolMode(toolModeHorizontalGuideline);
@@ -268,7 +275,7 @@ std::vector<Scenario> scenarios()
          {{'D', 50, 40}, {'M', 50, 42, 0, 0}, {'M', 50, 60, 0, 0x1}, {'U', 50, 60, 0, 0x2 | 0x40}},
          [](World& w) {
              ASSERT_EQ(w.view->GetLayoutGuidelines().size(), 1u);
-             EXPECT_DOUBLE_EQ(w.view->GetLayoutGuidelines().front()->getPosition(), 62.0);
+             EXPECT_DOUBLE_EQ(w.view->GetLayoutGuidelines().front()->getPosition(), 60.0);
              EXPECT_TRUE(w.owner.showLayoutElements) << "guidelines are shown";
              EXPECT_EQ(w.view->getOperMode(), operModeType(0));
          }},

@@ -26,6 +26,7 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <memory>
@@ -46,6 +47,7 @@ class QScreen;
 class QTimer;
 
 namespace platform {
+class IRulerClient;
 class Notification;
 class RulerView;
 }
@@ -172,7 +174,10 @@ public:
     QWidget* canvasWidget() override { return this; }
     QTransform pageToViewTransform() const override { return viewTransform().pageToWidget(); }
     void invalidateObject(ITextComponent* component) override;
-    void setupRulerView() override {}
+    // Hands both rulers back to the canvas's own ruler client (the editor
+    // that served them is done).
+    void setupRulerView() override;
+    platform::RulerView* horizontalRulerView() const override { return m_horizontalRuler; }
     void endEditingFromEditor(int textMovement) override;
 
     // ---- Mouse (CCDocViewMouse.cpp) ------------------------------------------------
@@ -218,6 +223,10 @@ public:
     // The rulers of the scroll view; the canvas watches presses on them to
     // drag new guidelines out (either may be null).
     void setRulerViews(platform::RulerView* horizontal, platform::RulerView* vertical);
+    // What serves the rulers for the canvas itself (the window's), which
+    // setupRulerView gives them back to; null to forget it.
+    void setRulerClient(platform::IRulerClient* client);
+    platform::IRulerClient* rulerClient() const;
     // A left press on a ruler: the guideline tool of the ruler's direction,
     // then the press starts the guideline drag.
     void rulerViewHandleMouseDown(platform::RulerView* ruler, QMouseEvent* event);
@@ -309,6 +318,9 @@ protected:
     virtual void loopDragged(QMouseEvent* event) { (void)event; }
     virtual void loopUp(QMouseEvent* event) { (void)event; }
     CQVCoreView* controllerForInput() const { return controller(); }
+    // Hands the rest of the gesture to the guideline drag: the controller
+    // has just picked an unlocked guideline on the press.
+    void continueAsGuidelineDrag(int flags);
 
 private:
     CQVCoreView* controller() const;
@@ -365,6 +377,8 @@ private:
     // Rulers.
     platform::RulerView* m_horizontalRuler = nullptr;
     platform::RulerView* m_verticalRuler = nullptr;
+    platform::IRulerClient* m_rulerClient = nullptr;
+    QPointer<QWidget> m_rulerClientWidget; // the client is alive while this is
     QRectF m_horizontalRulerLineRect;
     QRectF m_verticalRulerLineRect;
     canvasinput::EchoLines m_echoLines;

@@ -211,11 +211,8 @@ void CCDocView::mouseDown(QMouseEvent* event, int clickCount)
     }
 
     if (isGuideLineState()) {
-        m_gesture = Gesture::Guideline;
-        m_guidelineFlags = flags;
         qv->MouseLDown(p.x(), p.y(), flags);
-        CQVLayoutGuideline* g = qv->getOperLayoutGuideline();
-        m_guidelineStart = g ? g->getPosition() : 0.0;
+        continueAsGuidelineDrag(flags);
         return;
     }
 
@@ -320,13 +317,19 @@ QMenu* CCDocView::categoryMenu()
 void CCDocView::createNamedText(const QPointF& p, const QPoint& global)
 {
     CQVCoreView* qv = controller();
-    auto* text = new CQVNamedText(p.x(), p.y(), textCategory(12), getDefComponent());
+    CQVCoreDoc* doc = model();
+    if (!qv || !doc)
+        return;
+    // Text takes the default text style; the default box is for shapes.
+    auto* text = new CQVNamedText(p.x(), p.y(), textCategory(12), &doc->getDefText());
     m_window->deselectAll();
     m_window->insertObject(text);
     qv->setOperObject(text);
     text->startEditText(nullptr);
     // The menu opens without a nested event loop; its choice reaches the
-    // window, and the tool falls back once it closes.
+    // window, and the tool falls back once it closes. A click on an item
+    // hides the menu before the item's trigger is delivered, so the clean-up
+    // waits for the event loop: the choice must still find its handler.
     QMenu* menu = categoryMenu();
     menu->disconnect(this);
     QPointer<CCDocView> self(this);
@@ -337,10 +340,17 @@ void CCDocView::createNamedText(const QPointF& p, const QPoint& global)
     connect(menu, &QMenu::aboutToHide, this, [self] {
         if (!self)
             return;
-        self->categoryMenu()->disconnect(self);
-        CQVCoreView* v = self->controller();
-        if (v && !v->getBindToolMode() && self->m_window)
-            self->m_window->selectMode();
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self] {
+                if (!self)
+                    return;
+                self->categoryMenu()->disconnect(self);
+                CQVCoreView* v = self->controller();
+                if (v && !v->getBindToolMode() && self->m_window)
+                    self->m_window->selectMode();
+            },
+            Qt::QueuedConnection);
     });
     menu->popup(global);
 }
@@ -353,6 +363,15 @@ QRectF CCDocView::visiblePageRect() const
     if (visible.isEmpty())
         visible = rect();
     return viewTransform().toPage(QRectF(visible));
+}
+
+void CCDocView::continueAsGuidelineDrag(int flags)
+{
+    CQVCoreView* qv = controller();
+    m_gesture = Gesture::Guideline;
+    m_guidelineFlags = flags;
+    CQVLayoutGuideline* g = qv ? qv->getOperLayoutGuideline() : nullptr;
+    m_guidelineStart = g ? g->getPosition() : 0.0;
 }
 
 void CCDocView::guidelineDragged(QMouseEvent* event)
@@ -593,6 +612,31 @@ void CCDocView::setRulerViews(platform::RulerView* horizontal, platform::RulerVi
     for (platform::RulerView* ruler : {horizontal, vertical})
         if (ruler)
             ruler->installEventFilter(this);
+}
+
+void CCDocView::setRulerClient(platform::IRulerClient* client)
+{
+    m_rulerClient = client;
+    m_rulerClientWidget = client ? client->rulerClientWidget() : nullptr;
+}
+
+platform::IRulerClient* CCDocView::rulerClient() const
+{
+    return m_rulerClientWidget ? m_rulerClient : nullptr;
+}
+
+void CCDocView::setupRulerView()
+{
+    // A text editor served the rulers with its tab stops and indents; the
+    // canvas shows none of them.
+    platform::IRulerClient* client = rulerClient();
+    for (platform::RulerView* ruler : {m_horizontalRuler, m_verticalRuler}) {
+        if (!ruler)
+            continue;
+        ruler->setClientView(client);
+        ruler->setMarkers({});
+        ruler->invalidateHashMarks();
+    }
 }
 
 bool CCDocView::eventFilter(QObject* watched, QEvent* event)

@@ -52,7 +52,8 @@ void CDocView::mouseDown(QMouseEvent* event, int clickCount)
     const int before = int(qv->getToolMode());
     const bool skip = isGuideLineState() || before == toolModeTextFrame ||
                       before == toolModeLinkNext || before == toolModeLinkPrevious ||
-                      before == toolModeTextField || before == toolModeRotate || clickCount > 1;
+                      before == toolModeVerticalTextFrame || before == toolModeTextField ||
+                      before == toolModeRotate || clickCount > 1;
     CCDocView::mouseDown(event, clickCount);
     if (clickCount > 1 && qv->getToolMode() == toolModeSelect &&
         dynamic_cast<CQVBarCode*>(qv->getOperObject()))
@@ -68,6 +69,12 @@ void CDocView::mouseDown(QMouseEvent* event, int clickCount)
     const QPointF q0 = viewTransform().toController(event->position());
     qv->clearInvalObjects();
     qv->MouseLDown(q0.x(), q0.y(), m_loopModifiers);
+    // The controller picks guidelines with the wider tolerance of objects,
+    // so a press just beside a guideline's cursor zone takes one too: its
+    // drag is the guideline drag, with its undo step and its removal off
+    // the page.
+    if (qv->getOperLayoutGuideline() && int(qv->getOperMode()) == 11)
+        continueAsGuidelineDrag(m_loopModifiers);
 }
 
 void CDocView::loopStep(const QPointF& widgetPoint, int modifiers)

@@ -456,8 +456,10 @@ void CCDocView::concludeDrop(ICanvasWindow& window, CQVCoreView& qv, const Dragg
         insertImage();
         return;
     }
-    // 3. Text, placed at the dragged image's corner.
-    if (offersText(data)) {
+    // 3. Text, placed at the dragged image's corner. A file manager sends
+    // the dropped files' paths as plain text too: files are pictures, so
+    // their names come before the text.
+    if (offersText(data) && localFilePaths(data).isEmpty()) {
         window.makeNewTextFromPasteboard(data, t.toPage(info.location - info.imageOffset));
         nameStep();
         return;

@@ -381,7 +381,8 @@ void CCSmartFieldEditor::dialogOK()
             if (platform::UndoManager* undo = w->undoManager())
                 undo->setActionName(cc("Set Data Format"));
         } else {
-            auto* field = new CQVSmartField(0.0, 0.0, &model->getDefBox(), ::textCategory(_compTextCategory));
+            // New text takes the document's default text style, as typed text does.
+            auto* field = new CQVSmartField(0.0, 0.0, &model->getDefText(), ::textCategory(_compTextCategory));
             field->SetDataFormat(CDDString(format));
             CDDVariant value = _compTextCategory == 129 ? CDDVariant(QVariant(QDateTime::currentDateTime()))
                                                         : CDDVariant();

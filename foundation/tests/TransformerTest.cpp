@@ -132,6 +132,8 @@ TEST(Transformer, Angles)
     EXPECT_DOUBLE_EQ(degrees->reverseTransformedValue(-90).toDouble(), M_PI / 2);
     EXPECT_FALSE(degrees->transformedValue(QStringLiteral("90")).isValid());
     EXPECT_FALSE(degrees->reverseTransformedValue(BindingMarker::noSelection()).isValid());
+    // A marker handed on by an earlier link of a chain stays a marker.
+    EXPECT_TRUE(BindingMarker::isNotApplicable(degrees->transformedValue(BindingMarker::notApplicable())));
 
     const auto slider = AngleSliderTransformer::shared();
     EXPECT_DOUBLE_EQ(slider->transformedValue(0.0).toDouble(), -M_PI / 2);

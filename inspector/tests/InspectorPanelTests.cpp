@@ -819,6 +819,34 @@ TEST_F(InspectorPanel, FillTypePopUpEnablesTheTypesAnyObjectOffers)
     }
 }
 
+TEST_F(InspectorPanel, ShadowAngleFieldFollowsTheShadowSwitchAndKeepsWhatIsTyped)
+{
+    CCMainWindowController* window = frontWindow();
+    CQVComponent* a = box(window, 10, 30);
+    select(window, {a});
+    showPanel("graphic");
+    auto* has = control<QAbstractButton>(QStringLiteral("_shadowHasButton"));
+    auto* angle = control<QLineEdit>(QStringLiteral("_shadowAngleTextField"));
+    ASSERT_TRUE(has && angle);
+    ASSERT_FALSE(has->isChecked());
+    for (const char* name : {"_shadowAngleTextField", "_shadowAngleStepper", "_shadowAngleSlider",
+                             "_shadowDistanceTextField"})
+        EXPECT_FALSE(control(QString::fromLatin1(name))->isEnabled()) << name << " without a shadow";
+
+    QTest::mouseClick(has, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(has->isChecked());
+    EXPECT_TRUE(angle->isEnabled());
+    type(angle, QStringLiteral("30"));
+    EXPECT_EQ(angle->text(), platform::kvc::Formatter::of(angle)->stringForObjectValue(30.0))
+        << "the typed angle stays";
+    EXPECT_NEAR(a->GetShadowOffsetAngle(), 30 * std::numbers::pi / 180, 1e-9);
+
+    QTest::mouseClick(has, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(angle->isEnabled()) << "off again";
+}
+
 TEST_F(InspectorPanel, ThicknessSliderStopsOnWidthsWhileTheFieldShowsTheValue)
 {
     CCMainWindowController* window = frontWindow();

@@ -423,15 +423,8 @@ void CDefinedLayoutController::btnOK()
     const std::optional<CTemplateFormat> applied = m_model.takeSelectionForOK();
     if (applied) {
         reloadTable(LayoutChooserModel::TabRecent);
-        if (m_document && m_document->qvDocument()) {
-            CQVDocument* core = m_document->qvDocument();
-            const bool front = core->IsHorizontal(0, false);
-            const bool back = core->IsHorizontal(1, false);
-            CDocumentLayout::setLayout(*m_document, &*applied);
-            core->SetHorizontal(front, 0, false);
-            core->SetHorizontal(back, 1, false);
-            m_document->updateDocView();
-        }
+        if (m_document && m_document->qvDocument())
+            CDocumentLayout::changeLayout(*m_document, *applied);
     }
     if (!m_model.finishOK(applied))
         qWarning("The recent layouts could not be saved");

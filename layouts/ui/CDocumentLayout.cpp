@@ -4,10 +4,13 @@
 #include "app/environment/CAEnvironment.h"
 #include "layouts/CPageSizeFormats.h"
 #include "model/CQVDocument.h"
+#include "foundation/LocalizedStringHook.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/undo/UndoManager.h"
 
 #include <QDebug>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -97,6 +100,63 @@ void CDocumentLayout::setLayout(CDocument& document, const CTemplateFormat* layo
         emit document.previewChanged();
     }
     setupPrintInfo(document);
+}
+
+namespace {
+
+// The layout of the document as it stands, with the turn of every page.
+struct LayoutState
+{
+    CTemplateFormat layout;
+    std::vector<bool> turned;
+};
+
+LayoutState layoutStateOf(const CQVDocument& model)
+{
+    LayoutState state{CTemplateFormat::initFromDocument(model), {}};
+    for (int i = 0; i < model.getSidesCount(false); ++i)
+        state.turned.push_back(model.IsDocumnetRotatedOn90RelativeLabel(i, false));
+    return state;
+}
+
+void registerLayoutUndo(CDocument& document, const LayoutState& before,
+                        const CTemplateFormat& after)
+{
+    platform::UndoManager* undo = document.undoManager();
+    if (!undo)
+        return;
+    CDocument* target = &document;
+    undo->registerUndo([target, before, after] {
+        CQVDocument* model = target->qvDocument();
+        if (!model)
+            return;
+        const LayoutState current = layoutStateOf(*model);
+        CDocumentLayout::setLayout(*target, &before.layout);
+        const int pages = std::min(model->getSidesCount(false), int(before.turned.size()));
+        for (int i = 0; i < pages; ++i)
+            model->SetDocumentRotateOn90RelativeLabel(before.turned[size_t(i)], i, false);
+        target->updateDocView();
+        // Redo applies the chosen layout again over what undo restored.
+        registerLayoutUndo(*target, current, after);
+    });
+    undo->setActionName(localizedString(QStringLiteral("pw"), QStringLiteral("Change Layout")));
+}
+
+} // namespace
+
+void CDocumentLayout::changeLayout(CDocument& document, const CTemplateFormat& layout)
+{
+    CQVDocument* model = document.qvDocument();
+    if (!model)
+        return;
+    const LayoutState before = layoutStateOf(*model);
+    const bool front = model->IsHorizontal(0, false);
+    const bool back = model->IsHorizontal(1, false);
+    setLayout(document, &layout);
+    model->SetHorizontal(front, 0, false);
+    model->SetHorizontal(back, 1, false);
+    document.updateDocView();
+    registerLayoutUndo(document, before, layout);
 }
 
 bool CDocumentLayout::isLargePaper()

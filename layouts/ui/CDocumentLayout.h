@@ -31,6 +31,11 @@ public:
     // paper colour (white without one) and units follow. Then the print
     // paper is set up again. Without a layout only the paper is.
     static void setLayout(CDocument& document, const CTemplateFormat* layout);
+    // The user's choice of a layout for an open document: applied as
+    // setLayout does, with the front and back keeping their orientation, as
+    // one undo step that gives the document its former layout and page
+    // turns back (and marks the document edited).
+    static void changeLayout(CDocument& document, const CTemplateFormat& layout);
 
     // The layouts of new documents: the recent layout ("QVRecentLayout")
     // when its shape suits, else the built-in layout for the paper; none

@@ -15,11 +15,15 @@ CanvasRulerClient::CanvasRulerClient(CCDocView* canvas, QObject* parent)
         m_origin->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_origin->setGeometry(0, 0, 0, 0);
         m_origin->hide();
+        // Editors hand the rulers back to this client when they are done.
+        canvas->setRulerClient(this);
     }
 }
 
 CanvasRulerClient::~CanvasRulerClient()
 {
+    if (m_canvas && m_canvas->rulerClient() == this)
+        m_canvas->setRulerClient(nullptr);
     for (platform::RulerView* ruler : {m_horizontal.data(), m_vertical.data()}) {
         if (ruler && ruler->clientView() == this)
             ruler->setClientView(nullptr);

@@ -32,6 +32,7 @@ struct Names
     QMutex mutex;
     QHash<QString, QString> byFont;   // keyOf(font) -> name read
     QHash<QString, QString> families; // squeezed family -> family
+    QHash<QString, QString> familiesRead; // family -> family as a name read spelled it
     bool familiesLoaded = false;
 };
 
@@ -87,16 +88,21 @@ QFont FontNames::fontFromName(const QString& name, double pointSize)
     const qsizetype dash = name.lastIndexOf(QLatin1Char('-'));
     QMutexLocker lock(&names().mutex);
     QString family = installedFamily(name);
+    QString spelled = name;
     if (family.isEmpty() && dash > 0) {
         family = installedFamily(name.left(dash));
+        spelled = name.left(dash);
         if (!family.isEmpty())
             applyStyle(font, name.mid(dash + 1));
     }
     if (family.isEmpty()) {
         family = dash > 0 ? name.left(dash) : name;
+        spelled = family;
         if (dash > 0)
             applyStyle(font, name.mid(dash + 1));
     }
+    if (spelled != family)
+        names().familiesRead.insert(family, spelled);
     font.setFamily(family);
     font = TextAttributes::normalizedFont(font);
     names().byFont.insert(keyOf(font), name);
@@ -107,6 +113,12 @@ QString FontNames::knownName(const QFont& font)
 {
     QMutexLocker lock(&names().mutex);
     return names().byFont.value(keyOf(font));
+}
+
+QString FontNames::familyName(const QFont& font)
+{
+    QMutexLocker lock(&names().mutex);
+    return names().familiesRead.value(font.family(), font.family());
 }
 
 QString FontNames::nameOfFont(const QFont& font)

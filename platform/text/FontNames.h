@@ -22,6 +22,11 @@ public:
     // The name the font was read under, or an empty string for a font that
     // was never read by name.
     static QString knownName(const QFont& font);
+    // The family of the font as a name read earlier spelled it ("SansSerif"
+    // read for the installed "Sans Serif"), else the font's own family: a
+    // file names the family as it did when it was read, whatever face the
+    // text now uses, until the user picks another family.
+    static QString familyName(const QFont& font);
 };
 
 } // namespace platform::text

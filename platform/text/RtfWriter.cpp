@@ -151,12 +151,12 @@ private:
     }
 
     // A face read under its PostScript name is written under it; any other
-    // font by its family, with \b and \i for the face, so that the name
-    // reads back as the same family everywhere.
+    // font by its family as it was read (with \b and \i for the face), so
+    // that the name reads back as the same family everywhere.
     static QString rtfFontName(const QFont& f)
     {
         const QString known = FontNames::knownName(f);
-        return known.isEmpty() ? f.family() : known;
+        return known.isEmpty() ? FontNames::familyName(f) : known;
     }
 
     int fontIndex(const QFont& f)

@@ -1,6 +1,7 @@
 #include "text/ui/CCRulerView.h"
 
 #include "platform/ui/IRulerClient.h"
+#include "platform/ui/TextEditingView.h"
 #include "text/ui/ICanvasView.h"
 
 #include <QAction>
@@ -51,8 +52,11 @@ void CCRulerView::mousePressEvent(QMouseEvent* event)
 
 QMenu* CCRulerView::menuForEvent(QContextMenuEvent* event)
 {
+    // The tab menu is for the text being edited: while the ruler serves the
+    // canvas (through whatever stands in for it) there are no tab stops.
     platform::IRulerClient* client = clientView();
-    if (!_popupMenu || !client || dynamic_cast<ICanvasView*>(client))
+    if (!_popupMenu || !client || dynamic_cast<ICanvasView*>(client) ||
+        !qobject_cast<platform::TextEditingView*>(client->rulerClientWidget()))
         return platform::RulerView::menuForEvent(event);
 
     const QPointF inRuler = event->pos();

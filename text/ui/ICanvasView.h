@@ -33,7 +33,7 @@ public:
     virtual void setupRulerView() = 0;
     // The horizontal ruler of the canvas's scroll view, which serves an
     // editor while it edits; null when there is none.
-    virtual platform::RulerView* horizontalRulerView() const { return nullptr; }
+    virtual platform::RulerView* horizontalRulerView() const = 0;
 
     // An editor asks to end the edit of the object it edits (Enter and Tab in
     // address text). The movement tells where the user wants to go next:

@@ -6,6 +6,8 @@
 #include "model/CQVCoreDoc.h"
 #include "objects/CQVBoxField.h"
 #include "objects/CQVPicture.h"
+#include "objects/CQVText.h"
+#include "platform/text/RtfReader.h"
 #include "platform/undo/UndoManager.h"
 
 #include <functional>
@@ -213,6 +215,54 @@ TEST_F(PackageTest, DocumentKeysAndShowLayoutElements)
     ASSERT_EQ(kinds.size(), 3);
     EXPECT_EQ(kinds[2].toMap().value(QStringLiteral("id")).toLongLong(), 45);
     EXPECT_EQ(kinds[0].toMap().value(QStringLiteral("lname")).toString(), QStringLiteral("Label"));
+}
+
+namespace {
+
+// Every byte string of the tree (text records keep their text as RTFD).
+void collectData(const QVariant& value, QList<QByteArray>& out)
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        out << value.toByteArray();
+    else if (value.typeId() == QMetaType::QVariantList)
+        for (const QVariant& element : value.toList())
+            collectData(element, out);
+    else if (value.typeId() == QMetaType::QVariantMap)
+        for (const QVariant& child : value.toMap())
+            collectData(child, out);
+}
+
+} // namespace
+
+TEST_F(PackageTest, AFontFamilyIsStoredAsItWasReadAfterReopeningAndSaving)
+{
+    // A family the system spells with a blank, named without one in the
+    // file, in a plain and a bold run.
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss SansSerif;}"
+                           "\\f0\\fs24 plain \\b bold}";
+    const std::optional<platform::text::TextStorage> text = platform::text::RtfReader::read(rtf);
+    ASSERT_TRUE(text);
+    const QString first = path(QStringLiteral("first.bcard"));
+    {
+        CDocument doc;
+        auto* box = new CQVText(10, 10, 100, 30, &doc.qvDocument()->getDefText(), false);
+        box->SetAttributedString(*text);
+        doc.qvDocument()->AddObject(box, 0, false, false, 0, nullptr);
+        QString error;
+        ASSERT_TRUE(doc.saveAs(first, type(), &error)) << error.toStdString();
+    }
+    // Reopened and saved again, without a change.
+    CDocument reopened;
+    QString error;
+    ASSERT_TRUE(reopened.readFromPath(first, type(), &error)) << error.toStdString();
+    QList<QByteArray> data;
+    collectData(rootOf(reopened), data);
+    int named = 0;
+    for (const QByteArray& bytes : data) {
+        EXPECT_FALSE(bytes.contains("Sans Serif")) << "the family keeps its spelling";
+        named += int(bytes.count("SansSerif"));
+    }
+    EXPECT_GT(named, 0) << "the text names its family";
 }
 
 TEST_F(PackageTest, MergePersonOfOlderAndNewerFiles)
