@@ -76,6 +76,8 @@ void loadFolder(benchmark::State& state, bool oneFile)
             python.waitForFinished(-1);
         },
         "vobject_ms");
+    plenwick::bench::reportRatioCounter(
+        state, oneFile ? QStringLiteral("contacts_load_one_file") : QStringLiteral("contacts_load_many_files"), 0.2);
 }
 
 void BM_OneFile(benchmark::State& state)

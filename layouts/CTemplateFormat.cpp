@@ -1,5 +1,6 @@
 #include "layouts/CTemplateFormat.h"
 
+#include "foundation/SheetGrid.h"
 #include "layouts/CPageSizeFormats.h"
 #include "model/CQVCoreDoc.h"
 
@@ -7,6 +8,7 @@
 #include <QLineF>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -413,6 +415,32 @@ QSizeF CTemplateFormat::sheetSize() const
     return CPageSizeFormats::getSizeById(_PageSize);
 }
 
+QString CTemplateFormat::sheetProblem(const CTemplateFormat& layout)
+{
+    const QSizeF sheet = layout.sheetSize();
+    for (const CLabelFormat& card : layout._labels) {
+        SheetGrid grid;
+        grid.pageWidth = sheet.width();
+        grid.pageHeight = sheet.height();
+        grid.leftMargin = card.leftMargin();
+        grid.topMargin = card.topMargin();
+        grid.cardWidth = card.width();
+        grid.cardHeight = card.height();
+        grid.hSpace = card.getHSpace();
+        grid.vSpace = card.getVSpace();
+        grid.columns = card.getColumns();
+        grid.rows = card.getRows();
+        QString problem = sheetGridProblem(grid);
+        // A sheet of no size cannot show or print anything.
+        if (problem.isEmpty() && (!(sheet.width() > 0.0) || !(sheet.height() > 0.0)))
+            problem = QStringLiteral("its paper has no size");
+        if (!problem.isEmpty())
+            return QStringLiteral("The sheet layout \"%1\" is not used: %2.")
+                .arg(layout.ID(), problem);
+    }
+    return {};
+}
+
 QSize CTemplateFormat::layoutPreviewSize(const CTemplateFormat& layout, const QSizeF& bounds)
 {
     const QSizeF sheet = layout.sheetSize() / 72.0;
@@ -458,8 +486,10 @@ void CTemplateFormat::drawLayoutPreview(QPainter& painter, const CTemplateFormat
     dashed.setDashPattern({6.0, 4.0});
     dashed.setDashOffset(4.0);
 
-    const int rows = layout.getRows();
-    const int columns = layout.getColumns();
+    // At most one card per pixel can show: a damaged layout that escaped
+    // the readers' checks must not keep the loops going.
+    const int rows = std::min(layout.getRows(), imageSize.height() + 1);
+    const int columns = std::min(layout.getColumns(), imageSize.width() + 1);
     for (int r = 0; r < rows; ++r) {
         const double y =
             toPixel(p * (layout.getTopMargin() + r * (cardH + layout.getVSpace()))) + 0.5;

@@ -138,8 +138,13 @@ LayoutList readList(const QVariant& value, const char* what)
             qWarning() << what << "entry" << i << "is not a layout dictionary; skipped";
             continue;
         }
-        list.push_back(std::make_shared<CTemplateFormat>(
-            CTemplateFormat::layoutFormatFromDataRepresentation(entries[i].toMap())));
+        auto layout = std::make_shared<CTemplateFormat>(
+            CTemplateFormat::layoutFormatFromDataRepresentation(entries[i].toMap()));
+        if (const QString problem = CTemplateFormat::sheetProblem(*layout); !problem.isEmpty()) {
+            qWarning().noquote() << what << "entry" << i << "skipped:" << problem;
+            continue;
+        }
+        list.push_back(std::move(layout));
     }
     return list;
 }
@@ -206,6 +211,10 @@ bool CTemplateFormat::readFormatFile(const QString& path, LayoutList& out)
                 if (auto color = readColor(*text))
                     layout->setColor(color);
             }
+        }
+        if (const QString problem = sheetProblem(*layout); !problem.isEmpty()) {
+            qWarning().noquote() << path << ":" << problem;
+            continue;
         }
         out.push_back(std::move(layout));
     }
@@ -401,7 +410,12 @@ std::optional<CTemplateFormat> CTemplateFormat::currentLayout()
     const QVariant stored = platform::UserDefaults::standardUserDefaults().objectForKey(kCurrentKey);
     if (stored.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
-    return layoutFormatFromDataRepresentation(stored.toMap());
+    CTemplateFormat layout = layoutFormatFromDataRepresentation(stored.toMap());
+    if (const QString problem = sheetProblem(layout); !problem.isEmpty()) {
+        qWarning().noquote() << "The last chosen layout is not restored:" << problem;
+        return std::nullopt;
+    }
+    return layout;
 }
 
 void CTemplateFormat::setCurrentLayout(const CTemplateFormat& layout)

@@ -147,6 +147,19 @@ TEST(DataFile, EmptyFileIsToldButNotAFault)
     EXPECT_EQ(report.records, 2);
 }
 
+// A small file takes buffers of its own size, not of the size limit.
+TEST(DataFile, SmallFileIsReadWithoutReservingTheLimit)
+{
+    const QString path = writeFile("small.txt", "a\nb\n");
+    std::optional<QStringList> records;
+    const std::optional<std::size_t> largest = plenwick::test::largestAllocationDuring(
+        [&] { records = readDataFromFile(QVOpenFileDataOptions(path, QString(), 0, 4, false)); });
+    EXPECT_EQ(records, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    if (!largest)
+        GTEST_SKIP() << "allocations are only seen under the address sanitizer";
+    EXPECT_LT(*largest, std::size_t(1) << 20);
+}
+
 TEST(DataFile, LargeFileIsDecodedOnceAndReadInOrder)
 {
     QByteArray bytes;
