@@ -4,6 +4,7 @@
 
 #include "fuzz/FuzzHarness.h"
 #include "layouts/CTemplateFormat.h"
+#include "layouts/LayoutSheetCheck.h"
 
 #include <QPainter>
 
@@ -12,7 +13,7 @@ namespace {
 void preview(const LayoutList& layouts)
 {
     for (const LayoutPtr& layout : layouts) {
-        CTemplateFormat::sheetProblem(*layout);
+        layoutSheetProblem(*layout);
         CTemplateFormat::layoutPreview(*layout, QSizeF(64, 64));
     }
 }

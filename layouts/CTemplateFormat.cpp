@@ -1,6 +1,5 @@
 #include "layouts/CTemplateFormat.h"
 
-#include "foundation/SheetGrid.h"
 #include "layouts/CPageSizeFormats.h"
 #include "model/CQVCoreDoc.h"
 
@@ -413,32 +412,6 @@ QSizeF CTemplateFormat::sheetSize() const
     if (_PageSize == QLatin1String("Other"))
         return {_PageWidth, _PageHeight};
     return CPageSizeFormats::getSizeById(_PageSize);
-}
-
-QString CTemplateFormat::sheetProblem(const CTemplateFormat& layout)
-{
-    const QSizeF sheet = layout.sheetSize();
-    for (const CLabelFormat& card : layout._labels) {
-        SheetGrid grid;
-        grid.pageWidth = sheet.width();
-        grid.pageHeight = sheet.height();
-        grid.leftMargin = card.leftMargin();
-        grid.topMargin = card.topMargin();
-        grid.cardWidth = card.width();
-        grid.cardHeight = card.height();
-        grid.hSpace = card.getHSpace();
-        grid.vSpace = card.getVSpace();
-        grid.columns = card.getColumns();
-        grid.rows = card.getRows();
-        QString problem = sheetGridProblem(grid);
-        // A sheet of no size cannot show or print anything.
-        if (problem.isEmpty() && (!(sheet.width() > 0.0) || !(sheet.height() > 0.0)))
-            problem = QStringLiteral("its paper has no size");
-        if (!problem.isEmpty())
-            return QStringLiteral("The sheet layout \"%1\" is not used: %2.")
-                .arg(layout.ID(), problem);
-    }
-    return {};
 }
 
 QSize CTemplateFormat::layoutPreviewSize(const CTemplateFormat& layout, const QSizeF& bounds)

@@ -163,11 +163,6 @@ public:
     // ---- Sheet preview -----------------------------------------------------------------
     // The sheet's size in points: its own for "Other", else its paper size's.
     QSizeF sheetSize() const;
-    // Empty when the sheet holds the grid of every card geometry (see
-    // sheetGridProblem); otherwise a message that names the layout and says
-    // why it is not used. Every reader of layouts from files refuses such a
-    // layout.
-    static QString sheetProblem(const CTemplateFormat& layout);
     // The image size that fits `bounds` with the sheet's proportions.
     static QSize layoutPreviewSize(const CTemplateFormat& layout, const QSizeF& bounds);
     // A small picture of one sheet: paper, card outlines and fold lines, one

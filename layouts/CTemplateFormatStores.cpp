@@ -7,6 +7,7 @@
 #include "app/environment/ApplicationBundle.h"
 #include "app/environment/CCEnvironment.h"
 #include "foundation/MeasurementUnits.h"
+#include "layouts/LayoutSheetCheck.h"
 #include "layouts/LayoutXml.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/plist/PropertyList.h"
@@ -140,7 +141,7 @@ LayoutList readList(const QVariant& value, const char* what)
         }
         auto layout = std::make_shared<CTemplateFormat>(
             CTemplateFormat::layoutFormatFromDataRepresentation(entries[i].toMap()));
-        if (const QString problem = CTemplateFormat::sheetProblem(*layout); !problem.isEmpty()) {
+        if (const QString problem = layoutSheetProblem(*layout); !problem.isEmpty()) {
             qWarning().noquote() << what << "entry" << i << "skipped:" << problem;
             continue;
         }
@@ -212,7 +213,7 @@ bool CTemplateFormat::readFormatFile(const QString& path, LayoutList& out)
                     layout->setColor(color);
             }
         }
-        if (const QString problem = sheetProblem(*layout); !problem.isEmpty()) {
+        if (const QString problem = layoutSheetProblem(*layout); !problem.isEmpty()) {
             qWarning().noquote() << path << ":" << problem;
             continue;
         }
@@ -411,7 +412,7 @@ std::optional<CTemplateFormat> CTemplateFormat::currentLayout()
     if (stored.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     CTemplateFormat layout = layoutFormatFromDataRepresentation(stored.toMap());
-    if (const QString problem = sheetProblem(layout); !problem.isEmpty()) {
+    if (const QString problem = layoutSheetProblem(layout); !problem.isEmpty()) {
         qWarning().noquote() << "The last chosen layout is not restored:" << problem;
         return std::nullopt;
     }

@@ -523,10 +523,7 @@ private:
     // mReadFailures with their place.
     void readLayer(const CDDArchive& sideArchive, const char* key, ComponentList& layer, int index,
                    bool master, const CQVReadReport& report);
-    // Reads the layout fields; false, with a note in the read report and
-    // the fields of a file without a layout, when the grid is not one a
-    // sheet can hold.
-    bool readLayout(const CDDArchive& layout, bool* foldLine);
+    void readLayout(const CDDArchive& layout, bool* foldLine);
     void readFoldLines(const CDDArchive& archive, bool foldLine);
     // The lock of every guideline, announced once as "lockAllGuidelines".
     void setLockOfAllGuidelines(bool locked);

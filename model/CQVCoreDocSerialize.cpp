@@ -194,11 +194,10 @@ bool CQVCoreDoc::readDocument(const CDDArchive& archive)
     CDDArchive custom(&archive, nullptr, nullptr);
     mbCustomLayout = archive.GetData("Custom Layout", custom);
     bool foldLine = false;
-    if ((mbPredefinedLayout || mbCustomLayout) &&
-        !readLayout(mbCustomLayout ? custom : predefined, &foldLine)) {
-        mbPredefinedLayout = mbCustomLayout = false;
-        foldLine = false;
-    }
+    // A layout whose grid no sheet holds is dropped there, and the document
+    // reads on as one without a layout.
+    if (mbPredefinedLayout || mbCustomLayout)
+        readLayout(mbCustomLayout ? custom : predefined, &foldLine);
     if (!mbPredefinedLayout && !mbCustomLayout) {
         // Files of older versions carry no layout: the document keeps its
         // card and is placed on the sheet automatically.
@@ -273,7 +272,7 @@ bool CQVCoreDoc::readDocument(const CDDArchive& archive)
     return mReadFailures.isEmpty();
 }
 
-bool CQVCoreDoc::readLayout(const CDDArchive& layout, bool* foldLine)
+void CQVCoreDoc::readLayout(const CDDArchive& layout, bool* foldLine)
 {
     const std::pair<const char*, CDDString*> strings[] = {
         {"Manufacturer", &mManufacturer}, {"ID", &mID},
@@ -331,7 +330,7 @@ bool CQVCoreDoc::readLayout(const CDDArchive& layout, bool* foldLine)
         }
     }
     if (problem.isEmpty())
-        return true;
+        return;
     CQVReadReport::note(QStringLiteral("The sheet layout \"%1\" is not used: %2; the card is "
                                        "placed on the sheet automatically")
                             .arg(mID.getData(), problem));
@@ -344,7 +343,8 @@ bool CQVCoreDoc::readLayout(const CDDArchive& layout, bool* foldLine)
         *length = 0.0;
     if (ownPaper)
         mPageSize = CDDString();
-    return false;
+    mbPredefinedLayout = mbCustomLayout = false;
+    *foldLine = false;
 }
 
 void CQVCoreDoc::readFoldLines(const CDDArchive& archive, bool foldLine)

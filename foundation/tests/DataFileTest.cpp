@@ -1,5 +1,6 @@
 #include "foundation/QVOpenFileDataOptions.h"
 
+#include "tests/support/AllocationProbe.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "layouts/CPageSizeFormats.h"
 #include "layouts/CTemplateFormat.h"
+#include "layouts/LayoutSheetCheck.h"
 
 #include "app/environment/ApplicationBundle.h"
 #include "tests/support/RecordingPaintEngine.h"
@@ -144,14 +145,14 @@ TEST_F(LayoutPreview, GridsNoSheetHoldsAreRefusedAndDrawnBounded)
              l.setPageWidth(0);
          })},
     };
-    EXPECT_TRUE(CTemplateFormat::sheetProblem(a4Cards()).isEmpty());
-    EXPECT_TRUE(CTemplateFormat::sheetProblem(with([](CTemplateFormat& l) {
+    EXPECT_TRUE(layoutSheetProblem(a4Cards()).isEmpty());
+    EXPECT_TRUE(layoutSheetProblem(with([](CTemplateFormat& l) {
                     l.setColumns(0);
                     l.setRows(0);
                 })).isEmpty())
         << "a layout without a grid of its own is placed automatically";
     for (const auto& c : refused) {
-        const QString problem = CTemplateFormat::sheetProblem(c.layout);
+        const QString problem = layoutSheetProblem(c.layout);
         EXPECT_TRUE(problem.contains(QLatin1String("is not used"))) << c.name;
     }
 

@@ -3,6 +3,7 @@
 #include "app/document/CDocument.h"
 #include "app/environment/CAEnvironment.h"
 #include "layouts/CPageSizeFormats.h"
+#include "layouts/LayoutSheetCheck.h"
 #include "model/CQVDocument.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -241,7 +242,7 @@ void CDocumentLayoutService::adoptLayoutOfDocument(CDocument& document)
     auto layout = std::make_shared<CTemplateFormat>(CTemplateFormat::initFromDocument(*model));
     // A layout the sheet cannot hold would freeze the layout chooser every
     // time it is shown, not only for this document.
-    if (const QString problem = CTemplateFormat::sheetProblem(*layout); !problem.isEmpty()) {
+    if (const QString problem = layoutSheetProblem(*layout); !problem.isEmpty()) {
         qWarning().noquote() << problem;
         return;
     }

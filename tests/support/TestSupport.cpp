@@ -7,34 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#define PLENWICK_ALLOCATION_HOOKS 1
-#endif
-
 namespace plenwick::test {
 namespace {
-
-#ifdef PLENWICK_ALLOCATION_HOOKS
-std::atomic<bool> g_measuring{false};
-std::atomic<std::size_t> g_largest{0};
-
-void noteAllocation(const volatile void*, std::size_t size)
-{
-    if (!g_measuring.load(std::memory_order_relaxed))
-        return;
-    std::size_t seen = g_largest.load(std::memory_order_relaxed);
-    while (size > seen && !g_largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-    }
-}
-
-void noteFree(const volatile void*) {}
-#endif
 
 std::unique_ptr<QTemporaryDir>& runDir()
 {
@@ -117,26 +95,6 @@ QString tempDir()
 QString tempPath(const QString& name)
 {
     return QDir(tempDir()).filePath(name);
-}
-
-std::optional<std::size_t> largestAllocationDuring(const std::function<void()>& work)
-{
-#ifdef PLENWICK_ALLOCATION_HOOKS
-    // The sanitizer takes a few pairs of hooks per process; one is enough.
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
-    if (!installed) {
-        work();
-        return std::nullopt;
-    }
-    g_largest = 0;
-    g_measuring = true;
-    work();
-    g_measuring = false;
-    return g_largest.load();
-#else
-    work();
-    return std::nullopt;
-#endif
 }
 
 } // namespace plenwick::test

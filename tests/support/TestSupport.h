@@ -2,10 +2,6 @@
 
 #include <QString>
 
-#include <cstddef>
-#include <functional>
-#include <optional>
-
 class QCoreApplication;
 
 namespace plenwick::test {
@@ -49,10 +45,5 @@ inline QString dataPath(const QString& name)
 {
     return dataDir() + QLatin1Char('/') + name;
 }
-
-// The largest single block the process allocated while `work` ran, seen
-// through the address sanitizer's allocation hooks; none in a build
-// without it (the test then has nothing to measure and should skip).
-std::optional<std::size_t> largestAllocationDuring(const std::function<void()>& work);
 
 } // namespace plenwick::test
