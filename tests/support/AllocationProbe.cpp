@@ -1,10 +1,20 @@
 #include "tests/support/AllocationProbe.h"
 
 #include <atomic>
+#include <cstddef>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
 #define PLENWICK_ALLOCATION_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLENWICK_ALLOCATION_HOOKS 1
+#endif
+#endif
+
+#ifdef PLENWICK_ALLOCATION_HOOKS
+// The sanitizer's runtime has it; not every compiler installs its header.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void*, std::size_t), void (*freeHook)(const volatile void*));
 #endif
 
 namespace plenwick::test {
