@@ -29,8 +29,9 @@ struct SheetGrid
 // More cards across or down than this no sheet holds (a 1/8-inch label on
 // a poster-sized sheet stays well within it).
 inline constexpr qint64 kMaxSheetGridCount = 200;
-// The longest length a layout may give, in points (about 3.5 m).
-inline constexpr double kMaxSheetLength = 10000.0;
+// The longest length a layout may give, in points: 400 in, twice the
+// largest card a document may have.
+inline constexpr double kMaxSheetLength = 28800.0;
 // How far cards may reach over the paper's edge, for the rounding of
 // stored lengths, in points (1 mm).
 inline constexpr double kSheetEdgeSlack = 72.0 / 25.4;
