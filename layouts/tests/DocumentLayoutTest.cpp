@@ -131,6 +131,7 @@ TEST_F(DocumentLayout, NewDocumentsTakeTheDefaultLayoutAndUnknownLayoutsAreAdopt
     CQVDocument* other = opened.qvDocument();
     other->setManufacturer(CDDString(QStringLiteral("Elsewhere")));
     other->SetID(CDDString(QStringLiteral("Odd Cards")));
+    other->SetLabelSizeX(160); // three across A4
     other->setColumns(3);
     other->setRows(4);
     other->setPageSize(CDDString(QStringLiteral("A4")));

@@ -127,7 +127,7 @@ TEST(FormatXml, GridsNoSheetHoldsAreSkipped)
         entry("Huge", "<Width>0mm</Width><Height>0mm</Height><Columns>99999999</Columns>"
                       "<Rows>99999999</Rows>") +
         entry("Far", "<Width>85mm</Width><Height>54mm</Height><Columns>2</Columns><Rows>2</Rows>"
-                     "<HSpace>-1e300mm</HSpace>") +
+                     "<HSpace>-99999999999mm</HSpace>") +
         entry("Wide", "<Width>85mm</Width><Height>54mm</Height><Columns>3</Columns><Rows>2</Rows>") +
         entry("Fine", "<Width>85mm</Width><Height>54mm</Height><Columns>2</Columns><Rows>5</Rows>"));
     ASSERT_EQ(list.size(), 1u);
