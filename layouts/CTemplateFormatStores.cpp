@@ -24,6 +24,10 @@ struct SharedLayouts
     std::unique_ptr<LayoutList> predefined;
     std::unique_ptr<LayoutList> custom;
     std::unique_ptr<LayoutList> recent;
+    // Entries of the custom layouts file that are refused (their grid does
+    // not fit their sheet): left out of the list, but written back as they
+    // came, so that saving the list loses nothing of the user's file.
+    QVariantList refusedCustom;
     QString customPath;
 };
 
@@ -124,7 +128,7 @@ std::optional<CDDColor> readColor(const QString& text)
     return CDDColor(part(0), part(1), part(2), 1.0f);
 }
 
-LayoutList readList(const QVariant& value, const char* what)
+LayoutList readList(const QVariant& value, const char* what, QVariantList* refused = nullptr)
 {
     LayoutList list;
     if (!value.isValid())
@@ -143,6 +147,8 @@ LayoutList readList(const QVariant& value, const char* what)
             CTemplateFormat::layoutFormatFromDataRepresentation(entries[i].toMap()));
         if (const QString problem = layoutSheetProblem(*layout); !problem.isEmpty()) {
             qWarning().noquote() << what << "entry" << i << "skipped:" << problem;
+            if (refused)
+                refused->append(entries[i]);
             continue;
         }
         list.push_back(std::move(layout));
@@ -296,7 +302,8 @@ LayoutList& CTemplateFormat::loadCustomLayouts()
     // Earlier versions kept the list in the application's settings.
     if (!fromFile)
         array = platform::UserDefaults::standardUserDefaults().objectForKey(kCustomKey);
-    s.custom = std::make_unique<LayoutList>(readList(array, "Custom layout list"));
+    s.refusedCustom.clear();
+    s.custom = std::make_unique<LayoutList>(readList(array, "Custom layout list", &s.refusedCustom));
     return *s.custom;
 }
 
@@ -308,6 +315,7 @@ bool CTemplateFormat::saveCustomLayouts()
     QVariantList array;
     for (const LayoutPtr& layout : *s.custom)
         array.append(layoutListRepresentation(*layout));
+    array.append(s.refusedCustom);
 
     const QString path = customLayoutsFilePath();
     QVariantMap root;
@@ -431,5 +439,6 @@ void CTemplateFormat::resetSharedLayouts()
     SharedLayouts& s = shared();
     s.predefined.reset();
     s.custom.reset();
+    s.refusedCustom.clear();
     s.recent.reset();
 }

@@ -118,6 +118,17 @@ TEST_F(LayoutStores, CustomLayoutsNoSheetHoldsAreSkipped)
     const LayoutList& list = CTemplateFormat::loadCustomLayouts();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->ID(), QStringLiteral("Fine"));
+
+    // Saving the list keeps the refused entries in the file as they were.
+    ASSERT_TRUE(CTemplateFormat::addCustomLayout(layout(QStringLiteral("Mine"))));
+    const platform::plist::ReadResult file = platform::plist::readFile(customPath);
+    ASSERT_TRUE(file.ok()) << qPrintable(file.error);
+    QStringList stored;
+    for (const QVariant& entry : file.value.toMap().value("QVCustomLayout").toList())
+        stored << entry.toMap().value("ID").toString();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"Far", "Fine", "Huge", "Mine", "Tall"}));
+    EXPECT_EQ(CTemplateFormat::loadCustomLayouts().size(), 2u);
 }
 
 TEST_F(LayoutStores, NilStillWritesAndFolderIsMade)
