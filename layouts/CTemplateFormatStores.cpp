@@ -419,12 +419,7 @@ std::optional<CTemplateFormat> CTemplateFormat::currentLayout()
     const QVariant stored = platform::UserDefaults::standardUserDefaults().objectForKey(kCurrentKey);
     if (stored.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
-    CTemplateFormat layout = layoutFormatFromDataRepresentation(stored.toMap());
-    if (const QString problem = layoutSheetProblem(layout); !problem.isEmpty()) {
-        qWarning().noquote() << "The last chosen layout is not restored:" << problem;
-        return std::nullopt;
-    }
-    return layout;
+    return layoutFormatFromDataRepresentation(stored.toMap());
 }
 
 void CTemplateFormat::setCurrentLayout(const CTemplateFormat& layout)
