@@ -119,7 +119,7 @@ TEST(FormatXml, BadFiles)
 // An entry whose grid no sheet holds is skipped; the others are read.
 TEST(FormatXml, GridsNoSheetHoldsAreSkipped)
 {
-    const auto entry = [](const char* id, const char* card) {
+    const auto entry = [](const char* id, const char* card) -> QByteArray {
         return QByteArray("<Format><ID>") + id + "</ID><PageSize>A4</PageSize><Labels><Label>" + card +
                "</Label></Labels></Format>";
     };
