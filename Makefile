@@ -1,7 +1,8 @@
 # The two commands of the README, and a few for developers.
 #   make run    install what is missing, build the release programs, start Plenwick
 #   make test   install what is missing, build with sanitizers, run every test
-#   make bench  build and run the benchmarks (not part of CI)
+#   make bench  build and run the benchmarks (not part of CI), each under a
+#               time limit, and print a summary of their ratios and goals
 #   make fuzz   build the fuzzers with clang (not part of CI); then
 #               scripts/run-fuzzers [seconds] runs each of them a while
 
@@ -35,9 +36,7 @@ bench: deps
 	@scripts/install-deps scripts/debian-packages-bench.txt
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench
-	@found=0; for b in build/bench/bin/bench_*; do \
-	    [ -x "$$b" ] || continue; found=1; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; \
-	done; [ $$found = 1 ] || echo "No benchmarks are built yet."
+	@scripts/run-benchmarks build/bench
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

@@ -208,6 +208,9 @@ void BM_Encode(benchmark::State& state)
     state.counters["zint_us_per_symbol"] =
         benchmark::Counter(state.counters["zint_ms"].value * 1000.0 / kValues);
     state.SetLabel(c.zintType);
+    plenwick::bench::reportRatioCounter(
+        state, QStringLiteral("barcode_encode_%1_%2").arg(state.range(0)).arg(QLatin1String(c.zintType)),
+        c.type >= barcodeTypeDataMatrix ? 1.5 : 1.0);
 }
 
 BENCHMARK(BM_Encode)->DenseRange(0, 11)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -180,6 +180,8 @@ void readSet(benchmark::State& state, bool dataMatrix)
     if (!peerError.isEmpty())
         state.SkipWithError(peerError.toUtf8().constData());
     state.SetItemsProcessed(int64_t(state.iterations()) * kFiles);
+    plenwick::bench::reportRatioCounter(state, dataMatrix ? QStringLiteral("barcode_read_datamatrix") : QStringLiteral("barcode_read_qr"),
+                                         dataMatrix ? 10.0 : 2.0);
 }
 
 void BM_ReadQrFiles(benchmark::State& state)

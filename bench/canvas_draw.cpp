@@ -16,6 +16,7 @@
 // plain pass over the same area ("plain_ms", "ratio"), and as a share of
 // 2 ms ("frame_ratio", goal ≤ 1).
 
+#include "bench/support/Ratio.h"
 #include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
 #include "canvas/CQVCoreView.h"
@@ -371,6 +372,9 @@ void BM_CanvasDraw(benchmark::State& state)
     state.counters["plain_ms"] = plainPer;
     state.counters["ratio"] = plainPer > 0.0 ? canvasPer / plainPer : 0.0;
     state.counters["frame_ratio"] = canvasPer / kFrameMs;
+    if (plainPer > 0.0)
+        plenwick::bench::reportRatio(QStringLiteral("canvas_draw_%1_objects").arg(state.range(0)), canvasPer / plainPer, 3.0);
+    plenwick::bench::reportRatio(QStringLiteral("canvas_draw_%1_objects_frame").arg(state.range(0)), canvasPer / kFrameMs, 1.0);
     state.counters["cold_ms"] = cold;
 }
 

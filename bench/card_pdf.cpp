@@ -6,6 +6,7 @@
 //
 // Goal: within 1.5 times the peer.
 
+#include "bench/support/Ratio.h"
 #include "drawing/CDDDrawer.h"
 #include "drawing/CDDPicture.h"
 #include "layouts/CCRenderingView.h"
@@ -131,6 +132,7 @@ void BM_CardToPdf(benchmark::State& state)
     if (peerTotal > 0) {
         state.counters["pdftocairo_s"] = peerTotal / double(state.iterations());
         state.counters["ratio"] = oursTotal / peerTotal;
+        plenwick::bench::reportRatio(QStringLiteral("card_pdf"), oursTotal / peerTotal, 1.5);
     }
 }
 BENCHMARK(BM_CardToPdf)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);

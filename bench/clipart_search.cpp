@@ -9,6 +9,7 @@
 // ("limit_ratio", goal ≤ 1), ms of the two swish-e processes ("swish_ms")
 // and the search's ratio to them ("process_ratio").
 
+#include "bench/support/Ratio.h"
 #include "catalogs/CCSwishIndexer.h"
 #include "catalogs/ui/CCPictCatalog.h"
 
@@ -108,6 +109,7 @@ void BM_ClipartSearch(benchmark::State& state)
     }
     state.counters["search_ms"] = searchMs / rounds;
     state.counters["limit_ratio"] = searchMs / rounds / kLimitMs;
+    plenwick::bench::reportRatio(QStringLiteral("clipart_search_within_limit"), searchMs / rounds / kLimitMs, 1.0);
     state.counters["swish_ms"] = swishMs / rounds;
     state.counters["process_ratio"] = swishMs > 0 ? searchMs / swishMs : 0.0;
     state.counters["found"] = catalog.imagesCount();

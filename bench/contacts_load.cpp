@@ -91,8 +91,10 @@ void loadFolder(benchmark::State& state, int cards, bool oneFile, double goal)
             python.waitForFinished(-1);
         },
         "vobject_ms");
-    if (goal > 0)
-        state.counters["goal"] = benchmark::Counter(goal);
+    state.counters["goal"] = benchmark::Counter(goal);
+    plenwick::bench::reportRatioCounter(
+        state, QStringLiteral("contacts_load_%1_cards_in_%2").arg(cards).arg(oneFile ? "one_file" : "many_files"),
+        goal);
 }
 
 void BM_OneFile(benchmark::State& state)
@@ -150,6 +152,8 @@ void BM_BackgroundLoadKeepsTheLoopRunning(benchmark::State& state)
     }
     state.counters["max_frame_ms"] = benchmark::Counter(worst);
     state.counters["goal_ms"] = benchmark::Counter(50);
+    // The longest frame against the 50 ms a window may go without painting.
+    plenwick::bench::reportRatio(QStringLiteral("contacts_background_load_frame"), worst / 50.0, 1.0);
 }
 
 } // namespace

@@ -59,6 +59,7 @@ void BM_ReadQuotedCsv(benchmark::State& state)
             python.waitForFinished(-1);
         },
         "python_csv_ms");
+    plenwick::bench::reportRatioCounter(state, QStringLiteral("data_file_quoted_csv"), 0.3);
 }
 
 } // namespace

@@ -244,6 +244,7 @@ void BM_OpenDocument(benchmark::State& state)
             plist_free(root);
         });
     state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+    plenwick::bench::reportRatioCounter(state, QStringLiteral("document_open"), 3.0);
 }
 
 void BM_SaveDocument(benchmark::State& state)
@@ -284,6 +285,7 @@ void BM_SaveDocument(benchmark::State& state)
         state.SkipWithError("libplist wrote a file of another size: the jobs differ");
     state.SetBytesProcessed(int64_t(state.iterations()) * size);
     state.counters["ratio_to_serialising_only"] = benchmark::Counter(ours / serialiseOnly);
+    plenwick::bench::reportRatioCounter(state, QStringLiteral("document_save"), 3.0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // Goals: our TIFF export within 1.5 times pdftoppm (tiff_ratio), our PDF
 // export below it (pdf_ratio < 1).
 
+#include "bench/support/Ratio.h"
 #include "app/document/CCDocumentExport.h"
 #include "app/environment/CCEnvironment.h"
 #include "drawing/CDDDrawer.h"
@@ -158,6 +159,8 @@ void BM_ExportTwentySides(benchmark::State& state)
     state.counters["pdftoppm_s"] = peerTotal / double(state.iterations());
     state.counters["pdf_ratio"] = pdfTotal / peerTotal;
     state.counters["tiff_ratio"] = tiffTotal / peerTotal;
+    plenwick::bench::reportRatio(QStringLiteral("export_tiff"), tiffTotal / peerTotal, 1.5);
+    plenwick::bench::reportRatio(QStringLiteral("export_pdf"), pdfTotal / peerTotal, 1.0);
 }
 BENCHMARK(BM_ExportTwentySides)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

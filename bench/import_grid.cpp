@@ -11,6 +11,7 @@
 // Counters: ms for the grid's first paint ("grid_ms"), for the bare decodes
 // ("reader_ms"), and their quotient ("ratio", goal ≤ 1.3).
 
+#include "bench/support/Ratio.h"
 #include "catalogs/ImportLibrary.h"
 #include "catalogs/ui/CCiPhotoCatalogForDialog.h"
 #include "platform/image/ImageRegistry.h"
@@ -132,6 +133,8 @@ void BM_ImportGridFirstPaint(benchmark::State& state)
     state.counters["grid_ms"] = gridMs / rounds;
     state.counters["reader_ms"] = readerMs / rounds;
     state.counters["ratio"] = readerMs > 0 ? gridMs / readerMs : 0.0;
+    if (readerMs > 0)
+        plenwick::bench::reportRatio(QStringLiteral("import_grid_first_paint"), gridMs / readerMs, 1.3);
 }
 
 BENCHMARK(BM_ImportGridFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

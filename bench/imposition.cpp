@@ -13,6 +13,7 @@
 // 10,000 records within 1.2 times that for 1,000; the raster sheet within
 // 1.5 times pdftoppm.
 
+#include "bench/support/Ratio.h"
 #include "layouts/CPrintingView.h"
 #include "layouts/PrintJob.h"
 #include "model/CQVDocument.h"
@@ -189,8 +190,11 @@ QString checkOutput(const QString& pdf, int count)
     return QString();
 }
 
-// A project of the peer for the same stock and fields.
-void writePeerProject(const QString& path)
+// A project of the peer for the same stock and fields, in the shape the
+// peer writes its own: the template with its waste and category, and the
+// merge naming the records by their absolute path (the peer reads them when
+// it opens the project, before any option given on its command line).
+void writePeerProject(const QString& path, const QString& csv)
 {
     QFile file(path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -198,7 +202,9 @@ void writePeerProject(const QString& path)
     out << "<?xml version=\"1.0\"?>\n"
            "<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
            "  <Template brand=\"Bench\" part=\"B1\" size=\"US-Letter\" description=\"cards\">\n"
-           "    <Label-rectangle id=\"0\" width=\"3.375in\" height=\"2.333in\" round=\"0in\">\n"
+           "    <Meta category=\"business-card\"/>\n"
+           "    <Label-rectangle id=\"0\" width=\"3.375in\" height=\"2.333in\" round=\"0in\""
+           " x_waste=\"0in\" y_waste=\"0in\">\n"
            "      <Markup-margin size=\"0in\"/>\n"
            "      <Layout nx=\"2\" ny=\"4\" x0=\"0.75in\" y0=\"0.5in\" dx=\"3.625in\""
            " dy=\"2.533in\"/>\n"
@@ -214,7 +220,9 @@ void writePeerProject(const QString& path)
             << (c == 0 ? "name" : c == 1 ? "department" : "serial") << "\"/></Span>\n"
             << "    </Object-text>\n";
     out << "  </Objects>\n"
-           "  <Merge type=\"Text/Comma/Line1Keys\" src=\"records.csv\"/>\n"
+           "  <Merge type=\"Text/Comma/Line1Keys\" src=\""
+        << csv.toHtmlEscaped() << "\"/>\n"
+           "  <Data/>\n"
            "</Glabels-document>\n";
 }
 
@@ -227,7 +235,7 @@ void BM_MergeToPdf(benchmark::State& state)
     const QString csv = dir.filePath(QStringLiteral("records.csv"));
     writeRecords(csv, count);
     const QString project = dir.filePath(QStringLiteral("peer.glabels"));
-    writePeerProject(project);
+    writePeerProject(project, csv);
     const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
     const QString peerPdf = dir.filePath(QStringLiteral("peer.pdf"));
     const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
@@ -235,6 +243,9 @@ void BM_MergeToPdf(benchmark::State& state)
         !QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() &&
         !QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch")).isEmpty();
 
+    // A failing peer leaves our own figures standing: they are printed with
+    // the reason the peer has none.
+    QString peerFailure = havePeer ? QString() : QStringLiteral("peer not installed");
     double oursTotal = 0, peerTotal = 0, oursPeak = 0, peerPeak = 0;
     for (auto _ : state) {
         const Run mine = spawn({self, QStringLiteral("--impose"), csv, QString::number(count), ours});
@@ -245,17 +256,15 @@ void BM_MergeToPdf(benchmark::State& state)
         oursTotal += mine.seconds;
         oursPeak = std::max(oursPeak, mine.peakMiB);
         state.SetIterationTime(mine.seconds);
-        if (havePeer) {
+        if (peerFailure.isEmpty()) {
             const QString previous = QDir::currentPath();
             QDir::setCurrent(dir.path());
             const Run peer = spawn({QStringLiteral("xvfb-run"), QStringLiteral("-a"),
                                     QStringLiteral("glabels-3-batch"), QStringLiteral("-i"), csv,
                                     QStringLiteral("-o"), peerPdf, project});
             QDir::setCurrent(previous);
-            if (!peer.ok) {
-                state.SkipWithError("the peer's merge failed");
-                return;
-            }
+            if (!peer.ok)
+                peerFailure = QStringLiteral("the peer's merge failed");
             peerTotal += peer.seconds;
             peerPeak = std::max(peerPeak, peer.peakMiB);
         }
@@ -271,18 +280,19 @@ void BM_MergeToPdf(benchmark::State& state)
     g_ourPeak[count] = oursPeak;
     if (count != 1000 && g_ourPeak.count(1000))
         state.counters["peak_vs_1000"] = oursPeak / g_ourPeak[1000];
-    if (havePeer) {
-        const QString peerCheck = checkOutput(peerPdf, count);
-        if (!peerCheck.isEmpty()) {
-            state.SkipWithError(peerCheck.toUtf8().constData());
-            return;
-        }
-        state.counters["peer_s"] = peerTotal / n;
-        state.counters["peer_peak_MiB"] = peerPeak;
-        state.counters["ratio"] = oursTotal / peerTotal;
-    } else {
-        state.SetLabel("peer not installed");
+    if (count != 1000 && g_ourPeak.count(1000))
+        plenwick::bench::reportRatio(QStringLiteral("imposition_peak_%1_vs_1000").arg(count), oursPeak / g_ourPeak[1000],
+                    1.2);
+    if (peerFailure.isEmpty())
+        peerFailure = checkOutput(peerPdf, count);
+    if (!peerFailure.isEmpty()) {
+        state.SetLabel(peerFailure.toStdString());
+        return;
     }
+    state.counters["peer_s"] = peerTotal / n;
+    state.counters["peer_peak_MiB"] = peerPeak;
+    state.counters["ratio"] = oursTotal / peerTotal;
+    plenwick::bench::reportRatio(QStringLiteral("imposition_merge_%1").arg(count), oursTotal / peerTotal, 0.5);
 }
 BENCHMARK(BM_MergeToPdf)->Arg(1000)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(
     benchmark::kMillisecond);
@@ -334,6 +344,8 @@ void BM_RasterSheet(benchmark::State& state)
     if (havePeer) {
         state.counters["pdftoppm_s"] = peerTotal / double(state.iterations());
         state.counters["ratio"] = oursTotal / peerTotal;
+        plenwick::bench::reportRatio(QStringLiteral("imposition_raster_sheet"), oursTotal / peerTotal,
+                                     1.5);
     }
 }
 BENCHMARK(BM_RasterSheet)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -183,6 +183,7 @@ void BM_SavePackage(benchmark::State& state)
             return saveError;
         },
         [&] { bareSave(doc, bare); }, "bare_ms");
+    plenwick::bench::reportRatioCounter(state, QStringLiteral("package_save"), 1.3);
 }
 
 void BM_OpenPackage(benchmark::State& state)
@@ -197,6 +198,7 @@ void BM_OpenPackage(benchmark::State& state)
             return error;
         },
         [&] { bareOpen(w.source); }, "bare_ms");
+    plenwick::bench::reportRatioCounter(state, QStringLiteral("package_open"), 1.2);
 }
 
 void BM_AutosaveAfterOneEdit(benchmark::State& state)
@@ -222,6 +224,7 @@ void BM_AutosaveAfterOneEdit(benchmark::State& state)
             return saveError;
         },
         [&] { bareSave(doc, bare); }, "bare_ms");
+    plenwick::bench::reportRatioCounter(state, QStringLiteral("package_autosave"), 1.3);
 }
 
 } // namespace

@@ -73,6 +73,7 @@ void BM_ReadXml(benchmark::State& state)
             plist_free(root);
         });
     state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+    plenwick::bench::reportRatioCounter(state, QStringLiteral("plist_read_xml"), 1.0);
 }
 
 // libplist writing the same list on its own: its tree built from the same
@@ -163,6 +164,7 @@ void BM_WriteXml(benchmark::State& state)
         state.SkipWithError("libplist wrote a list of another size: the jobs differ");
     state.SetBytesProcessed(int64_t(state.iterations()) * size);
     state.counters["ratio_to_serialising_only"] = benchmark::Counter(ours / serialiseOnly);
+    plenwick::bench::reportRatioCounter(state, QStringLiteral("plist_write_xml"), 1.2);
 }
 
 } // namespace

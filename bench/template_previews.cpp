@@ -126,6 +126,7 @@ void BM_TemplatePreviewsWarm(benchmark::State& state)
     previewAll(w);
     timeSideBySide(
         state, [&] { return previewAll(w); }, [&] { loadPngs(w); }, "png_loads_ms");
+    plenwick::bench::reportRatioCounter(state, QStringLiteral("template_previews_warm"), 1.5);
 }
 
 } // namespace

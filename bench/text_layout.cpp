@@ -10,6 +10,7 @@
 // same image, so that shaping, line breaking and rasterising are the same
 // work on both sides. Building the texts is not timed.
 
+#include "bench/support/Ratio.h"
 #include "platform/text/LayoutManager.h"
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/TextAttributes.h"
@@ -233,6 +234,8 @@ void BM_TextLayout(benchmark::State& state)
     state.counters["engine_ms"] = 1000.0 * engineSeconds / double(state.iterations());
     state.counters["raw_ms"] = 1000.0 * rawSeconds / double(state.iterations());
     state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0.0;
+    if (rawSeconds > 0)
+        plenwick::bench::reportRatio(QStringLiteral("text_layout"), engineSeconds / rawSeconds, 1.3);
     state.counters["lines"] = engineLines;
     state.counters["raw_lines"] = rawLines;
 }

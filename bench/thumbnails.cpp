@@ -11,6 +11,7 @@
 // Counters: ms to load every cell ("catalog_ms") and for the bare pool
 // ("pool_ms"), and their quotient ("ratio", goal ≤ 1.3).
 
+#include "bench/support/Ratio.h"
 #include "catalogs/CatalogReferences.h"
 #include "catalogs/ThumbnailLoader.h"
 #include "catalogs/ui/CCPictCatalog.h"
@@ -121,6 +122,8 @@ void BM_Thumbnails(benchmark::State& state)
     state.counters["catalog_ms"] = catalogMs / rounds;
     state.counters["pool_ms"] = poolMs / rounds;
     state.counters["ratio"] = poolMs > 0 ? catalogMs / poolMs : 0.0;
+    if (poolMs > 0)
+        plenwick::bench::reportRatio(QStringLiteral("thumbnails"), catalogMs / poolMs, 1.3);
 }
 
 BENCHMARK(BM_Thumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -94,7 +94,10 @@ QStringList CCAlbumLibrary::albumsTreeNodeNames() const
     while (!stack.empty()) {
         auto [node, level] = std::move(stack.back());
         stack.pop_back();
-        lines.append(QString(level * 4, u' ') + node.value(AlbumName).toString());
+        // A damaged file may chain thousands of albums; indenting each by
+        // its full depth would grow with the square of their number.
+        lines.append(QString(std::min(level, kMaxIndentedLevel) * 4, u' ') +
+                     node.value(AlbumName).toString());
         const QVariantList children = node.value(Folders).toList();
         for (auto it = children.crbegin(); it != children.crend(); ++it)
             stack.emplace_back(it->toMap(), level + 1);

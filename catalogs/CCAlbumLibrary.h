@@ -50,7 +50,10 @@ public:
     // The image's "Caption", or the empty string.
     QString captionForKey(const QString& key) const;
     // One line per node of the tree, depth first, indented by four spaces a
-    // level; an empty list when there is no tree.
+    // level down to kMaxIndentedLevel (deeper albums are indented as that
+    // level, so the lines stay linear in the file); an empty list when there
+    // is no tree.
+    static constexpr int kMaxIndentedLevel = 16;
     QStringList albumsTreeNodeNames() const;
 
 protected:

@@ -307,17 +307,29 @@ std::optional<QStringList> readDataFromFile(const QVOpenFileDataOptions& options
         fail(report, Severity::Error, cc("%1 cannot be read: %2").arg(name, file.errorString()));
         return QStringList();
     }
-    // Read up to the cap: the size seen above may have grown since.
-    const QByteArray bytes = file.read(kMaxDataFileBytes + 1);
-    if (bytes.size() > kMaxDataFileBytes) {
-        fail(report, Severity::Error,
-             cc("%1 is larger than %2 MB and is not read").arg(name).arg(kMaxDataFileBytes >> 20));
-        return QStringList();
+    // What the file holds, in a buffer of the size seen above that grows
+    // should the file have grown since, up to one byte past the cap. Asking
+    // for the cap at once would take a block of that size for every file.
+    QByteArray bytes(std::min(info.size(), kMaxDataFileBytes) + 1, Qt::Uninitialized);
+    qsizetype have = 0;
+    for (;;) {
+        const qint64 got = file.read(bytes.data() + have, bytes.size() - have);
+        if (got < 0) {
+            fail(report, Severity::Error, cc("%1 cannot be read: %2").arg(name, file.errorString()));
+            return QStringList();
+        }
+        if (got == 0)
+            break;
+        have += qsizetype(got);
+        if (have > kMaxDataFileBytes) {
+            fail(report, Severity::Error,
+                 cc("%1 is larger than %2 MB and is not read").arg(name).arg(kMaxDataFileBytes >> 20));
+            return QStringList();
+        }
+        if (have == bytes.size())
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, kMaxDataFileBytes + 1));
     }
-    if (bytes.isEmpty() && file.error() != QFileDevice::NoError) {
-        fail(report, Severity::Error, cc("%1 cannot be read: %2").arg(name, file.errorString()));
-        return QStringList();
-    }
+    bytes.truncate(have);
     platform::TextCodec c = *codec;
     // UTF-16 without a byte-order mark: its order is told by its NUL bytes.
     // Read in another encoding such a file would give garbage records (or

@@ -8,6 +8,7 @@
 // function under its name, so that one replay program runs every harness
 // over its seeds as an ordinary test.
 
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +19,10 @@ using Harness = int (*)(const uint8_t* data, size_t size);
 // Makes what every harness needs once per process: an offscreen application
 // object (fonts, images and text layout need one).
 void prepareProcess();
+
+// Writes the input to the file `name` in a temporary folder of the process,
+// for readers that take a path; answers the path.
+QString scratchFile(const QString& name, const uint8_t* data, size_t size);
 
 // Registers a harness for the replay program; answers true.
 bool registerHarness(const char* name, Harness harness);

@@ -1,8 +1,10 @@
 #include "fuzz/FuzzHarness.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +30,19 @@ void prepareProcess()
     static char name[] = "plenwick-fuzz";
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
+}
+
+QString scratchFile(const QString& name, const uint8_t* data, size_t size)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size)) {
+        fprintf(stderr, "cannot write the input to %s\n", qPrintable(path));
+        std::abort();
+    }
+    return path;
 }
 
 } // namespace fuzzing

@@ -53,26 +53,6 @@ CDDDrawer::Target targetFor(const QPainter& painter)
     return CDDDrawer::Target::Print;
 }
 
-// A calibration value: a number, or text written with the C locale (or,
-// by older versions, with the user's decimal comma). 0 when unreadable.
-double calibrationNumber(const QVariant& value)
-{
-    double result = 0.0;
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        bool ok = false;
-        result = QLocale::c().toDouble(text, &ok);
-        if (!ok)
-            result = QLocale().toDouble(text, &ok);
-        if (!ok)
-            result = 0.0;
-    } else if (value.canConvert<double>() && value.typeId() != QMetaType::QVariantMap &&
-               value.typeId() != QMetaType::QVariantList) {
-        result = value.toDouble();
-    }
-    return std::isfinite(result) ? result : 0.0;
-}
-
 // Draws the first page of PDF data as vectors at its natural size with its
 // top-left corner at the point. The PDF reader sets the painter's transform
 // outright, so it records into a picture first; a picture replays scaled by
@@ -378,19 +358,14 @@ bool CPrintingView::knowsPageRange(int& first, int& count)
     return true;
 }
 
-std::optional<CPrintingView::Calibration> CPrintingView::calibration() const
+std::optional<CalibrationEntry> CPrintingView::calibration() const
 {
+    // Read as the calibration sheet reads it, so that what prints is what
+    // the sheet shows.
     const QVariant entry = CCEnvironment::getCalibrationSettingsForPrinter(m_printInfo.printerName);
     if (entry.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
-    const QVariantMap map = entry.toMap();
-    Calibration result;
-    result.horizontal = calibrationNumber(map.value(QStringLiteral("QVCalibrationHorizontal")));
-    result.vertical = calibrationNumber(map.value(QStringLiteral("QVCalibrationVertical")));
-    result.scale = calibrationNumber(map.value(QStringLiteral("QVCalibrationScale")));
-    const QVariant enabled = map.value(QStringLiteral("QVCalibrationScaleEnabled"));
-    result.scaleEnabled = enabled.typeId() != QMetaType::QString && enabled.toBool();
-    return result;
+    return CalibrationEntry::fromVariant(entry);
 }
 
 QRectF CPrintingView::rectForPage(int page)
@@ -399,7 +374,7 @@ QRectF CPrintingView::rectForPage(int page)
     m_bounds = _printRect;
     if (_bCalibrateMode || rows() <= 2)
         return m_bounds;
-    const std::optional<Calibration> entry = calibration();
+    const std::optional<CalibrationEntry> entry = calibration();
     if (!entry || !entry->scaleEnabled)
         return m_bounds;
     const double d = (rows() - 1) * _CardOffsetY - _cardSize.height();
@@ -421,7 +396,7 @@ QPointF CPrintingView::locationOfPrintRect(const QRectF&)
     QPointF location(0, 0);
     if (_bCalibrateMode)
         return location;
-    const std::optional<Calibration> entry = calibration();
+    const std::optional<CalibrationEntry> entry = calibration();
     if (!entry)
         return location;
     if (columns() > 1) {

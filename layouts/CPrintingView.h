@@ -22,6 +22,7 @@
 // and back), 255 no card images. Main thread only.
 
 #include "layouts/CTemplateFormat.h"
+#include "layouts/CalibrationEntry.h"
 #include "layouts/CardImageCache.h"
 #include "layouts/PrintDesign.h"
 #include "layouts/PrintSettings.h"
@@ -148,13 +149,6 @@ private:
         int side = 0;
         int person = -1;
     };
-    struct Calibration
-    {
-        double horizontal = 0.0;
-        double vertical = 0.0;
-        double scale = 0.0;
-        bool scaleEnabled = false;
-    };
 
     CPrintingView(const CTemplateFormat& layout, const PrintSettings& printInfo,
                   bool vectorPrinting);
@@ -166,7 +160,7 @@ private:
     // The page drawn now after the duplex mapping.
     int mappedPage() const;
     bool isBackPage(int page) const;
-    std::optional<Calibration> calibration() const;
+    std::optional<CalibrationEntry> calibration() const;
 
     void drawSheet(QPainter& painter);
     void drawCardNumber(QPainter& painter, qint64 c, int page);

@@ -7,6 +7,7 @@
 #include <QLineF>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -458,8 +459,10 @@ void CTemplateFormat::drawLayoutPreview(QPainter& painter, const CTemplateFormat
     dashed.setDashPattern({6.0, 4.0});
     dashed.setDashOffset(4.0);
 
-    const int rows = layout.getRows();
-    const int columns = layout.getColumns();
+    // At most one card per pixel can show: a damaged layout that escaped
+    // the readers' checks must not keep the loops going.
+    const int rows = std::min(layout.getRows(), imageSize.height() + 1);
+    const int columns = std::min(layout.getColumns(), imageSize.width() + 1);
     for (int r = 0; r < rows; ++r) {
         const double y =
             toPixel(p * (layout.getTopMargin() + r * (cardH + layout.getVSpace()))) + 0.5;

@@ -7,6 +7,7 @@
 #include "app/environment/ApplicationBundle.h"
 #include "app/environment/CCEnvironment.h"
 #include "foundation/MeasurementUnits.h"
+#include "layouts/LayoutSheetCheck.h"
 #include "layouts/LayoutXml.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/plist/PropertyList.h"
@@ -23,6 +24,10 @@ struct SharedLayouts
     std::unique_ptr<LayoutList> predefined;
     std::unique_ptr<LayoutList> custom;
     std::unique_ptr<LayoutList> recent;
+    // Entries of the custom layouts file that are refused (their grid does
+    // not fit their sheet): left out of the list, but written back as they
+    // came, so that saving the list loses nothing of the user's file.
+    QVariantList refusedCustom;
     QString customPath;
 };
 
@@ -123,7 +128,7 @@ std::optional<CDDColor> readColor(const QString& text)
     return CDDColor(part(0), part(1), part(2), 1.0f);
 }
 
-LayoutList readList(const QVariant& value, const char* what)
+LayoutList readList(const QVariant& value, const char* what, QVariantList* refused = nullptr)
 {
     LayoutList list;
     if (!value.isValid())
@@ -138,8 +143,15 @@ LayoutList readList(const QVariant& value, const char* what)
             qWarning() << what << "entry" << i << "is not a layout dictionary; skipped";
             continue;
         }
-        list.push_back(std::make_shared<CTemplateFormat>(
-            CTemplateFormat::layoutFormatFromDataRepresentation(entries[i].toMap())));
+        auto layout = std::make_shared<CTemplateFormat>(
+            CTemplateFormat::layoutFormatFromDataRepresentation(entries[i].toMap()));
+        if (const QString problem = layoutSheetProblem(*layout); !problem.isEmpty()) {
+            qWarning().noquote() << what << "entry" << i << "skipped:" << problem;
+            if (refused)
+                refused->append(entries[i]);
+            continue;
+        }
+        list.push_back(std::move(layout));
     }
     return list;
 }
@@ -206,6 +218,10 @@ bool CTemplateFormat::readFormatFile(const QString& path, LayoutList& out)
                 if (auto color = readColor(*text))
                     layout->setColor(color);
             }
+        }
+        if (const QString problem = layoutSheetProblem(*layout); !problem.isEmpty()) {
+            qWarning().noquote() << path << ":" << problem;
+            continue;
         }
         out.push_back(std::move(layout));
     }
@@ -301,7 +317,8 @@ LayoutList& CTemplateFormat::loadCustomLayouts()
     // Earlier versions kept the list in the application's settings.
     if (!fromFile)
         array = platform::UserDefaults::standardUserDefaults().objectForKey(kCustomKey);
-    s.custom = std::make_unique<LayoutList>(readList(array, "Custom layout list"));
+    s.refusedCustom.clear();
+    s.custom = std::make_unique<LayoutList>(readList(array, "Custom layout list", &s.refusedCustom));
     return *s.custom;
 }
 
@@ -313,6 +330,7 @@ bool CTemplateFormat::saveCustomLayouts()
     QVariantList array;
     for (const LayoutPtr& layout : *s.custom)
         array.append(layoutListRepresentation(*layout));
+    array.append(s.refusedCustom);
 
     const QString path = customLayoutsFilePath();
     QVariantMap root;
@@ -431,5 +449,6 @@ void CTemplateFormat::resetSharedLayouts()
     SharedLayouts& s = shared();
     s.predefined.reset();
     s.custom.reset();
+    s.refusedCustom.clear();
     s.recent.reset();
 }

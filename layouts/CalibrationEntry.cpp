@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QVariantMap>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,9 +34,12 @@ CalibrationEntry CalibrationEntry::fromVariant(const QVariant& stored)
     if (stored.typeId() != QMetaType::QVariantMap)
         return entry;
     const QVariantMap map = stored.toMap();
-    entry.horizontal = numberOf(map.value(kHorizontal));
-    entry.vertical = numberOf(map.value(kVertical));
-    entry.scale = numberOf(map.value(kScale));
+    // The sheet's fields hold no more than kLimit either way, and what
+    // prints must be what they show.
+    const auto bounded = [](double value) { return std::clamp(value, -kLimit, kLimit); };
+    entry.horizontal = bounded(numberOf(map.value(kHorizontal)));
+    entry.vertical = bounded(numberOf(map.value(kVertical)));
+    entry.scale = bounded(numberOf(map.value(kScale)));
     const QVariant enabled = map.value(kScaleEnabled);
     entry.scaleEnabled =
         (enabled.typeId() == QMetaType::Bool || enabled.typeId() == QMetaType::Int ||

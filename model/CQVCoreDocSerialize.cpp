@@ -3,6 +3,7 @@
 
 #include "drawing/CDDArchive.h"
 #include "foundation/MeasurementUnits.h"
+#include "foundation/SheetGrid.h"
 #include "model/CQVComponent.h"
 #include "model/CQVCoreDoc.h"
 #include "model/CQVLayoutGuideline.h"
@@ -11,6 +12,7 @@
 #include "platform/strings/StringTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -192,6 +194,10 @@ bool CQVCoreDoc::readDocument(const CDDArchive& archive)
     CDDArchive custom(&archive, nullptr, nullptr);
     mbCustomLayout = archive.GetData("Custom Layout", custom);
     bool foldLine = false;
+    // A layout whose grid no sheet holds is dropped there, and the document
+    // reads on as one without a layout.
+    if (mbPredefinedLayout || mbCustomLayout)
+        readLayout(mbCustomLayout ? custom : predefined, &foldLine);
     if (!mbPredefinedLayout && !mbCustomLayout) {
         // Files of older versions carry no layout: the document keeps its
         // card and is placed on the sheet automatically.
@@ -199,8 +205,6 @@ bool CQVCoreDoc::readDocument(const CDDArchive& archive)
         mDescription = CDDString(ccString("Created by older version"));
         mManufacturer = CDDString(ccString("Custom Layout"));
         mbAutoLayout = true;
-    } else {
-        readLayout(mbCustomLayout ? custom : predefined, &foldLine);
     }
 
     CDDArchive box(&archive, nullptr, nullptr);
@@ -301,6 +305,46 @@ void CQVCoreDoc::readLayout(const CDDArchive& layout, bool* foldLine)
     layout.GetData("Is Ellipse", &mbIsEllipse);
     mbAutoLayout = false;
     layout.GetData("AutoLayout", &mbAutoLayout);
+
+    // The paper of a named size is known to the layouts, not here; they
+    // check the grid against it again before they keep the layout.
+    const bool ownPaper = mPageSize.getData() == QLatin1String("Other");
+    SheetGrid grid;
+    grid.pageWidth = ownPaper ? mdPageWidth : 0.0;
+    grid.pageHeight = ownPaper ? mdPageHeight : 0.0;
+    grid.leftMargin = mdLeftMargin;
+    grid.topMargin = mdTopMargin;
+    grid.cardWidth = mdLabelSizeX;
+    grid.cardHeight = mdLabelSizeY;
+    grid.hSpace = mdHSpace;
+    grid.vSpace = mdVSpace;
+    grid.columns = mColumns;
+    grid.rows = mRows;
+    const QString problem = sheetGridProblem(grid);
+    for (const double length : {mdPrintableSizeX, mdPrintableSizeY, mdCornerRadius,
+                                mdInnerDiameter, mdOuterDiameter}) {
+        if (problem.isEmpty() && !(std::isfinite(length) && std::abs(length) <= kMaxSheetLength)) {
+            mdPrintableSizeX = mdPrintableSizeY = mdCornerRadius = mdInnerDiameter =
+                mdOuterDiameter = 0.0;
+            break;
+        }
+    }
+    if (problem.isEmpty())
+        return;
+    CQVReadReport::note(QStringLiteral("The sheet layout \"%1\" is not used: %2; the card is "
+                                       "placed on the sheet automatically")
+                            .arg(mID.getData(), problem));
+    // As a file of an older version without a layout, on the paper named.
+    mColumns = 2;
+    mRows = 4;
+    for (double* length : {&mdPageWidth, &mdPageHeight, &mdPrintableSizeX, &mdPrintableSizeY,
+                           &mdCornerRadius, &mdTopMargin, &mdLeftMargin, &mdHSpace, &mdVSpace,
+                           &mdInnerDiameter, &mdOuterDiameter})
+        *length = 0.0;
+    if (ownPaper)
+        mPageSize = CDDString();
+    mbPredefinedLayout = mbCustomLayout = false;
+    *foldLine = false;
 }
 
 void CQVCoreDoc::readFoldLines(const CDDArchive& archive, bool foldLine)

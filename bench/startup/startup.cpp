@@ -2,6 +2,7 @@
 // folders and stops the clock at its "first window shown" line. The peer is a
 // minimal Qt program with one main window; the counter "ratio" is Plenwick's
 // time over the peer's (goal: at most 3).
+#include "bench/support/Ratio.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -67,8 +68,10 @@ void runStartup(benchmark::State& state, const QString& program, bool isPeer)
     const double mean = runs ? total / runs : 0.0;
     if (isPeer)
         g_peerSeconds = mean;
-    else if (g_peerSeconds > 0)
+    else if (g_peerSeconds > 0) {
         state.counters["ratio"] = mean / g_peerSeconds;
+        plenwick::bench::reportRatio(QStringLiteral("startup"), mean / g_peerSeconds, 3.0);
+    }
 }
 
 } // namespace

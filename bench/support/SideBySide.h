@@ -2,6 +2,8 @@
 
 // Timing of one of our jobs next to a peer doing the same job, in one run.
 
+#include "bench/support/Ratio.h"
+
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <chrono>

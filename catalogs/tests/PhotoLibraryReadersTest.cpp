@@ -143,6 +143,34 @@ TEST_F(PhotoLibraries, IPhotoSyntheticAlbumsNeedTheirContents)
     }
 }
 
+// Each album the parent of the next: the source menu's lines stay linear
+// in the file, deep albums indented as deep as the deepest shown level.
+TEST_F(PhotoLibraries, AChainOfNestedAlbumsGivesLinesLinearInTheFile)
+{
+    constexpr int kAlbums = 20000;
+    QVariantList albums;
+    for (int i = 0; i < kAlbums; ++i) {
+        QVariantMap album{{"AlbumId", i + 1}, {"AlbumName", QStringLiteral("A%1").arg(i)},
+                          {"Album Type", "Regular"}, {"KeyList", QVariantList{"1"}}};
+        if (i > 0)
+            album.insert("Parent", i);
+        albums.append(album);
+    }
+    CCiPhoto reader;
+    ASSERT_TRUE(reader.reloadDataFromFile(libraryWith(
+        {{"Master Image List", QVariantMap{{"1", QVariantMap{{"ImagePath", "/a.jpg"}}}}},
+         {"List of Albums", albums}})));
+    const QStringList lines = reader.albumsTreeNodeNames();
+    qsizetype characters = 0;
+    for (const QString& line : lines)
+        characters += line.size();
+    EXPECT_GE(lines.size(), kAlbums);
+    EXPECT_LE(characters, qsizetype(lines.size()) * (4 * CCAlbumLibrary::kMaxIndentedLevel + 8));
+    const QString deepest = QString(4 * CCAlbumLibrary::kMaxIndentedLevel, u' ') +
+                            QStringLiteral("A%1").arg(kAlbums - 1);
+    EXPECT_EQ(lines.last(), deepest);
+}
+
 TEST_F(PhotoLibraries, IPhotoLibraryIsFoundThroughTheSettingAndLinksAreFollowed)
 {
     const QString original = tempPath(QStringLiteral("originals/beach.jpg"));

@@ -1,5 +1,6 @@
 #include "foundation/QVOpenFileDataOptions.h"
 
+#include "tests/support/AllocationProbe.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -171,6 +172,19 @@ TEST(DataFile, EmptyFileIsToldButNotAFault)
     EXPECT_TRUE(report.isEmpty());
     EXPECT_EQ(report.severity, DataFileReport::Severity::None);
     EXPECT_EQ(report.records, 2);
+}
+
+// A small file takes buffers of its own size, not of the size limit.
+TEST(DataFile, SmallFileIsReadWithoutReservingTheLimit)
+{
+    const QString path = writeFile("small.txt", "a\nb\n");
+    std::optional<QStringList> records;
+    const std::optional<std::size_t> largest = plenwick::test::largestAllocationDuring(
+        [&] { records = readDataFromFile(QVOpenFileDataOptions(path, QString(), 0, 4, false)); });
+    EXPECT_EQ(records, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    if (!largest)
+        GTEST_SKIP() << "allocations are only seen under the address sanitizer";
+    EXPECT_LT(*largest, std::size_t(1) << 20);
 }
 
 TEST(DataFile, LargeFileIsDecodedOnceAndReadInOrder)

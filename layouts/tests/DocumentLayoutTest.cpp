@@ -131,6 +131,7 @@ TEST_F(DocumentLayout, NewDocumentsTakeTheDefaultLayoutAndUnknownLayoutsAreAdopt
     CQVDocument* other = opened.qvDocument();
     other->setManufacturer(CDDString(QStringLiteral("Elsewhere")));
     other->SetID(CDDString(QStringLiteral("Odd Cards")));
+    other->SetLabelSizeX(160); // three across A4
     other->setColumns(3);
     other->setRows(4);
     other->setPageSize(CDDString(QStringLiteral("A4")));
@@ -144,6 +145,25 @@ TEST_F(DocumentLayout, NewDocumentsTakeTheDefaultLayoutAndUnknownLayoutsAreAdopt
     CTemplateFormat::resetSharedLayouts();
     EXPECT_TRUE(CDocumentLayoutService::shared().isKnownLayout("Elsewhere", "Odd Cards"))
         << "the custom layout was not saved";
+}
+
+// A document's layout whose cards do not fit its named paper is not added
+// to the custom layouts, where the chooser would show it every time.
+TEST_F(DocumentLayout, ADocumentsLayoutThatDoesNotFitItsPaperIsNotAdopted)
+{
+    CDocument::setLayoutService(&CDocumentLayoutService::shared());
+    CDocument opened;
+    CQVDocument* other = opened.qvDocument();
+    other->setManufacturer(CDDString(QStringLiteral("Elsewhere")));
+    other->SetID(CDDString(QStringLiteral("Too Wide")));
+    other->SetLabelSizeX(252);
+    other->SetLabelSizeY(144);
+    other->setColumns(3);
+    other->setRows(4);
+    other->setPageSize(CDDString(QStringLiteral("A4")));
+    opened.afterOpenDocumentDictionary(QVariantMap());
+    EXPECT_FALSE(CDocumentLayoutService::shared().isKnownLayout("Elsewhere", "Too Wide"));
+    EXPECT_EQ(CTemplateFormat::customLayoutFormatByID(QStringLiteral("Too Wide")), nullptr);
 }
 
 TEST_F(DocumentLayout, PrintPaperFollowsTheLayoutUnlessPrinterPaperIsIgnored)

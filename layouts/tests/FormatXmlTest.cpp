@@ -117,6 +117,39 @@ TEST(FormatXml, BadFiles)
     EXPECT_FALSE(CTemplateFormat::readFormatFile(writeFile(QStringLiteral("huge.xml"), huge), out));
 }
 
+// An entry whose grid no sheet holds is skipped; the others are read.
+TEST(FormatXml, GridsNoSheetHoldsAreSkipped)
+{
+    const auto entry = [](const char* id, const char* card) -> QByteArray {
+        return QByteArray("<Format><ID>") + id + "</ID><PageSize>A4</PageSize><Labels><Label>" + card +
+               "</Label></Labels></Format>";
+    };
+    const LayoutList list = readFormats(
+        entry("Huge", "<Width>0mm</Width><Height>0mm</Height><Columns>99999999</Columns>"
+                      "<Rows>99999999</Rows>") +
+        entry("Far", "<Width>85mm</Width><Height>54mm</Height><Columns>2</Columns><Rows>2</Rows>"
+                     "<HSpace>-99999999999mm</HSpace>") +
+        entry("Wide", "<Width>85mm</Width><Height>54mm</Height><Columns>3</Columns><Rows>2</Rows>") +
+        entry("Fine", "<Width>85mm</Width><Height>54mm</Height><Columns>2</Columns><Rows>5</Rows>"));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->ID(), QStringLiteral("Fine"));
+}
+
+TEST(FormatXml, EveryBuiltInStockFitsItsSheet)
+{
+    ApplicationBundle::setResourcesPath(QStringLiteral(PLENWICK_SOURCE_DIR "/resources"));
+    CPageSizeFormats::reset();
+    const QString path = QStringLiteral(PLENWICK_SOURCE_DIR "/resources/layouts/PWK_Formats.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qsizetype entries = file.readAll().count("<Format>");
+    LayoutList out;
+    ASSERT_TRUE(CTemplateFormat::readFormatFile(path, out));
+    EXPECT_EQ(qsizetype(out.size()), entries);
+    ApplicationBundle::setResourcesPath(QString());
+    CPageSizeFormats::reset();
+}
+
 TEST(PageSizes, Answers)
 {
     std::vector<CPageSizeFormat> sizes;

@@ -386,7 +386,7 @@ TEST_F(Imposition, CalibrationShiftsAndScalesThePageWhereTheLayoutCanMeasureIt)
     EXPECT_EQ(calibrate->locationOfPrintRect(rect), QPointF(0, 0));
 }
 
-TEST_F(Imposition, UnusableCalibrationEntriesAreIgnored)
+TEST_F(Imposition, CalibrationPrintsAsTheCalibrationSheetShowsIt)
 {
     const CTemplateFormat l = sheet(2, 5, 100, 50, 10, 5);
     struct Case
@@ -399,8 +399,10 @@ TEST_F(Imposition, UnusableCalibrationEntriesAreIgnored)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const Case cases[] = {
         // The scale correction would turn the page upside down (f <= 0).
-        {QVariantMap{{"QVCalibrationScale", "1000"}, {"QVCalibrationScaleEnabled", true}},
-         QPointF(0, 0), false},
+        {QVariantMap{{"QVCalibrationScale", "50"},
+                     {"QVCalibrationVertical", "-50"},
+                     {"QVCalibrationScaleEnabled", true}},
+         QPointF(0, -50 * kMm), false},
         {QVariantMap{{"QVCalibrationScale", "nan"}, {"QVCalibrationScaleEnabled", true}},
          QPointF(0, 0), false},
         // Not a dictionary.
@@ -408,6 +410,16 @@ TEST_F(Imposition, UnusableCalibrationEntriesAreIgnored)
         // An older version wrote a decimal comma.
         {QVariantMap{{"QVCalibrationHorizontal", "1,5"}, {"QVCalibrationScaleEnabled", false}},
          QPointF(1.5 * kMm, 0), false},
+        // The sheet shows "1,500" as 1.5 mm and "-0,75" as -0.75 mm, and a
+        // real number as the switch leaves the correction off.
+        {QVariantMap{{"QVCalibrationHorizontal", "1,500"},
+                     {"QVCalibrationVertical", "-0,75"},
+                     {"QVCalibrationScale", "3"},
+                     {"QVCalibrationScaleEnabled", 1.0}},
+         QPointF(1.5 * kMm, -0.75 * kMm), false},
+        // Shifts stay within the sheet's fields.
+        {QVariantMap{{"QVCalibrationHorizontal", "1500"}, {"QVCalibrationVertical", -1e300}},
+         QPointF(CalibrationEntry::kLimit * kMm, -CalibrationEntry::kLimit * kMm), false},
     };
     for (const Case& c : cases) {
         setCalibration(c.entry);

@@ -1,10 +1,12 @@
 #include "layouts/CPageSizeFormats.h"
 #include "layouts/CTemplateFormat.h"
+#include "layouts/LayoutSheetCheck.h"
 
 #include "app/environment/ApplicationBundle.h"
 #include "tests/support/RecordingPaintEngine.h"
 
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +114,63 @@ TEST_F(LayoutPreview, UnknownPaperAndEmptyGrid)
     l.setRows(2000000000);
     l.setColumns(2000000000);
     EXPECT_FALSE(CTemplateFormat::layoutPreview(l, QSizeF(50, 50)).isNull());
+}
+
+// Grids no sheet holds are refused by every reader; the preview of one
+// that reaches it anyway draws at most one card per pixel and ends.
+TEST_F(LayoutPreview, GridsNoSheetHoldsAreRefusedAndDrawnBounded)
+{
+    const auto with = [&](const std::function<void(CTemplateFormat&)>& change) {
+        CTemplateFormat l = a4Cards();
+        change(l);
+        return l;
+    };
+    const struct
+    {
+        const char* name;
+        CTemplateFormat layout;
+    } refused[] = {
+        {"huge grid of empty cards", with([](CTemplateFormat& l) {
+             l.setColumns(99999999);
+             l.setRows(99999999);
+             l.setWidth(0);
+             l.setHeight(0);
+         })},
+        {"spacing out of range", with([](CTemplateFormat& l) { l.setHSpace(-1e300); })},
+        {"step of nothing", with([](CTemplateFormat& l) { l.setVSpace(-l.getHeight()); })},
+        {"cards beyond the paper", with([](CTemplateFormat& l) { l.setColumns(3); })},
+        {"cards left of the paper", with([](CTemplateFormat& l) { l.setLeftMargin(-20); })},
+        {"paper of no size", with([](CTemplateFormat& l) {
+             l.setPageSize(QStringLiteral("Other"));
+             l.setPageWidth(0);
+         })},
+    };
+    EXPECT_TRUE(layoutSheetProblem(a4Cards()).isEmpty());
+    EXPECT_TRUE(layoutSheetProblem(with([](CTemplateFormat& l) {
+                    l.setColumns(0);
+                    l.setRows(0);
+                })).isEmpty())
+        << "a layout without a grid of its own is placed automatically";
+    for (const auto& c : refused) {
+        const QString problem = layoutSheetProblem(c.layout);
+        EXPECT_TRUE(problem.contains(QLatin1String("is not used"))) << c.name;
+    }
+
+    for (const double step : {0.0, 1e-9}) {
+        CTemplateFormat l = a4Cards();
+        l.setColumns(99999999);
+        l.setRows(99999999);
+        l.setWidth(step);
+        l.setHeight(step);
+        l.setHSpace(step);
+        l.setVSpace(-1e300 * (step > 0 ? 1 : 0));
+        const QSize size(70, 100);
+        RecordingPaintDevice device(size);
+        QPainter painter(&device);
+        CTemplateFormat::drawLayoutPreview(painter, l, size);
+        painter.end();
+        EXPECT_LE(device.recordsOf(PaintRecord::Kind::Path).size(), size_t(71 * 101)) << step;
+    }
 }
 
 TEST_F(LayoutPreview, DiscCardsShowTheHole)

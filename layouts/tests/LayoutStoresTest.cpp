@@ -100,6 +100,37 @@ TEST_F(LayoutStores, LegacyEntriesAndFallback)
     EXPECT_EQ(list[0]->getFoldLines()[0], (_foldLine{126, 0, 126, 144}));
 }
 
+// Entries whose grid no sheet holds are left out of the list (and so out of
+// the chooser's previews); the good ones stay.
+TEST_F(LayoutStores, CustomLayoutsNoSheetHoldsAreSkipped)
+{
+    const auto entry = [](const char* id, const QVariantMap& grid) {
+        QVariantMap d{{"ID", id}, {"Units", "Millimeters"}, {"PageSize", "A4"}, {"Width", 85.0},
+                      {"Height", 54.0}, {"Columns", 2}, {"Rows", 5}};
+        d.insert(grid);
+        return d;
+    };
+    writeCustomFile({{"QVCustomLayout",
+                      QVariantList{entry("Huge", {{"Columns", 99999999}, {"Rows", 99999999},
+                                                  {"Width", 0.0}, {"Height", 0.0}}),
+                                   entry("Far", {{"VSpace", -1e300}}),
+                                   entry("Tall", {{"Rows", 6}}), entry("Fine", {})}}});
+    const LayoutList& list = CTemplateFormat::loadCustomLayouts();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->ID(), QStringLiteral("Fine"));
+
+    // Saving the list keeps the refused entries in the file as they were.
+    ASSERT_TRUE(CTemplateFormat::addCustomLayout(layout(QStringLiteral("Mine"))));
+    const platform::plist::ReadResult file = platform::plist::readFile(customPath);
+    ASSERT_TRUE(file.ok()) << qPrintable(file.error);
+    QStringList stored;
+    for (const QVariant& entry : file.value.toMap().value("QVCustomLayout").toList())
+        stored << entry.toMap().value("ID").toString();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"Far", "Fine", "Huge", "Mine", "Tall"}));
+    EXPECT_EQ(CTemplateFormat::loadCustomLayouts().size(), 2u);
+}
+
 TEST_F(LayoutStores, NilStillWritesAndFolderIsMade)
 {
     ASSERT_FALSE(QFileInfo::exists(QFileInfo(customPath).absolutePath()));

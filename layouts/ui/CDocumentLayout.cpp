@@ -3,6 +3,7 @@
 #include "app/document/CDocument.h"
 #include "app/environment/CAEnvironment.h"
 #include "layouts/CPageSizeFormats.h"
+#include "layouts/LayoutSheetCheck.h"
 #include "model/CQVDocument.h"
 #include "foundation/LocalizedStringHook.h"
 #include "platform/defaults/UserDefaults.h"
@@ -299,6 +300,12 @@ void CDocumentLayoutService::adoptLayoutOfDocument(CDocument& document)
     if (!model)
         return;
     auto layout = std::make_shared<CTemplateFormat>(CTemplateFormat::initFromDocument(*model));
+    // A layout the sheet cannot hold would freeze the layout chooser every
+    // time it is shown, not only for this document.
+    if (const QString problem = layoutSheetProblem(*layout); !problem.isEmpty()) {
+        qWarning().noquote() << problem;
+        return;
+    }
     if (!CTemplateFormat::findCustomLayoutByFormat(*layout) &&
         !CTemplateFormat::addCustomLayout(layout))
         qWarning().noquote() << QStringLiteral("The layout \"%1\" of the document cannot be added "

@@ -331,6 +331,43 @@ TEST_F(CQVCoreDocSerializeTest, ACustomLayoutIsReadInPlaceOfThePredefinedOne)
               QVariant(QStringLiteral("custom")));
 }
 
+// A layout whose grid no sheet holds is not used, and said so: the card is
+// placed automatically, as in a file without a layout.
+TEST_F(CQVCoreDocSerializeTest, ALayoutNoSheetHoldsIsRefusedWithANote)
+{
+    const QVariantMap base = fixture(QStringLiteral("custom-layout.plist"));
+    const struct
+    {
+        const char* name;
+        QVariantMap layout;
+    } cases[] = {
+        {"huge grid of empty cards",
+         {{"ID", "huge"}, {"Columns", "99999999"}, {"Rows", "99999999"}}},
+        {"spacing out of range", {{"ID", "far"}, {"Columns", "3"}, {"Rows", "2"}, {"HSpace", "-1e300"}}},
+        {"cards beyond the paper",
+         {{"ID", "small paper"}, {"PageSize", "Other"}, {"Page Width", "100"},
+          {"Page Height", "100"}, {"Columns", "2"}, {"Rows", "1"}}},
+    };
+    for (const auto& c : cases) {
+        QVariantMap root = base;
+        root.insert(QStringLiteral("Card Width"), QStringLiteral("252"));
+        root.insert(QStringLiteral("Card Height"), QStringLiteral("144"));
+        root.insert(QStringLiteral("Custom Layout"), c.layout);
+        CQVCoreDoc doc;
+        CQVReadReport callers;
+        EXPECT_FALSE(readRoot(doc, root)) << c.name;
+        EXPECT_FALSE(doc.isCustomLayout()) << c.name;
+        EXPECT_FALSE(doc.isPredefinedLayout()) << c.name;
+        EXPECT_TRUE(doc.isAutoLayout()) << c.name;
+        EXPECT_EQ(doc.getColumns(), 2) << c.name;
+        EXPECT_EQ(doc.getRows(), 4) << c.name;
+        EXPECT_DOUBLE_EQ(doc.getHSpace(), 0.0) << c.name;
+        EXPECT_DOUBLE_EQ(doc.getPageWidth(), 0.0) << c.name;
+        ASSERT_EQ(callers.problems().size(), 1) << c.name;
+        EXPECT_TRUE(callers.problems().front().contains(QLatin1String("is not used"))) << c.name;
+    }
+}
+
 TEST_F(CQVCoreDocSerializeTest, RecordsThatCannotBeReadAreReportedAndTheRestIsRead)
 {
     CQVCoreDoc doc;

@@ -294,6 +294,29 @@ void appendUtf8(QByteArray& out, quint32 code)
     }
 }
 
+// The length of the comment that `from` starts with ("<!--"), up to and
+// with its "-->": XML's rule, under which "--" may stand only in that
+// closing "-->", so "<!-->" opens a comment rather than being one. -1 when
+// the comment is not closed, -2 when it holds "--" elsewhere. Both passes
+// over a string use it, so they cannot disagree on where a comment ends.
+qsizetype commentLength(QByteArrayView from)
+{
+    const qsizetype dashes = from.indexOf("--", 4);
+    if (dashes < 0 || dashes + 2 >= from.size())
+        return -1;
+    if (from[dashes + 2] != '>')
+        return -2;
+    return dashes + 3;
+}
+
+// The length of the character section that `from` starts with
+// ("<![CDATA["), up to and with its "]]>"; -1 when it is not closed.
+qsizetype characterSectionLength(QByteArrayView from)
+{
+    const qsizetype close = from.indexOf("]]>", 9);
+    return close < 0 ? -1 : close + 3;
+}
+
 enum class Kind : quint8
 {
     Plist,
@@ -473,9 +496,12 @@ bool Reader::readTagEnd(bool* selfClosing)
 
 bool Reader::skipComment()
 {
-    p_ += 4;
-    if (!skipPast("-->"))
+    const qsizetype length = commentLength(QByteArrayView(p_, end_ - p_));
+    if (length == -2)
+        return fail(QStringLiteral("a comment holds \"--\" before its end"));
+    if (length < 0)
         return fail(QStringLiteral("a comment is not closed"));
+    p_ += length;
     return true;
 }
 
@@ -753,8 +779,10 @@ bool Reader::readText(QByteArrayView name, QByteArrayView* rawText, bool allowMa
         if (next() != '/') {
             if (allowMarkup && startsWith("<![CDATA[")) {
                 *markup = true;
-                if (!skipPast("]]>"))
+                const qsizetype length = characterSectionLength(QByteArrayView(p_, end_ - p_));
+                if (length < 0)
                     return fail(QStringLiteral("a character section is not closed"));
+                p_ += length;
                 continue;
             }
             if (allowMarkup && startsWith("<!--")) {
@@ -835,6 +863,10 @@ QString Reader::textOf(QByteArrayView raw, bool markup, StringCache* cache)
         const char c = *p;
         if (c == '&') {
             const char* semicolon = static_cast<const char*>(std::memchr(p, ';', size_t(end - p)));
+            if (!semicolon) { // never, after readText; kept as text rather than read past
+                out.append(p, end - p);
+                break;
+            }
             const QByteArrayView entity(p + 1, semicolon - p - 1);
             p = semicolon + 1;
             if (entity == "amp")
@@ -857,14 +889,17 @@ QString Reader::textOf(QByteArrayView raw, bool markup, StringCache* cache)
             continue;
         }
         if (c == '<') {
+            // readText let only character sections and comments through.
             const QByteArrayView rest(p, end - p);
-            if (rest.startsWith("<![CDATA[")) {
-                const qsizetype close = rest.indexOf("]]>");
-                out.append(rest.sliced(9, close - 9));
-                p += close + 3;
-            } else { // a comment
-                p += rest.indexOf("-->") + 3;
+            const bool section = rest.startsWith("<![CDATA[");
+            const qsizetype length = section ? characterSectionLength(rest) : commentLength(rest);
+            if (length < 0) { // never, after readText
+                out.append(rest);
+                break;
             }
+            if (section)
+                out.append(rest.sliced(9, length - 12));
+            p += length;
             continue;
         }
         const char* stop = p;

@@ -129,6 +129,42 @@ TEST(PropertyListHostileTest, EntityDeclarationsAreRejected)
     expectRejected(xmlPlist("<string>AT&T</string>"));
 }
 
+// A comment ends at the first "--", which must be its "-->" (so "<!-->"
+// only opens one); every mix of comments, character sections and entities
+// in a string reads as the checking pass took it, or fails with a message.
+TEST(PropertyListHostileTest, CommentsEndWhereXmlSaysInEveryPass)
+{
+    expectRejected("<dict><key><!-->&--></key>", "the document ends");
+    expectRejected("<plist version=\"1.0\"><string><!-->&x</string></plist>", "comment");
+    expectRejected(xmlPlist("<string><!-- a -- b --></string>"), "--");
+    expectRejected(xmlPlist("<string>a<!--- x ---></string>"), "--");
+    expectRejected(xmlPlist("<string><!--></string>"), "comment is not closed");
+    expectRejected(xmlPlist("<string><![CDATA[x]]</string>"), "character section");
+    expectRejected(xmlPlist("<!-- x -- y -->\n<true/>"), "--");
+
+    const struct
+    {
+        QByteArray xml;
+        QString text;
+    } read[] = {
+        {"<plist version=\"1.0\"><string><!-->&-->x</string></plist>", QStringLiteral("x")},
+        {xmlPlist("<string>a<!---->b</string>"), QStringLiteral("ab")},
+        {xmlPlist("<string><!--<![CDATA[-->&amp;<![CDATA[<!--&]]></string>"),
+         QStringLiteral("&<!--&")},
+        {xmlPlist("<string><![CDATA[]]>&lt;<!-- ]]> -->&#x41;</string>"), QStringLiteral("<A")},
+        {xmlPlist("<dict><key><!-->&;--->k</key><string/></dict>"), QString()},
+    };
+    for (const auto& c : read) {
+        const ReadResult result = platform::plist::read(c.xml);
+        if (c.text.isNull()) {
+            EXPECT_FALSE(result.ok()) << c.xml.constData();
+            continue;
+        }
+        ASSERT_TRUE(result.ok()) << c.xml.constData() << ": " << result.error.toStdString();
+        EXPECT_EQ(result.value.toString(), c.text) << c.xml.constData();
+    }
+}
+
 TEST(PropertyListHostileTest, AbsurdXmlNestingIsRejectedWithoutCrashing)
 {
     const int depth = 100000;
