@@ -373,7 +373,7 @@ void BM_CanvasDraw(benchmark::State& state)
     state.counters["ratio"] = plainPer > 0.0 ? canvasPer / plainPer : 0.0;
     state.counters["frame_ratio"] = canvasPer / kFrameMs;
     if (plainPer > 0.0)
-        plenwick::bench::reportRatio(QStringLiteral("canvas_draw_%1_objects").arg(state.range(0)), canvasPer / plainPer, 3.0);
+        plenwick::bench::reportRatio(QStringLiteral("canvas_draw_%1_objects").arg(state.range(0)), canvasPer / plainPer, 2.0);
     plenwick::bench::reportRatio(QStringLiteral("canvas_draw_%1_objects_frame").arg(state.range(0)), canvasPer / kFrameMs, 1.0);
     state.counters["cold_ms"] = cold;
 }
@@ -429,6 +429,7 @@ void BM_CanvasDrag(benchmark::State& state)
     state.counters["plain_ms"] = plainPer;
     state.counters["ratio"] = plainPer > 0.0 ? dragPer / plainPer : 0.0;
     state.counters["frame_ratio"] = dragPer / kDragFrameMs;
+    plenwick::bench::reportRatio(QStringLiteral("canvas_drag_frame"), dragPer / kDragFrameMs, 1.0);
 }
 
 BENCHMARK(BM_CanvasDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
