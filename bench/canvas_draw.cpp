@@ -373,8 +373,8 @@ void BM_CanvasDraw(benchmark::State& state)
     state.counters["ratio"] = plainPer > 0.0 ? canvasPer / plainPer : 0.0;
     state.counters["frame_ratio"] = canvasPer / kFrameMs;
     if (plainPer > 0.0)
-        plenwick::bench::reportRatio(QStringLiteral("canvas_draw_%1_objects").arg(state.range(0)), canvasPer / plainPer, 2.0);
-    plenwick::bench::reportRatio(QStringLiteral("canvas_draw_%1_objects_frame").arg(state.range(0)), canvasPer / kFrameMs, 1.0);
+        plenwick::bench::reportRatio(QStringLiteral("canvas_draw_at_%1_percent").arg(state.range(0)), canvasPer / plainPer, 2.0);
+    plenwick::bench::reportRatio(QStringLiteral("canvas_draw_frame_at_%1_percent").arg(state.range(0)), canvasPer / kFrameMs, 1.0);
     state.counters["cold_ms"] = cold;
 }
 
