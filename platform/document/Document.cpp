@@ -58,7 +58,8 @@ QByteArray diskStamp(const QString& path)
     std::sort(names.begin(), names.end());
     for (const QByteArray& name : names) {
         struct stat file;
-        if (::lstat((encoded + '/' + name).constData(), &file) == 0)
+        const QByteArray filePath = encoded + '/' + name;
+        if (::lstat(filePath.constData(), &file) == 0)
             appendStat(stamp, name, file);
     }
     return stamp;
