@@ -202,8 +202,9 @@ void Document::autosaveNow()
 {
     if (!isDocumentEdited() || m_filePath.isEmpty() || !isAutosaveInPlaceAllowed())
         return;
-    if (!m_changedSinceAutosave)
-        return; // written already
+    // Written already, unless an undo group still open holds a change.
+    if (!m_changedSinceAutosave && m_undoManager->groupingLevel() == 0)
+        return;
     QString error;
     if (!autosaveInPlace(&error) && !error.isEmpty()) {
         qWarning().noquote() << tr("Autosaving \"%1\" failed: %2").arg(m_filePath, error);

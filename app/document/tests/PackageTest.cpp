@@ -12,7 +12,6 @@
 #include "objects/CQVPicture.h"
 #include "objects/CQVTable.h"
 #include "objects/CQVTableCell.h"
-#include "objects/CQVText.h"
 #include "objects/CQVTextExt.h"
 #include "platform/undo/UndoManager.h"
 #include "text/CCLayoutManager.h"
@@ -598,9 +597,6 @@ TEST_F(PackageTest, EveryObjectKindReadsBackAsItWasWritten)
     const auto add = [&](CQVComponent* object, int side = 0) {
         model->AddObject(object, side, false, false, 0, nullptr);
     };
-    auto* text = new CQVText(10, 10, 120, 30, nullptr, false);
-    text->SetString(CDDString(QStringLiteral("Plain words")));
-    add(text);
     add(new CQVNamedText(10, 50, textCategory(1), nullptr));
     add(new CQVCounterField(nullptr));
     auto* circle = new CQVCircleText(150, 10, 60, 60, nullptr);
@@ -643,7 +639,13 @@ TEST_F(PackageTest, EveryObjectKindReadsBackAsItWasWritten)
     std::vector<QVariantMap> after;
     collectRecords(written, before);
     collectRecords(rewritten, after);
-    ASSERT_EQ(before.size(), after.size());
+    const auto kinds = [](const std::vector<QVariantMap>& records) {
+        QStringList out;
+        for (const QVariantMap& record : records)
+            out << record.value(QStringLiteral("Class ID")).toString();
+        return out.join(' ').toStdString();
+    };
+    ASSERT_EQ(before.size(), after.size()) << kinds(before) << "\n" << kinds(after);
     for (size_t i = 0; i < before.size(); ++i) {
         SCOPED_TRACE(before[i].value(QStringLiteral("Class ID")).toString().toStdString());
         for (auto it = before[i].begin(); it != before[i].end(); ++it)

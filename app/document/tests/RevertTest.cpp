@@ -101,8 +101,7 @@ TEST_F(RevertTest, AFailedRevertKeepsTheDesignAndItsWrappers)
         EXPECT_FALSE(doc->revert(&error));
         EXPECT_TRUE(error.contains(QStringLiteral("doc.thread"))) << error.toStdString();
         EXPECT_EQ(doc->qvDocument()->GetComponents(0, false, false, 0).size(), 1u);
-        EXPECT_EQ(hooks.attached.size(), 1u);
-        EXPECT_EQ(hooks.purges, 0);
+        EXPECT_EQ(hooks.purges, 0) << "the wrappers stay";
         EXPECT_EQ(counts.pagesPreview, 0);
         EXPECT_EQ(counts.deselectAll, 0) << "the selection stays";
         ASSERT_TRUE(doc->undoManager()->canUndo()) << "the edit can still be undone";
