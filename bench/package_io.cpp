@@ -145,7 +145,13 @@ void bareSave(CDocument& doc, const QString& target)
         const QVariantMap entry = element.toMap();
         QFile file(target + '/' + entry.value("dataRef").toString());
         file.open(QIODevice::WriteOnly);
-        file.write(entry.value("data").toByteArray());
+        if (entry.contains("path")) {
+            QFile source(entry.value("path").toString());
+            source.open(QIODevice::ReadOnly);
+            file.write(source.readAll());
+        } else {
+            file.write(entry.value("data").toByteArray());
+        }
     }
 }
 

@@ -373,6 +373,14 @@ void CDDArchive::AppendPackageContent(const QByteArray& data, const QString& dat
     mPackageContent.append(entry);
 }
 
+void CDDArchive::AppendPackageFile(const QString& path, const QString& dataRef) const
+{
+    QVariantMap entry;
+    entry.insert(QStringLiteral("path"), path);
+    entry.insert(QStringLiteral("dataRef"), dataRef);
+    mPackageContent.append(entry);
+}
+
 void CDDArchive::setArray(const std::optional<QVariantList>& array)
 {
     mArray = array;

@@ -115,11 +115,15 @@ public:
     const QVariantMap& dictionary() const { return mDictionary; }
     void setDictionary(const QVariantMap& dictionary);
     // Entries {"data": bytes, "dataRef": file name} for the separate data
-    // files of a package, in writing order.
+    // files of a package, in writing order; an entry whose bytes are those
+    // of a file on disk has {"path": that file} in place of "data".
     const QVariantList& packageContent() const { return mPackageContent; }
     void setPackageContent(const QVariantList& content);
     // Appends one package entry.
     void AppendPackageContent(const QByteArray& data, const QString& dataRef) const;
+    // Appends one package entry holding the bytes of the file at the path,
+    // which are read only when the package is written.
+    void AppendPackageFile(const QString& path, const QString& dataRef) const;
     // The array being written, or the array whose elements are being read;
     // null when there is none.
     const QVariantList* array() const { return mArray ? &*mArray : nullptr; }

@@ -29,8 +29,10 @@ QString join(const QString& folder, const QString& name)
 }
 
 // Copies a file into the temporary picture folder under its own name, keeping
-// its modification time so that the copy can later be checked against its
-// source; nothing is copied when a file of that name is already there.
+// its modification time; the folder remembers which file the copy was made
+// from, so that a copy is later taken only for that very file. Nothing is
+// copied when a file of that name is already there (another document's
+// picture of the same name, say).
 bool copyToTempKeepingDate(const QString& source)
 {
     const QString name = QFileInfo(source).fileName();
@@ -311,6 +313,21 @@ Image CDDPicture::getDataFromRef(const CDDString& reference)
     return Image();
 }
 
+QString CDDPicture::ownTempCopyPath() const
+{
+    const QString reference = mDataRef.getData();
+    const QString name = QFileInfo(reference).fileName();
+    const QString folder = CCEnvironment::tempPath();
+    if (reference.isEmpty() || !CCEnvironment::isPlainFileName(name) || folder.isEmpty())
+        return QString();
+    const QString copy = QDir(folder).filePath(name);
+    const QFileInfo info(copy);
+    if (!info.isFile() || info.size() > Image::kMaxFileBytes ||
+        !CCEnvironment::isTempFileCopiedFrom(name, reference))
+        return QString();
+    return copy;
+}
+
 bool CDDPicture::prefetchData(const CDDString* extraName)
 {
     const QString reference = mDataRef.getData();
@@ -333,14 +350,50 @@ bool CDDPicture::prefetchData(const CDDString* extraName)
     if (extraName && !extraName->isEmpty())
         candidates << join(CCEnvironment::maskPath(), extraName->getData());
 
-    bool current = false;
     for (const QString& source : candidates) {
         if (source.isEmpty())
             continue;
         copyToTempKeepingDate(source);
-        current = CCEnvironment::isValidateTempFileGUID(source);
-        if (current)
+        if (CCEnvironment::isValidateTempFileGUID(source)) {
+            // Saving finds the picture's data in that copy.
+            CCEnvironment::noteTempFileStandsFor(QFileInfo(source).fileName(), reference);
             return true;
+        }
     }
-    return current;
+    return false;
+}
+
+// Gives the picture of a document package its own copy in the temporary
+// picture folder, which the next save reads it from: the package itself is
+// replaced by that save. When the usual copy fails (another document's file
+// of the same name is there already, say) the file goes to a new name of the
+// folder and the picture refers to that. When no copy can be made at all the
+// picture holds on to its image, so that the next save still has it.
+void CDDPicture::fetchIntoTemp(const CDDString* extraName)
+{
+    if (prefetchData(extraName))
+        return;
+    const QString source = getDataRef().getData();
+    const QFileInfo info(source);
+    // Only a file of the package: a bare name (clip art known by its name)
+    // is no file of this document.
+    if (info.isAbsolute() && info.isFile()) {
+        const QString copy =
+            CCEnvironment::nextTempFileGUID(info.fileName(), CCEnvironment::tempPath());
+        if (!copy.isEmpty() &&
+            CCEnvironment::copyFilePathToTempFilePath(source, QFileInfo(copy).fileName())) {
+            setDataRef(CDDString(copy));
+            return;
+        }
+    }
+    if (getData().isNull())
+        setData(getDataFromRef(getDataRef()));
+    qWarning().noquote() << (info.isFile() ? QStringLiteral("The picture file '%1' could not be "
+                                                            "copied to the temporary folder; the "
+                                                            "picture keeps the data it was read "
+                                                            "with.")
+                                           : QStringLiteral("The picture file '%1' is not in the "
+                                                            "document; the picture keeps the data "
+                                                            "it was read with."))
+                                .arg(source);
 }

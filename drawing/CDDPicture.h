@@ -169,6 +169,18 @@ public:
     // picture's data file (taken from the reference, the clip art or the
     // masks); answers whether it does.
     bool prefetchData(const CDDString* extraName);
+    // The picture's own copy of its data file in the temporary picture
+    // folder: the file of the reference's name there, when it is the file
+    // the reference names or was made from it for this picture. A copy of
+    // another document's file of the same name is not it. Empty when there
+    // is none.
+    QString ownTempCopyPath() const;
+    // Gives a picture read from a document package its own copy in the
+    // temporary picture folder, which the next save reads it from (the
+    // package itself is replaced by that save): prefetchData, else a copy
+    // under a new name the reference then names; failing both, the picture
+    // loads its image so that the next save still has it.
+    void fetchIntoTemp(const CDDString* extraName);
 
     // ---- Drawing ------------------------------------------------------------------------
     // Paints the picture into the rectangle with the object's picture

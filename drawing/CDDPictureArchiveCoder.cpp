@@ -52,15 +52,6 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-// The file of that name in the temporary picture folder; a null string for a
-// name that is not a plain file name.
-QString inTempFolder(const QString& name)
-{
-    if (!CCEnvironment::isPlainFileName(name))
-        return QString();
-    return join(CCEnvironment::tempPath(), name);
-}
-
 // A new file name of the temporary picture folder with the extension.
 QString freshTempName(const QString& extension)
 {
@@ -233,22 +224,27 @@ bool CDDPictureArchiveCoder::write(const CDDArchive& archive, const char* key,
             picture.setDataRef(CDDString(name));
             ok = archive.SetData(key, name);
         } else {
-            QString extension;
-            const QByteArray bytes = embeddedBytes(image, &extension);
             bool stored = false;
             if (package) {
-                const QString reference = picture.getDataRef().getData();
-                QString fileName = QFileInfo(reference.isEmpty() ? name : reference).fileName();
-                // The picture's file as it was copied into the temporary
-                // folder is stored as it is, not re-encoded.
-                QByteArray fileBytes = readFile(inTempFolder(fileName));
-                if (fileBytes.isEmpty() && !extension.isEmpty()) {
-                    fileName = freshTempName(extension);
-                    fileBytes = bytes;
-                }
-                if (!fileBytes.isEmpty() && !fileName.isEmpty()) {
+                // The picture's own file in the temporary folder is stored
+                // as it is, neither decoded nor encoded again.
+                const QString copy = picture.ownTempCopyPath();
+                const QString fileName = QFileInfo(copy).fileName();
+                if (!copy.isEmpty()) {
                     picture.setDataRef(CDDString(fileName));
-                    archive.AppendPackageContent(fileBytes, fileName);
+                    archive.AppendPackageFile(copy, fileName);
+                    stored = true;
+                }
+            }
+            QString extension;
+            QByteArray bytes;
+            if (!stored)
+                bytes = embeddedBytes(image, &extension);
+            if (!stored && package && !bytes.isEmpty()) {
+                const QString fileName = freshTempName(extension);
+                if (!fileName.isEmpty()) {
+                    picture.setDataRef(CDDString(fileName));
+                    archive.AppendPackageContent(bytes, fileName);
                     stored = true;
                 }
             }
@@ -265,10 +261,12 @@ bool CDDPictureArchiveCoder::write(const CDDArchive& archive, const char* key,
         const QString reference = picture.getDataRef().getData();
         if (!reference.isEmpty()) {
             const QString name = QFileInfo(reference).fileName();
-            QByteArray bytes = readFile(inTempFolder(name));
-            if (bytes.isEmpty())
-                bytes = readFile(reference);
-            if (!bytes.isEmpty() && CCEnvironment::isPlainFileName(name)) {
+            const QString copy = picture.ownTempCopyPath();
+            if (package && !copy.isEmpty()) {
+                archive.AppendPackageFile(copy, name);
+                picture.setDataRef(CDDString(name));
+            } else if (const QByteArray bytes = readFile(reference);
+                       !bytes.isEmpty() && CCEnvironment::isPlainFileName(name)) {
                 archive.AppendPackageContent(bytes, name);
                 picture.setDataRef(CDDString(name));
             } else {

@@ -74,41 +74,6 @@ QString nameWithoutFullSize(const Image& image)
     return name;
 }
 
-// Gives the picture of a document package its own copy in the temporary
-// picture folder, which the next save reads it from: the package itself is
-// replaced by that save. When the usual copy fails (another document's file
-// of the same name is there already, say) the file goes to a new name of the
-// folder and the picture refers to that. When no copy can be made at all the
-// picture holds on to its image, so that the next save still has it.
-void fetchIntoTemp(CDDPicture& picture, const CDDString* extraName)
-{
-    if (picture.prefetchData(extraName))
-        return;
-    const QString source = picture.getDataRef().getData();
-    const QFileInfo info(source);
-    // Only a file of the package: a bare name (clip art known by its name)
-    // is no file of this document.
-    if (info.isAbsolute() && info.isFile()) {
-        const QString copy =
-            CCEnvironment::nextTempFileGUID(info.fileName(), CCEnvironment::tempPath());
-        if (!copy.isEmpty() &&
-            CCEnvironment::copyFilePathToTempFilePath(source, QFileInfo(copy).fileName())) {
-            picture.setDataRef(CDDString(copy));
-            return;
-        }
-    }
-    if (picture.getData().isNull())
-        picture.setData(CDDPicture::getDataFromRef(picture.getDataRef()));
-    qWarning().noquote() << (info.isFile() ? QStringLiteral("The picture file '%1' could not be "
-                                                            "copied to the temporary folder; the "
-                                                            "picture keeps the data it was read "
-                                                            "with.")
-                                           : QStringLiteral("The picture file '%1' is not in the "
-                                                            "document; the picture keeps the data "
-                                                            "it was read with."))
-                                .arg(source);
-}
-
 } // namespace
 
 CQVPicture::CQVPicture()
@@ -621,8 +586,10 @@ bool CQVPicture::Serialize(const CDDArchive& archive, ComponentList* list)
     if (archive.IsStoring()) {
         archive.SetData("Opacity", mfImageOpacity);
         archive.SetData("Mask", mbMasked);
-        // A picture known only by its file is written with its data.
-        GetObjectData();
+        // A picture known only by its file is written with its data; in a
+        // package its own copy of the file is stored as it is, unread.
+        if (archive.GetPackageType() != packageTypePackage || mPicture->ownTempCopyPath().isEmpty())
+            GetObjectData();
         const CDDString reference = mPicture->getDataRef();
         archive.SetData("Picture", *mPicture);
         archive.SetData("Data Ref", mPicture->getDataRef());
@@ -671,7 +638,7 @@ bool CQVPicture::Serialize(const CDDArchive& archive, ComponentList* list)
     if (storedName.isEmpty())
         mPicture->setDataRef(CDDString(nameWithoutFullSize(mPicture->getData())));
     if (archive.GetPackageType() == packageTypePackage && !mPicture->getDataRef().isEmpty())
-        fetchIntoTemp(*mPicture, nullptr);
+        mPicture->fetchIntoTemp(nullptr);
 
     readMask(archive);
 
@@ -738,6 +705,6 @@ void CQVPicture::readMask(const CDDArchive& archive)
         mMask.setDataRef(CDDString(nameWithoutFullSize(mMask.getData())));
     if (archive.GetPackageType() == packageTypePackage && !mMask.getDataRef().isEmpty()) {
         const CDDString name(storedName);
-        fetchIntoTemp(mMask, &name);
+        mMask.fetchIntoTemp(&name);
     }
 }

@@ -210,6 +210,9 @@ std::set<fillType> CQVTableCell::supportedFillingType() const
 
 QVariant CQVTableCell::GetFillingPicture() const
 {
+    // A picture read from a package is loaded from its file on first use.
+    if (mPicture.getData().isNull() && !mPicture.getDataRef().isEmpty())
+        mPicture.setData(CDDPicture::getDataFromRef(mPicture.getDataRef()));
     return QVariant::fromValue(mPicture.getData());
 }
 
@@ -355,8 +358,15 @@ bool CQVTableCell::Serialize(const CDDArchive& archive, ComponentList* list)
         archive.SetData("Place Mode", int(mPlaceMode));
         archive.SetData("Tile Scale", mTileScale);
         archive.SetData("Image Opacity", mImageOpacity);
-        if (GetFillingType() == fillTypeImage)
+        if (GetFillingType() == fillTypeImage) {
+            // In a package the picture's bytes go to a file of their own,
+            // whose name the cell keeps, as a picture object does.
+            const CDDString reference = mPicture.getDataRef();
             archive.SetData("QV Picture", mPicture);
+            if (archive.GetPackageType() == packageTypePackage)
+                archive.SetData("Data Ref", mPicture.getDataRef());
+            mPicture.setDataRef(reference);
+        }
         return true;
     }
 
@@ -378,7 +388,15 @@ bool CQVTableCell::Serialize(const CDDArchive& archive, ComponentList* list)
         mTileScale = float(std::max(area, 1.0));
     }
     archive.GetData("Image Opacity", &mImageOpacity);
-    if (GetFillingType() == fillTypeImage)
+    if (GetFillingType() == fillTypeImage) {
+        CDDString stored;
+        archive.GetData("Data Ref", stored);
+        const QString storedName = stored.getData();
+        if (!storedName.isEmpty())
+            mPicture.setDataRef(CDDPicture::dataRefInPackage(archive.GetArchivePath(), storedName));
         archive.GetData("QV Picture", mPicture);
+        if (archive.GetPackageType() == packageTypePackage && !storedName.isEmpty())
+            mPicture.fetchIntoTemp(nullptr);
+    }
     return true;
 }

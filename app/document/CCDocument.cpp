@@ -6,6 +6,7 @@
 #include "app/document/ILiveLink.h"
 #include "app/document/PackageEntries.h"
 #include "app/environment/CAEnvironment.h"
+#include "app/environment/CCEnvironment.h"
 #include "app/environment/NotCorrectSubclassing.h"
 #include "drawing/CDDArchive.h"
 #include "drawing/ModelNotifications.h"
@@ -220,8 +221,26 @@ std::optional<platform::FileWrapper> CCDocument::packageWrapper(QString* error)
 
     platform::FileWrapper wrapper = platform::FileWrapper::directory();
     wrapper.addRegularFile(kDocThread, xml);
+    m_savedPictureFiles.clear();
     for (const PackageEntry& entry : entries) {
-        if (!wrapper.addRegularFile(entry.name, entry.data))
+        bool added = false;
+        if (entry.isFromPath()) {
+            // A picture's own file is copied as it is, and a package file
+            // known to hold its bytes already (the one the last save wrote)
+            // is linked, not written again.
+            const QString tempName = QFileInfo(entry.path).fileName();
+            QString linkFrom;
+            if (!m_writingTo.isEmpty()) {
+                const QString existing = m_writingTo + QLatin1Char('/') + entry.name;
+                if (CCEnvironment::isTempFileCopyOf(tempName, existing))
+                    linkFrom = existing;
+                m_savedPictureFiles.emplace_back(tempName, entry.name);
+            }
+            added = wrapper.addFileWithContentsOfPath(entry.name, entry.path, linkFrom);
+        } else {
+            added = wrapper.addRegularFile(entry.name, entry.data);
+        }
+        if (!added)
             qWarning().noquote()
                 << tr("The package file \"%1\" is written once; a second entry of that name "
                       "is skipped.")
@@ -243,11 +262,9 @@ std::optional<platform::FileWrapper> CCDocument::fileWrapperOfType(const QString
     return packageWrapper(error);
 }
 
-bool CCDocument::readFromURL(const QString& path, const QString& type, QString* error)
+bool CCDocument::readPackageBytes(const QString& path, QByteArray* bytes, QString* error) const
 {
-    setLoadingFilePath(path);
     const QFileInfo info(path);
-    QByteArray bytes;
     QString readError;
     if (info.isDir()) {
         if (!QFileInfo(path + QLatin1Char('/') + kDocThread).exists()) {
@@ -255,8 +272,8 @@ bool CCDocument::readFromURL(const QString& path, const QString& type, QString* 
                                 .arg(path, kDocThread));
             return false;
         }
-        bytes = platform::PackageStore::readFile(path, kDocThread, platform::plist::kMaxInputBytes,
-                                                 &readError);
+        *bytes = platform::PackageStore::readFile(path, kDocThread, platform::plist::kMaxInputBytes,
+                                                  &readError);
     } else if (info.isFile()) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -264,7 +281,7 @@ bool CCDocument::readFromURL(const QString& path, const QString& type, QString* 
         } else if (file.size() > platform::plist::kMaxInputBytes) {
             readError = tr("Cannot read \"%1\": the file is too large.").arg(path);
         } else {
-            bytes = file.readAll();
+            *bytes = file.readAll();
         }
     } else {
         readError = info.exists() ? tr("\"%1\" is neither a file nor a package.").arg(path)
@@ -274,16 +291,25 @@ bool CCDocument::readFromURL(const QString& path, const QString& type, QString* 
         setError(error, tr("The document \"%1\" cannot be opened: %2").arg(path, readError));
         return false;
     }
+    return true;
+}
+
+bool CCDocument::readFromURL(const QString& path, const QString& type, QString* error)
+{
+    setLoadingFilePath(path);
+    QByteArray bytes;
+    if (!readPackageBytes(path, &bytes, error))
+        return false;
     return readFromData(bytes, type, error);
 }
 
-bool CCDocument::readFromData(const QByteArray& data, const QString&, QString* error)
+std::optional<QVariantMap> CCDocument::parseRoot(const QByteArray& data, QString* error) const
 {
     const QString source = m_loadingFilePath.isEmpty() ? filePath() : m_loadingFilePath;
     const QString shown = source.isEmpty() ? kDocThread : source + QLatin1Char('/') + kDocThread;
-    const auto refuse = [&](const QString& cause) {
+    const auto refuse = [&](const QString& cause) -> std::optional<QVariantMap> {
         setError(error, tr("The document \"%1\" cannot be opened: %2").arg(shown, cause));
-        return false;
+        return std::nullopt;
     };
 
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -300,8 +326,21 @@ bool CCDocument::readFromData(const QByteArray& data, const QString&, QString* e
         return refuse(tr("the property list does not hold a dictionary."));
     if (!m_qvDoc)
         return refuse(tr("the document has no model to read into."));
-    const QVariantMap root = parsed.value.toMap();
+    return parsed.value.toMap();
+}
 
+bool CCDocument::readFromData(const QByteArray& data, const QString&, QString* error)
+{
+    const std::optional<QVariantMap> root = parseRoot(data, error);
+    if (!root)
+        return false;
+    readFromRoot(*root);
+    return true;
+}
+
+void CCDocument::readFromRoot(const QVariantMap& root)
+{
+    const QString source = m_loadingFilePath.isEmpty() ? filePath() : m_loadingFilePath;
     CDDArchive archive(false, packageTypePackage, CDDString(QString()));
     archive.Attach(root);
     archive.SetArchivePath(CDDString(source));
@@ -325,13 +364,23 @@ bool CCDocument::readFromData(const QByteArray& data, const QString&, QString* e
     if (readReport.isPartial())
         qWarning().noquote() << tr("The document \"%1\" was not read completely:\n%2")
                                     .arg(source, readReport.failures.join(QLatin1Char('\n')));
-    return true;
 }
 
 // ---- Revert -------------------------------------------------------------------------------
 
-bool CCDocument::revertToContentsOfURL(const QString& path, const QString& type, QString* error)
+bool CCDocument::revertToContentsOfURL(const QString& path, const QString&, QString* error)
 {
+    // The saved file is read and checked before anything of the open design
+    // goes: a revert that cannot read it leaves the design, its selection
+    // and its undo history as they were.
+    setLoadingFilePath(path);
+    QByteArray bytes;
+    if (!readPackageBytes(path, &bytes, error))
+        return false;
+    const std::optional<QVariantMap> root = parseRoot(bytes, error);
+    if (!root)
+        return false;
+
     IDocumentWindowController* main =
         g_mainWindowControllerProvider ? g_mainWindowControllerProvider() : windowController();
     if (main)
@@ -342,11 +391,7 @@ bool CCDocument::revertToContentsOfURL(const QString& path, const QString& type,
     m_activeLinks.clear();
     m_cacheOfCompsForPasteBoard.clear();
 
-    if (!platform::Document::revertToContentsOfURL(path, type, error)) {
-        // The design was not replaced: it keeps its wrappers.
-        attachWrappers();
-        return false;
-    }
+    readFromRoot(*root);
     refreshWindowsAfterRevert();
     return true;
 }
@@ -385,8 +430,22 @@ bool CCDocument::saveDocumentAsTemplate(const QString& path, QString* error)
     return ok;
 }
 
-void CCDocument::willWriteToPath(const QString& path, platform::SaveOperation operation)
+void CCDocument::willWriteToPath(const QString& path, platform::SaveOperation)
 {
+    m_writingTo = path;
+}
+
+void CCDocument::didWriteToPath(const QString& path, platform::SaveOperation operation)
+{
+    m_writingTo.clear();
+    // The package files now hold the bytes of the pictures' own copies: the
+    // next save of this package links them.
+    if (QFileInfo(path).isDir()) {
+        for (const auto& [tempName, name] : m_savedPictureFiles)
+            CCEnvironment::noteTempFileCopiedTo(tempName, path + QLatin1Char('/') + name);
+    }
+    m_savedPictureFiles.clear();
+    // Only a save that succeeded names the folder the panel starts in next.
     if (operation == platform::SaveOperation::AutosaveElsewhere)
         return;
     const QString folder = QFileInfo(path).absolutePath();

@@ -231,6 +231,7 @@ protected:
     bool readFromURL(const QString& path, const QString& type, QString* error) override;
     bool revertToContentsOfURL(const QString& path, const QString& type, QString* error) override;
     void willWriteToPath(const QString& path, platform::SaveOperation operation) override;
+    void didWriteToPath(const QString& path, platform::SaveOperation operation) override;
 
     // Gives every top-level object its wrapper (masters first).
     void attachWrappers();
@@ -239,6 +240,15 @@ protected:
     void refreshWindowsAfterRevert();
 
 private:
+    // The bytes of "doc.thread" of a package (or of a flat file).
+    bool readPackageBytes(const QString& path, QByteArray* bytes, QString* error) const;
+    // The root dictionary of those bytes; none, with the reason, when they
+    // are no readable design.
+    std::optional<QVariantMap> parseRoot(const QByteArray& data, QString* error) const;
+    // Reads the design from a parsed root dictionary (never fails; what
+    // could not be read goes to the read report).
+    void readFromRoot(const QVariantMap& root);
+
     std::unique_ptr<CQVCoreDoc> m_qvDoc;
     std::vector<std::shared_ptr<ILiveLink>> m_activeLinks;
     QByteArray m_cacheOfCompsForPasteBoard;
@@ -246,5 +256,9 @@ private:
     bool m_export = false;
     bool m_showLayoutElements = true;
     int m_saveMode = 0;
+    // The destination of the save under way, and the picture files it
+    // writes from their copies in the temporary folder (copy, package name).
+    QString m_writingTo;
+    std::vector<std::pair<QString, QString>> m_savedPictureFiles;
     std::vector<std::unique_ptr<IDocumentWindowController>> m_windowControllers;
 };

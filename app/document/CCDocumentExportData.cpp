@@ -194,12 +194,14 @@ bool CCDocument::writeToURL(const QString& path, const QString& type, QString* e
         workflowError->clear();
     if (type != ExportOptions::kFormatPDF)
         return saveToPath(path, type, platform::SaveOperation::SaveTo, error);
-    willWriteToPath(path, platform::SaveOperation::SaveTo);
     // The write operation draws on a worker: it gets a copy of its own.
     std::unique_ptr<CQVCoreDoc> copy = copyOfModel(error);
     if (!copy)
         return false;
-    return CCDocumentExport::exportPDF(
-        *copy, ExportOptions::forFormat(ExportOptions::kFormatPDF), path, currentSide(),
-        printInfo ? *printInfo : PrintSettings(), error, workflowError);
+    if (!CCDocumentExport::exportPDF(*copy, ExportOptions::forFormat(ExportOptions::kFormatPDF),
+                                     path, currentSide(), printInfo ? *printInfo : PrintSettings(),
+                                     error, workflowError))
+        return false;
+    didWriteToPath(path, platform::SaveOperation::SaveTo);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -73,7 +74,26 @@ void collectReferences(QVariant& value, QHash<QString, std::vector<QVariant*>>& 
     }
 }
 
+// Whether two entries of one name hold the same bytes; the files of entries
+// given by their files are read only when the paths differ.
+bool sameContents(const PackageEntry& first, const PackageEntry& second)
+{
+    if (first.isFromPath() && second.isFromPath() && first.path == second.path)
+        return true;
+    if (!first.isFromPath() && !second.isFromPath())
+        return first.data == second.data;
+    return first.contents() == second.contents();
+}
+
 } // namespace
+
+QByteArray PackageEntry::contents() const
+{
+    if (!isFromPath())
+        return data;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QString nextFreePackageName(const QString& name, const QStringList& taken)
 {
@@ -90,11 +110,7 @@ QString nextFreePackageName(const QString& name, const QStringList& taken)
 
 std::vector<PackageEntry> resolvePackageEntries(const QVariantList& content, QVariantMap& root)
 {
-    struct Raw
-    {
-        QString name;
-        QByteArray data;
-    };
+    using Raw = PackageEntry;
     std::vector<Raw> raw;
     for (const QVariant& element : content) {
         const QVariantMap entry = element.toMap();
@@ -104,7 +120,8 @@ std::vector<PackageEntry> resolvePackageEntries(const QVariantList& content, QVa
                 << tr("The package entry \"%1\" is not a plain file name; left out.").arg(name);
             continue;
         }
-        raw.push_back({name, entry.value(QStringLiteral("data")).toByteArray()});
+        raw.push_back({name, entry.value(QStringLiteral("data")).toByteArray(),
+                       entry.value(QStringLiteral("path")).toString()});
     }
 
     // Final name of every entry: per name, one file per distinct content.
@@ -112,12 +129,12 @@ std::vector<PackageEntry> resolvePackageEntries(const QVariantList& content, QVa
     for (const Raw& entry : raw)
         taken << entry.name;
     std::vector<QString> finalNames(raw.size());
-    QHash<QString, std::vector<std::pair<QByteArray, QString>>> contents; // name -> (bytes, final)
+    QHash<QString, std::vector<std::pair<size_t, QString>>> contents; // name -> (entry, final)
     bool renamed = false;
     for (size_t i = 0; i < raw.size(); ++i) {
         auto& known = contents[raw[i].name];
         auto same = std::find_if(known.begin(), known.end(),
-                                 [&](const auto& item) { return item.first == raw[i].data; });
+                                 [&](const auto& item) { return sameContents(raw[item.first], raw[i]); });
         if (same != known.end()) {
             finalNames[i] = same->second;
             continue;
@@ -128,7 +145,7 @@ std::vector<PackageEntry> resolvePackageEntries(const QVariantList& content, QVa
             taken << name;
             renamed = true;
         }
-        known.emplace_back(raw[i].data, name);
+        known.emplace_back(i, name);
         finalNames[i] = name;
     }
 
@@ -172,7 +189,7 @@ std::vector<PackageEntry> resolvePackageEntries(const QVariantList& content, QVa
         if (finalNames[i].isEmpty() || written.contains(finalNames[i]))
             continue;
         written.insert(finalNames[i]);
-        files.push_back({finalNames[i], raw[i].data});
+        files.push_back({finalNames[i], raw[i].data, raw[i].path});
     }
     return files;
 }

@@ -4,7 +4,7 @@
 // root dictionary.
 //
 // Pictures and linked objects hand their data to the archive as entries
-// {"data", "dataRef"}; their records keep the file name under "Data Ref",
+// {"data", "dataRef"} or {"path", "dataRef"}; their records keep the file name under "Data Ref",
 // "Mask Data Ref" or "<key>-Tethra". Two entries may carry the same name:
 // with equal bytes they are one file; with other bytes the later one gets a
 // name of its own ("name-1.ext", "name-2.ext", ...) and its reference
@@ -22,6 +22,13 @@ struct PackageEntry
 {
     QString name;
     QByteArray data;
+    // The file holding the bytes, for an entry given by its file (data is
+    // empty then).
+    QString path;
+
+    bool isFromPath() const { return !path.isEmpty(); }
+    // The bytes, read from the file for an entry given by its file.
+    QByteArray contents() const;
 };
 
 // The files to write, each name once, in entry order; renames the colliding

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImageReader>
 #include <QPluginLoader>
 #include <QRandomGenerator>
@@ -27,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtDebug>
+#include <algorithm>
 #include <fcntl.h>
 #include <limits>
 #include <map>
@@ -34,6 +36,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -169,11 +172,37 @@ QString systemDataFolder()
 // ---------------------------------------------------------------------------
 // The temporary picture folder
 
+// Who a file is: its identity on the disk, its size and its modification
+// time. Two files of one name, size and time are still two files.
+struct FileStamp
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// What the run knows of one copy in the temporary folder: the copy as it was
+// made, and every file known to hold the same bytes (where it was copied
+// from, and the package files it was saved to since).
+struct TempCopy
+{
+    FileStamp copy;
+    std::vector<std::pair<QString, FileStamp>> sameBytes;
+    // References of pictures whose data this copy is (a library picture a
+    // document names by a file of its package, say).
+    QStringList standsFor;
+};
+
 struct TempFolder
 {
     std::mutex mutex;
     std::unique_ptr<QTemporaryDir> dir;
     bool cleanupRegistered = false;
+    QHash<QString, TempCopy> copies; // by file name
 };
 
 TempFolder& tempFolder()
@@ -192,6 +221,15 @@ void removeTempFolderAtExit()
 bool lstatPath(const QString& path, struct stat* info)
 {
     return ::lstat(QFile::encodeName(path).constData(), info) == 0;
+}
+
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    struct stat info;
+    if (path.isEmpty() || !lstatPath(path, &info) || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileStamp{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                     qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
 }
 
 // Exists as a directory entry, a dangling symbolic link included: a name is
@@ -877,6 +915,7 @@ void CCEnvironment::removeTempPath()
         TempFolder& t = tempFolder();
         std::lock_guard lock(t.mutex);
         dir = std::move(t.dir);
+        t.copies.clear();
     }
     // The destructor removes the folder with everything in it.
 }
@@ -914,18 +953,94 @@ QString CCEnvironment::nextTempFileGUID(const QString& name, const QString& fold
 
 bool CCEnvironment::isValidateTempFileGUID(const QString& path)
 {
-    struct stat source;
-    if (path.isEmpty() || !lstatPath(path, &source))
-        return false;
-    const QString name = QFileInfo(path).fileName();
+    return isTempFileCopyOf(QFileInfo(path).fileName(), path);
+}
+
+namespace {
+
+// Whether the path names the file of that name in the temporary folder.
+bool isTheTempFile(const QString& temp, const QString& name, const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath() == QFileInfo(QDir(temp).filePath(name)).absoluteFilePath();
+}
+
+} // namespace
+
+bool CCEnvironment::isTempFileCopyOf(const QString& name, const QString& path)
+{
     if (!isPlainFileName(name))
         return false;
+    const std::optional<FileStamp> source = stampOf(path);
     const QString temp = tempPath();
-    struct stat copy;
-    if (temp.isEmpty() || !lstatPath(QDir(temp).filePath(name), &copy))
+    if (!source || temp.isEmpty())
         return false;
-    return source.st_mtim.tv_sec == copy.st_mtim.tv_sec &&
-           source.st_mtim.tv_nsec == copy.st_mtim.tv_nsec && source.st_size == copy.st_size;
+    if (isTheTempFile(temp, name, path))
+        return true;
+    const std::optional<FileStamp> copy = stampOf(QDir(temp).filePath(name));
+    TempFolder& t = tempFolder();
+    std::lock_guard lock(t.mutex);
+    const auto known = t.copies.constFind(name);
+    if (!copy || known == t.copies.constEnd() || known->copy != *copy)
+        return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (const auto& [where, stamp] : known->sameBytes) {
+        if (where == absolute && stamp == *source)
+            return true;
+    }
+    return false;
+}
+
+bool CCEnvironment::isTempFileCopiedFrom(const QString& name, const QString& path)
+{
+    if (!isPlainFileName(name) || path.isEmpty())
+        return false;
+    const QString temp = tempPath();
+    if (temp.isEmpty())
+        return false;
+    const std::optional<FileStamp> copy = stampOf(QDir(temp).filePath(name));
+    if (copy && isTheTempFile(temp, name, path))
+        return true;
+    TempFolder& t = tempFolder();
+    std::lock_guard lock(t.mutex);
+    const auto known = t.copies.constFind(name);
+    if (!copy || known == t.copies.constEnd() || known->copy != *copy)
+        return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (const auto& [where, stamp] : known->sameBytes) {
+        if (where == absolute)
+            return true;
+    }
+    return known->standsFor.contains(absolute);
+}
+
+void CCEnvironment::noteTempFileStandsFor(const QString& name, const QString& reference)
+{
+    if (!isPlainFileName(name) || reference.isEmpty())
+        return;
+    TempFolder& t = tempFolder();
+    std::lock_guard lock(t.mutex);
+    const auto known = t.copies.find(name);
+    const QString absolute = QFileInfo(reference).absoluteFilePath();
+    if (known != t.copies.end() && !known->standsFor.contains(absolute))
+        known->standsFor << absolute;
+}
+
+void CCEnvironment::noteTempFileCopiedTo(const QString& name, const QString& path)
+{
+    const std::optional<FileStamp> stamp = stampOf(path);
+    if (!isPlainFileName(name) || !stamp)
+        return;
+    TempFolder& t = tempFolder();
+    std::lock_guard lock(t.mutex);
+    const auto known = t.copies.find(name);
+    if (known == t.copies.end())
+        return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    auto& same = known->sameBytes;
+    same.erase(std::remove_if(same.begin(), same.end(),
+                              [&](const auto& item) { return item.first == absolute; }),
+               same.end());
+    same.emplace_back(absolute, *stamp);
 }
 
 bool CCEnvironment::copyFilePath(const QString& source, const QString& destinationFolder)
@@ -978,8 +1093,19 @@ bool CCEnvironment::copyFilePathToTempFilePath(const QString& source, const QStr
     if (!lstatPath(source, &info))
         return false;
     const struct timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(destination).constData(), times,
-                       AT_SYMLINK_NOFOLLOW) == 0;
+    if (::utimensat(AT_FDCWD, QFile::encodeName(destination).constData(), times,
+                    AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    // The copy is known to hold the bytes of this very file, and of no other
+    // file that merely shares its name, size and time.
+    const std::optional<FileStamp> copied = stampOf(destination);
+    const std::optional<FileStamp> from = stampOf(source);
+    if (!copied || !from)
+        return false;
+    TempFolder& t = tempFolder();
+    std::lock_guard lock(t.mutex);
+    t.copies.insert(name, TempCopy{*copied, {{QFileInfo(source).absoluteFilePath(), *from}}});
+    return true;
 }
 
 bool CCEnvironment::removeFilePathFromTempPath(const QString& name)
@@ -994,6 +1120,9 @@ bool CCEnvironment::removeFilePathFromTempPath(const QString& name)
     const QString path = QDir(temp).filePath(name);
     if (entryExists(path))
         QFile::remove(path);
+    TempFolder& t = tempFolder();
+    std::lock_guard lock(t.mutex);
+    t.copies.remove(name);
     return true;
 }
 

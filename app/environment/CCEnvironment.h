@@ -278,10 +278,24 @@ public:
     // (stem-1, stem-2, ... for a name without extension) that does not exist
     // in the folder; a null string for a refused name.
     static QString nextTempFileGUID(const QString& name, const QString& folder);
-    // YES when the file of the same name in the temporary folder has the
-    // modification time and the size of the file at the path (neither link
-    // followed).
+    // YES when the file of the same name in the temporary folder is a copy
+    // this run made of that very file (copyFilePathToTempFilePath), and
+    // neither changed since: same identity on the disk, size and
+    // modification time (neither link followed). Another document's file of
+    // the same name, size and time is not it.
     static bool isValidateTempFileGUID(const QString& path);
+    // The same for a copy of any name: whether the copy holds the bytes the
+    // file at the path holds now.
+    static bool isTempFileCopyOf(const QString& name, const QString& path);
+    // Whether the copy (unchanged since) was made from the path or saved to
+    // it, whatever became of that file since.
+    static bool isTempFileCopiedFrom(const QString& name, const QString& path);
+    // The file at the path was just written with the bytes of the copy (a
+    // document saved it into its package).
+    static void noteTempFileCopiedTo(const QString& name, const QString& path);
+    // The copy holds the data of the picture with this reference (which
+    // names no file of its own, or another one).
+    static void noteTempFileStandsFor(const QString& name, const QString& reference);
     // Makes the destination folder (one level) and copies the source into it
     // under its own file name; an existing file of that name makes it fail.
     static bool copyFilePath(const QString& source, const QString& destinationFolder);

@@ -59,6 +59,15 @@ protected:
     {
         return archive.packageContent().value(index).toMap();
     }
+    // The bytes of an entry: its own, or those of the file it names.
+    static QByteArray entryBytes(const CDDArchive& archive, int index)
+    {
+        const QVariantMap item = entry(archive, index);
+        if (!item.contains(QStringLiteral("path")))
+            return item.value(QStringLiteral("data")).toByteArray();
+        QFile file(item.value(QStringLiteral("path")).toString());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     static CDDArchive packageWriter()
     {
         return CDDArchive(true, packageTypePackage, CDDString(QStringLiteral("/docs/card.bcard")));
@@ -142,7 +151,8 @@ TEST_F(PictureStorage, EpsIsStoredAsPdf)
 TEST_F(PictureStorage, FilesOfTheTemporaryFolderAreStoredAsTheyAre)
 {
     // Two pictures of one temporary file: both give an entry of that name
-    // (the package writer keeps the first); the bytes are the file's own.
+    // (the package writer keeps the first); the bytes are the file's own,
+    // taken from the file when the package is written.
     const QByteArray jpeg = encoded(solid(6, 6, Qt::green), "jpg");
     writeFile(inTemp(QStringLiteral("si9-1.jpg")), jpeg);
     const Image image = Image::fromData(jpeg);
@@ -157,22 +167,38 @@ TEST_F(PictureStorage, FilesOfTheTemporaryFolderAreStoredAsTheyAre)
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(entry(archive, i).value(QStringLiteral("dataRef")),
                   QVariant(QStringLiteral("si9-1.jpg")));
-        EXPECT_EQ(entry(archive, i).value(QStringLiteral("data")).toByteArray(), jpeg);
+        EXPECT_EQ(entry(archive, i).value(QStringLiteral("path")),
+                  QVariant(inTemp(QStringLiteral("si9-1.jpg"))));
+        EXPECT_EQ(entryBytes(archive, i), jpeg);
     }
     EXPECT_EQ(first.getDataRef().getData(), QStringLiteral("si9-1.jpg"));
 }
 
 TEST_F(PictureStorage, APictureNeverLoadedKeepsItsFileBytes)
 {
+    // Its copy in the temporary folder, made when the package was read,
+    // outlives the package file.
     const QByteArray bytes = encoded(solid(3, 3, Qt::red), "png");
-    writeFile(inTemp(QStringLiteral("si2-7.png")), bytes);
+    const QString readFrom = plenwick::test::tempPath(QStringLiteral("card.bcard/si2-7.png"));
+    writeFile(readFrom, bytes);
     CDDPicture picture;
-    picture.setDataRef(CDDString(QStringLiteral("/docs/card.bcard/si2-7.png")));
+    picture.setDataRef(CDDString(readFrom));
+    ASSERT_TRUE(picture.prefetchData(nullptr));
+    QFile::remove(readFrom);
     CDDArchive archive = packageWriter();
     EXPECT_TRUE(archive.SetData("Picture", picture));
     ASSERT_EQ(archive.packageContent().size(), 1);
-    EXPECT_EQ(entry(archive, 0).value(QStringLiteral("data")).toByteArray(), bytes);
+    EXPECT_EQ(entryBytes(archive, 0), bytes);
     EXPECT_EQ(picture.getDataRef().getData(), QStringLiteral("si2-7.png"));
+
+    // A file of the same name there that was copied for another
+    // document's picture is not this picture's data.
+    writeFile(inTemp(QStringLiteral("si2-9.png")), encoded(solid(3, 3, Qt::blue), "png"));
+    CDDPicture other;
+    other.setDataRef(CDDString(QStringLiteral("/docs/card.bcard/si2-9.png")));
+    CDDArchive third = packageWriter();
+    EXPECT_FALSE(third.SetData("Picture", other));
+    EXPECT_TRUE(third.packageContent().isEmpty());
 
     // Gone from the temporary folder, but still in the package it came from.
     const QString packageFile = plenwick::test::tempPath(QStringLiteral("old.bcard/si2-8.png"));
@@ -181,7 +207,7 @@ TEST_F(PictureStorage, APictureNeverLoadedKeepsItsFileBytes)
     fromPackage.setDataRef(CDDString(packageFile));
     CDDArchive second = packageWriter();
     EXPECT_TRUE(second.SetData("Picture", fromPackage));
-    EXPECT_EQ(entry(second, 0).value(QStringLiteral("data")).toByteArray(), bytes);
+    EXPECT_EQ(entryBytes(second, 0), bytes);
 }
 
 TEST_F(PictureStorage, DataFoundNowhereIsAFailureNotASilentSave)

@@ -75,10 +75,12 @@ std::shared_ptr<CDocumentPrintDesign> CDocumentPrintDesign::copyOf(CDocument& so
             *error = tr("No private folder for the print copy: %1").arg(package->errorString());
         return nullptr;
     }
-    for (const auto& [name, bytes] : wrapper->files()) {
+    for (const platform::FileWrapper::File& entry : wrapper->files()) {
+        const QString& name = entry.name;
         if (name.contains(QLatin1Char('/')) || name == QStringLiteral("..") ||
             name == QStringLiteral("."))
             continue;
+        const QByteArray bytes = entry.contents();
         QFile file(package->filePath(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
             if (error)

@@ -5,7 +5,16 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -13,6 +22,48 @@ namespace {
 
 double g_autosaveDelay = 0.0;
 Document::ReplacePartialConfirmation g_replacePartial;
+Document::ChangedOnDiskQuestion g_changedOnDisk;
+
+void appendStat(QByteArray& stamp, const QByteArray& name, const struct stat& info)
+{
+    stamp += name + ' ' + QByteArray::number(quint64(info.st_dev)) + ' ' +
+        QByteArray::number(quint64(info.st_ino)) + ' ' +
+        QByteArray::number(qint64(info.st_size)) + ' ' +
+        QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' +
+        QByteArray::number(qint64(info.st_mtim.tv_nsec)) + '\n';
+}
+
+// What a file or package looks like on disk: for a package its folder and
+// every file in it (identity, size, modification time). A program that
+// writes a file in place changes its time; one that saves a new package
+// changes the folder's identity. Empty when nothing is there.
+QByteArray diskStamp(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat info;
+    if (path.isEmpty() || ::lstat(encoded.constData(), &info) != 0)
+        return {};
+    QByteArray stamp;
+    appendStat(stamp, ".", info);
+    if (!S_ISDIR(info.st_mode))
+        return stamp;
+    std::vector<QByteArray> names;
+    if (DIR* dir = ::opendir(encoded.constData())) {
+        while (dirent* entry = ::readdir(dir)) {
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names.emplace_back(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    for (const QByteArray& name : names) {
+        struct stat file;
+        const QByteArray filePath = encoded + '/' + name;
+        if (::lstat(filePath.constData(), &file) == 0)
+            appendStat(stamp, name, file);
+    }
+    return stamp;
+}
 
 } // namespace
 
@@ -42,12 +93,14 @@ QString Document::displayName() const
 
 bool Document::isDocumentEdited() const
 {
-    return m_modified || !m_undoManager->isClean();
+    // Autosaved edits are still edits: the file differs from the last save.
+    return m_modified || !m_undoManager->isClean() || !m_lastSavedCopy.isEmpty();
 }
 
 void Document::markModified()
 {
     m_modified = true;
+    m_changedSinceAutosave = true;
     editedStateMayHaveChanged();
 }
 
@@ -58,8 +111,48 @@ void Document::updateChangeCountSaved()
     editedStateMayHaveChanged();
 }
 
+QString Document::lastSavedCopyPath(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+        QStringLiteral(".last-saved");
+}
+
+void Document::noteContentWritten()
+{
+    m_seenChangeCount = m_undoManager->changeCount();
+    m_changedSinceAutosave = false;
+}
+
+void Document::noteFileOnDisk()
+{
+    m_diskStamp = diskStamp(m_filePath);
+}
+
+bool Document::isFileChangedOnDisk() const
+{
+    if (m_filePath.isEmpty() || m_diskStamp.isEmpty())
+        return false;
+    const QByteArray now = diskStamp(m_filePath);
+    // A file that is gone is written again without a question.
+    return !now.isEmpty() && now != m_diskStamp;
+}
+
+void Document::dropLastSavedCopy()
+{
+    if (m_lastSavedCopy.isEmpty())
+        return;
+    PackageStore::remove(m_lastSavedCopy);
+    m_lastSavedCopy.clear();
+}
+
 void Document::editedStateMayHaveChanged()
 {
+    // Any step of the undo history, undoing included, changes the content.
+    if (m_undoManager->changeCount() != m_seenChangeCount) {
+        m_seenChangeCount = m_undoManager->changeCount();
+        m_changedSinceAutosave = true;
+    }
     const bool edited = isDocumentEdited();
     if (edited)
         scheduleAutosave();
@@ -74,7 +167,7 @@ void Document::editedStateMayHaveChanged()
 void Document::scheduleAutosave()
 {
     if (g_autosaveDelay <= 0.0 || m_filePath.isEmpty() || !isAutosaveInPlaceAllowed() ||
-        m_autosaveTimer.isActive())
+        m_autosaveTimer.isActive() || !m_changedSinceAutosave)
         return;
     m_autosaveTimer.start(int(qMin(g_autosaveDelay * 1000.0, 2.0e9)));
 }
@@ -100,12 +193,20 @@ void Document::setReplacePartialConfirmation(ReplacePartialConfirmation confirma
     g_replacePartial = std::move(confirmation);
 }
 
+void Document::setChangedOnDiskQuestion(ChangedOnDiskQuestion question)
+{
+    g_changedOnDisk = std::move(question);
+}
+
 void Document::autosaveNow()
 {
     if (!isDocumentEdited() || m_filePath.isEmpty() || !isAutosaveInPlaceAllowed())
         return;
+    // Written already, unless an undo group still open holds a change.
+    if (!m_changedSinceAutosave && m_undoManager->groupingLevel() == 0)
+        return;
     QString error;
-    if (!autosaveInPlace(&error)) {
+    if (!autosaveInPlace(&error) && !error.isEmpty()) {
         qWarning().noquote() << tr("Autosaving \"%1\" failed: %2").arg(m_filePath, error);
         emit didAutosaveFail(error);
     }
@@ -113,12 +214,24 @@ void Document::autosaveNow()
 
 bool Document::readFromPath(const QString& path, const QString& type, QString* error)
 {
+    const ReadReport previous = m_readReport;
     m_readReport = {};
-    if (!readFromURL(path, type, error))
+    // Taken before reading: a change while the file is read counts as one.
+    const QByteArray stamp = diskStamp(path);
+    if (!readFromURL(path, type, error)) {
+        m_readReport = previous;
         return false;
+    }
     m_filePath = path;
     m_fileType = type;
+    m_diskStamp = stamp;
     m_undoManager->removeAllActions();
+    // A copy left by an earlier run that ended before the user saved: the
+    // file holds autosaved edits, and that copy is what the user saved.
+    m_lastSavedCopy.clear();
+    if (QFileInfo(lastSavedCopyPath(path)).isDir())
+        m_lastSavedCopy = lastSavedCopyPath(path);
+    noteContentWritten();
     updateChangeCountSaved();
     return true;
 }
@@ -165,15 +278,23 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
                              .arg(path);
             return false;
         }
-        if (operation != SaveOperation::SaveTo &&
-            (!g_replacePartial || !g_replacePartial(*this))) {
+        if (operation != SaveOperation::SaveTo && !g_replacePartial) {
             if (error)
                 *error = tr("\"%1\" was not read completely; saving would replace it with "
                             "what could be read. Save it under a new name instead.")
                              .arg(path);
             return false;
         }
+        if (operation != SaveOperation::SaveTo && !g_replacePartial(*this)) {
+            if (error)
+                error->clear(); // the user said no
+            return false;
+        }
     }
+
+    if (replacesOwnFile && operation != SaveOperation::SaveTo &&
+        operation != SaveOperation::AutosaveElsewhere && !mayReplaceChangedFile(operation, error))
+        return false;
 
     willWriteToPath(path, operation);
     QString writeError;
@@ -183,7 +304,15 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
             *error = writeError.isEmpty() ? tr("The document could not be written.") : writeError;
         return false;
     }
-    if (!PackageStore::write(path, *wrapper, &writeError)) {
+    // The first autosave over an explicit save keeps that save beside the
+    // package, for Revert to Saved.
+    QString keepPrevious;
+    if (operation == SaveOperation::AutosaveInPlace && replacesOwnFile &&
+        m_lastSavedCopy.isEmpty()) {
+        keepPrevious = lastSavedCopyPath(path);
+        PackageStore::remove(keepPrevious); // a stale one of no open document
+    }
+    if (!PackageStore::write(path, *wrapper, &writeError, keepPrevious)) {
         if (error)
             *error = writeError;
         return false;
@@ -191,6 +320,14 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
 
     switch (operation) {
     case SaveOperation::SaveAs:
+        if (!replacesOwnFile) {
+            // The file the document leaves gets back what the user saved in
+            // it, not the edits autosaved there.
+            QString ignored;
+            if (!discardAutosavedChanges(&ignored))
+                qWarning().noquote() << ignored;
+            dropLastSavedCopy();
+        }
         m_filePath = path;
         m_fileType = type;
         [[fallthrough]];
@@ -198,16 +335,79 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
         // The user chose to keep what was read: the file now holds it.
         m_readReport = {};
         m_autosaveSuspended = false;
+        dropLastSavedCopy();
+        noteContentWritten();
+        noteFileOnDisk();
         updateChangeCountSaved();
         break;
     case SaveOperation::AutosaveInPlace:
-        updateChangeCountSaved();
+        if (!keepPrevious.isEmpty() && QFileInfo(keepPrevious).isDir())
+            m_lastSavedCopy = keepPrevious;
+        noteContentWritten();
+        noteFileOnDisk();
+        editedStateMayHaveChanged();
         break;
     case SaveOperation::SaveTo:
     case SaveOperation::AutosaveElsewhere:
         break;
     }
+    didWriteToPath(path, operation);
     emit didSave(operation, path);
+    return true;
+}
+
+bool Document::mayReplaceChangedFile(SaveOperation operation, QString* error)
+{
+    if (!isFileChangedOnDisk())
+        return true;
+    const QString changed =
+        tr("\"%1\" was changed by another program since it was opened or saved here.")
+            .arg(m_filePath);
+    if (!g_changedOnDisk || m_asking) {
+        if (error)
+            *error = changed + QLatin1Char(' ') +
+                tr("It is not written over; save the document under another name.");
+        return false;
+    }
+    ChangedOnDiskChoice choice;
+    {
+        // A timer's autosave while the question is open asks nothing more.
+        const QScopedValueRollback asking(m_asking, true);
+        m_autosaveTimer.stop();
+        choice = g_changedOnDisk(*this, operation);
+    }
+    switch (choice) {
+    case ChangedOnDiskChoice::KeepMine:
+        return true;
+    case ChangedOnDiskChoice::TakeTheirs:
+        if (takeVersionOnDisk(error) && error)
+            error->clear();
+        return false;
+    case ChangedOnDiskChoice::SaveElsewhere:
+    case ChangedOnDiskChoice::Cancel:
+        break;
+    }
+    if (error)
+        error->clear();
+    return false;
+}
+
+bool Document::takeVersionOnDisk(QString* error)
+{
+    // What another program wrote is now the saved version: the copy of our
+    // own last save goes.
+    const ReadReport previous = m_readReport;
+    m_readReport = {};
+    const QByteArray stamp = diskStamp(m_filePath);
+    if (!revertToContentsOfURL(m_filePath, m_fileType, error)) {
+        m_readReport = previous;
+        return false;
+    }
+    dropLastSavedCopy();
+    m_diskStamp = stamp;
+    m_undoManager->removeAllActions();
+    noteContentWritten();
+    updateChangeCountSaved();
     return true;
 }
 
@@ -218,17 +418,38 @@ bool Document::revert(QString* error)
             *error = tr("The document has never been saved.");
         return false;
     }
-    m_readReport = {};
-    if (!revertToContentsOfURL(m_filePath, m_fileType, error))
+    if (m_lastSavedCopy.isEmpty())
+        return takeVersionOnDisk(error);
+
+    // The last explicit save goes back in place; the autosaved package is
+    // kept aside until the save has been read, and put back when it cannot.
+    const QString autosaved = m_lastSavedCopy;
+    if (!PackageStore::exchange(m_lastSavedCopy, m_filePath, error))
         return false;
-    m_undoManager->removeAllActions();
-    updateChangeCountSaved();
+    if (!takeVersionOnDisk(error)) {
+        QString ignored;
+        PackageStore::exchange(autosaved, m_filePath, &ignored);
+        return false;
+    }
+    PackageStore::remove(autosaved);
+    return true;
+}
+
+bool Document::discardAutosavedChanges(QString* error)
+{
+    if (m_lastSavedCopy.isEmpty())
+        return true;
+    if (!PackageStore::exchange(m_lastSavedCopy, m_filePath, error))
+        return false;
+    PackageStore::remove(m_lastSavedCopy);
+    m_lastSavedCopy.clear();
+    noteFileOnDisk();
+    editedStateMayHaveChanged();
     return true;
 }
 
 bool Document::revertToContentsOfURL(const QString& path, const QString& type, QString* error)
 {
-    m_undoManager->removeAllActions();
     return readFromURL(path, type, error);
 }
 

@@ -5,16 +5,23 @@
 // and autosave operations around the subclass's own reading and writing.
 //
 // - Edited state: the undo manager's clean mark (isClean) plus an explicit
-//   markModified() for changes that bypass undo. A successful save (of any
-//   kind except save-to, which writes a copy) marks the document clean.
+//   markModified() for changes that bypass undo, measured against the user's
+//   last explicit save. An explicit save (Save, Save As) marks the document
+//   clean; save-to writes a copy and an autosave keeps the document edited.
 // - Saves go through PackageStore, so a failed save never replaces the file
 //   or package on disk.
 // - Autosave in place: while the document is edited and has a file, a timer
 //   writes it to its own file after the delay set with setAutosaveDelay()
-//   (0 turns autosaving off). A document whose last read was partial does not
-//   autosave in place until the user saved it explicitly, and that save asks
-//   first (see setReplacePartialConfirmation), so an incomplete reading never
-//   silently replaces the stored file.
+//   (0 turns autosaving off), so the edits survive a crash. The package the
+//   user last saved explicitly is kept beside it (lastSavedCopyPath()) until
+//   the next explicit save: Revert to Saved and closing without saving put
+//   it back. A document whose last read was partial does not autosave in
+//   place until the user saved it explicitly, and that save asks first (see
+//   setReplacePartialConfirmation), so an incomplete reading never silently
+//   replaces the stored file.
+// - The document remembers what its file looked like on disk when it read
+//   or wrote it. When another program changed it since, a save or autosave
+//   over it asks first (see setChangedOnDiskQuestion).
 //
 // Main thread only.
 
@@ -74,6 +81,8 @@ public:
     // file and type and the document is clean.
     bool readFromPath(const QString& path, const QString& type, QString* error);
 
+    // Saves and reverts answer false with an empty *error when the user
+    // cancelled them in a question.
     bool save(QString* error);
     bool saveAs(const QString& path, const QString& type, QString* error);
     bool saveTo(const QString& path, const QString& type, QString* error);
@@ -82,8 +91,23 @@ public:
     bool saveToPath(const QString& path, const QString& type, SaveOperation operation,
                     QString* error);
 
-    // Reads the document's file again, dropping every unsaved change.
+    // Returns to the user's last explicit save, dropping every change since
+    // (also those autosaved); on failure the document stays as it was, with
+    // its undo history.
     bool revert(QString* error);
+    // Closing without saving: the package the user last saved explicitly
+    // takes the place of the autosaved one. False (nothing changed) when it
+    // cannot.
+    bool discardAutosavedChanges(QString* error);
+
+    // Where an autosave keeps the package the user last saved explicitly: a
+    // hidden folder beside it.
+    static QString lastSavedCopyPath(const QString& path);
+    // Whether such a copy is kept now (the file holds autosaved edits).
+    bool hasLastSavedCopy() const { return !m_lastSavedCopy.isEmpty(); }
+    // Whether the file on disk was changed by someone else since the
+    // document read or wrote it.
+    bool isFileChangedOnDisk() const;
 
     const ReadReport& readReport() const { return m_readReport; }
     // Whether the autosave timer may write the document to its own file.
@@ -108,6 +132,22 @@ public:
     using ReplacePartialConfirmation = std::function<bool(Document& document)>;
     static void setReplacePartialConfirmation(ReplacePartialConfirmation confirmation);
 
+    // Asked before a save or autosave replaces a file another program
+    // changed since the document read or wrote it. KeepMine writes over it;
+    // TakeTheirs drops the document's changes and reads the file as it is
+    // now; SaveElsewhere and Cancel write nothing (the asker offers the save
+    // under another name itself). Without a handler such a save is refused.
+    enum class ChangedOnDiskChoice
+    {
+        KeepMine,
+        TakeTheirs,
+        SaveElsewhere,
+        Cancel,
+    };
+    using ChangedOnDiskQuestion =
+        std::function<ChangedOnDiskChoice(Document& document, SaveOperation operation)>;
+    static void setChangedOnDiskQuestion(ChangedOnDiskQuestion question);
+
 signals:
     void editedChanged(bool edited);
     void didSave(platform::SaveOperation operation, const QString& path);
@@ -124,6 +164,8 @@ protected:
                                        QString* error);
     // Called before a save writes, once the destination is known.
     virtual void willWriteToPath(const QString& /*path*/, SaveOperation /*operation*/) {}
+    // Called after a save wrote the destination.
+    virtual void didWriteToPath(const QString& /*path*/, SaveOperation /*operation*/) {}
 
     void setReadReport(const ReadReport& report) { m_readReport = report; }
     // Marks the document clean (the state on disk).
@@ -132,6 +174,13 @@ protected:
 private:
     void editedStateMayHaveChanged();
     void scheduleAutosave();
+    // Asks about a file changed on disk; false when the save must not go on.
+    bool mayReplaceChangedFile(SaveOperation operation, QString* error);
+    bool takeVersionOnDisk(QString* error);
+    void noteFileOnDisk();
+    // The file holds the content as it is now.
+    void noteContentWritten();
+    void dropLastSavedCopy();
 
     std::unique_ptr<UndoManager> m_undoManager;
     QString m_filePath;
@@ -141,6 +190,15 @@ private:
     ReadReport m_readReport;
     QTimer m_autosaveTimer;
     bool m_autosaveSuspended = false;
+    // What the file looked like when the document last read or wrote it.
+    QByteArray m_diskStamp;
+    // The kept package of the last explicit save; empty when the file is it.
+    QString m_lastSavedCopy;
+    // Whether the content changed since the last autosave or save, so that
+    // an unchanged document is not written again.
+    qint64 m_seenChangeCount = 0;
+    bool m_changedSinceAutosave = true;
+    bool m_asking = false;
 };
 
 } // namespace platform

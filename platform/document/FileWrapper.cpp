@@ -1,6 +1,16 @@
 #include "platform/document/FileWrapper.h"
 
+#include <QFile>
+
 namespace platform {
+
+QByteArray FileWrapper::File::contents() const
+{
+    if (!isFromPath())
+        return bytes;
+    QFile source(sourcePath);
+    return source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+}
 
 FileWrapper FileWrapper::regularFile(const QByteArray& contents)
 {
@@ -21,20 +31,33 @@ bool FileWrapper::addRegularFile(const QString& name, const QByteArray& contents
 {
     if (m_kind != Kind::Directory || hasFile(name))
         return false;
-    m_files.emplace_back(name, contents);
+    m_files.push_back({name, contents, QString(), QString()});
+    return true;
+}
+
+bool FileWrapper::addFileWithContentsOfPath(const QString& name, const QString& sourcePath,
+                                            const QString& linkFrom)
+{
+    if (m_kind != Kind::Directory || sourcePath.isEmpty() || hasFile(name))
+        return false;
+    m_files.push_back({name, QByteArray(), sourcePath, linkFrom});
     return true;
 }
 
 bool FileWrapper::hasFile(const QString& name) const
 {
-    return file(name) != nullptr;
+    for (const File& file : m_files) {
+        if (file.name == name)
+            return true;
+    }
+    return false;
 }
 
 const QByteArray* FileWrapper::file(const QString& name) const
 {
-    for (const auto& [fileName, bytes] : m_files) {
-        if (fileName == name)
-            return &bytes;
+    for (const File& file : m_files) {
+        if (file.name == name)
+            return file.isFromPath() ? nullptr : &file.bytes;
     }
     return nullptr;
 }

@@ -91,6 +91,69 @@ bool writeFileAt(int dirFd, const QString& name, const QByteArray& bytes, QStrin
     return ok;
 }
 
+// Copies the source file into a new file of the folder and flushes it.
+bool copyFileAt(int dirFd, const QString& name, const QString& source, QString* error,
+                const QString& shownPath)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        setError(error, tr("Cannot read \"%1\": %2").arg(source, systemError(errno)));
+        return false;
+    }
+    const QByteArray encoded = QFile::encodeName(name);
+    const int fd = ::openat(dirFd, encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            0666);
+    if (fd < 0) {
+        setError(error, tr("Cannot create \"%1\": %2").arg(shownPath, systemError(errno)));
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    int code = 0;
+    bool plain = false;
+    for (;;) {
+        ssize_t moved = 0;
+        if (!plain) {
+            // In the kernel, without passing the bytes through this process.
+            moved = ::copy_file_range(in, nullptr, fd, nullptr, 1 << 30, 0);
+            if (moved < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                              errno == EOPNOTSUPP)) {
+                plain = true;
+                continue;
+            }
+        } else {
+            char buffer[1 << 16];
+            moved = ::read(in, buffer, sizeof buffer);
+            if (moved > 0 && !writeAll(fd, QByteArray::fromRawData(buffer, moved))) {
+                ok = false;
+                code = errno;
+                break;
+            }
+        }
+        if (moved < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            code = errno;
+            break;
+        }
+        if (moved == 0)
+            break;
+    }
+    ::close(in);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok)
+        setError(error, tr("Cannot write \"%1\": %2").arg(shownPath, systemError(code)));
+    return ok;
+}
+
 bool syncPath(const QByteArray& path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -191,7 +254,8 @@ void PackageStore::setFaultHookForTesting(FaultHook hook)
     g_faultHook = std::move(hook);
 }
 
-bool PackageStore::write(const QString& destination, const FileWrapper& wrapper, QString* error)
+bool PackageStore::write(const QString& destination, const FileWrapper& wrapper, QString* error,
+                         const QString& keepPreviousAt)
 {
     const QFileInfo target(destination);
     const QString baseNameText = target.fileName();
@@ -221,14 +285,21 @@ bool PackageStore::write(const QString& destination, const FileWrapper& wrapper,
         }
         int count = 0;
         bool ok = true;
-        for (const auto& [name, bytes] : wrapper.files()) {
-            const QString shown = destination + QLatin1Char('/') + name;
-            if (!isPlainName(name)) {
+        for (const FileWrapper::File& file : wrapper.files()) {
+            const QString shown = destination + QLatin1Char('/') + file.name;
+            if (!isPlainName(file.name)) {
                 setError(error, tr("Cannot write \"%1\": not a plain file name.").arg(shown));
                 ok = false;
                 break;
             }
-            if (!writeFileAt(dirFd, name, bytes, error, shown)) {
+            // A file whose bytes are already on the disk is linked, not
+            // written again; it was flushed when it was written.
+            const bool linked = !file.linkFrom.isEmpty() &&
+                ::linkat(AT_FDCWD, QFile::encodeName(file.linkFrom).constData(), dirFd,
+                         QFile::encodeName(file.name).constData(), 0) == 0;
+            if (!linked &&
+                !(file.isFromPath() ? copyFileAt(dirFd, file.name, file.sourcePath, error, shown)
+                                    : writeFileAt(dirFd, file.name, file.bytes, error, shown))) {
                 ok = false;
                 break;
             }
@@ -278,11 +349,35 @@ bool PackageStore::write(const QString& destination, const FileWrapper& wrapper,
         return false;
     }
     syncPath(parent);
-    if (!oldAt.isEmpty())
+    if (!oldAt.isEmpty()) {
+        // The previous package is kept when asked to, else removed.
+        // After an exchange the old package sits at the sibling's name; after
+        // the fallback it sits inside the aside folder.
+        const QByteArray previous = oldAt == sibling ? oldAt : oldAt + "/old";
+        if (wrapper.isDirectory() && !keepPreviousAt.isEmpty())
+            ::renameat2(AT_FDCWD, previous.constData(), AT_FDCWD,
+                        QFile::encodeName(keepPreviousAt).constData(), RENAME_NOREPLACE);
         removeTree(oldAt);
+    }
     if (!wrapper.isDirectory())
         removeTree(sibling);
     return true;
+}
+
+bool PackageStore::exchange(const QString& first, const QString& second, QString* error)
+{
+    if (::renameat2(AT_FDCWD, QFile::encodeName(first).constData(), AT_FDCWD,
+                    QFile::encodeName(second).constData(), RENAME_EXCHANGE) == 0)
+        return true;
+    setError(error, tr("Cannot put \"%1\" in the place of \"%2\": %3")
+                        .arg(first, second, systemError(errno)));
+    return false;
+}
+
+void PackageStore::remove(const QString& path)
+{
+    if (!path.isEmpty())
+        removeTree(QFile::encodeName(path));
 }
 
 QByteArray PackageStore::readFile(const QString& package, const QString& name, qint64 maxBytes,

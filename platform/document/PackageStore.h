@@ -29,8 +29,15 @@ class PackageStore
 public:
     // Writes the wrapper (a directory package or a regular file) at the
     // destination. On failure *error says what failed and why, naming the
-    // file.
-    static bool write(const QString& destination, const FileWrapper& wrapper, QString* error);
+    // file. With keepPreviousAt (a free path beside the destination) the
+    // package that was replaced is moved there instead of being removed.
+    static bool write(const QString& destination, const FileWrapper& wrapper, QString* error,
+                      const QString& keepPreviousAt = QString());
+
+    // Swaps two files or packages of one file system in one step.
+    static bool exchange(const QString& first, const QString& second, QString* error);
+    // Removes a file or package without following symbolic links.
+    static void remove(const QString& path);
 
     // Reads one file of a package. The name must be a plain file name of the
     // package (no separator, not "." or ".."). Files larger than maxBytes

@@ -4,9 +4,11 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,6 +21,7 @@ public:
     QString text;
     bool readPartially = false;
     int writes = 0;
+    int reads = 0;
 
     TextDocument() { undoManager()->setGroupsByEvent(false); }
 
@@ -41,6 +44,7 @@ protected:
     }
     bool readFromURL(const QString& path, const QString&, QString* error) override
     {
+        ++reads;
         const QByteArray bytes =
             platform::PackageStore::readFile(path, QStringLiteral("content"), 1 << 20, error);
         if (bytes.isNull())
@@ -60,6 +64,18 @@ QByteArray contentOf(const QString& package)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Another program writing the package's file in place.
+void writeBehindTheDocumentsBack(const QString& package, const QByteArray& bytes)
+{
+    QFile file(package + QStringLiteral("/content"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    // A time of its own, whatever the clock's resolution.
+    file.open(QIODevice::ReadWrite);
+    file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+}
+
 void waitFor(const std::function<bool()>& done, int ms = 2000)
 {
     QElapsedTimer timer;
@@ -75,6 +91,7 @@ protected:
     {
         platform::Document::setAutosaveDelay(0);
         platform::Document::setReplacePartialConfirmation({});
+        platform::Document::setChangedOnDiskQuestion({});
         platform::PackageStore::setFaultHookForTesting({});
     }
     QString path = plenwick::test::tempPath(QStringLiteral("note.pkg"));
@@ -145,10 +162,15 @@ TEST_F(DocumentTest, AutosavesInPlaceAfterTheDelay)
     platform::Document::setAutosaveDelay(0.05);
     doc.edit(QStringLiteral("autosaved"));
     EXPECT_TRUE(doc.isAutosaveScheduled());
-    waitFor([&] { return !doc.isDocumentEdited(); });
-    EXPECT_FALSE(doc.isDocumentEdited());
+    waitFor([&] { return contentOf(path) == QByteArray("autosaved"); });
     EXPECT_EQ(contentOf(path), QByteArray("autosaved"));
     EXPECT_EQ(doc.filePath(), path);
+    // Still edited against the last explicit save, and not written again
+    // while nothing changes.
+    EXPECT_TRUE(doc.isDocumentEdited());
+    const int writes = doc.writes;
+    waitFor([] { return false; }, 150);
+    EXPECT_EQ(doc.writes, writes);
 
     // An untitled document is not autosaved in place.
     TextDocument untitled;
@@ -198,4 +220,132 @@ TEST_F(DocumentTest, APartialReadIsNotSavedOverWithoutAsking)
     EXPECT_TRUE(doc.isAutosaveInPlaceAllowed()) << "saved explicitly: autosave is back";
     doc.edit(QStringLiteral("later"));
     EXPECT_TRUE(doc.isAutosaveScheduled());
+}
+
+TEST_F(DocumentTest, AutosaveKeepsTheLastExplicitSaveUntilTheNextOne)
+{
+    TextDocument doc;
+    QString error;
+    doc.edit(QStringLiteral("saved"));
+    ASSERT_TRUE(doc.saveAs(path, QStringLiteral("T"), &error));
+    const QString kept = platform::Document::lastSavedCopyPath(path);
+
+    // Revert after an autosave returns to the explicit save.
+    doc.edit(QStringLiteral("autosaved"));
+    ASSERT_TRUE(doc.autosaveInPlace(&error)) << error.toStdString();
+    EXPECT_EQ(contentOf(path), QByteArray("autosaved")) << "the edit survives a crash";
+    EXPECT_EQ(contentOf(kept), QByteArray("saved"));
+    EXPECT_TRUE(doc.isDocumentEdited());
+    doc.edit(QStringLiteral("autosaved twice"));
+    ASSERT_TRUE(doc.autosaveInPlace(&error));
+    EXPECT_EQ(contentOf(kept), QByteArray("saved")) << "a later autosave keeps the same save";
+    ASSERT_TRUE(doc.revert(&error)) << error.toStdString();
+    EXPECT_EQ(doc.text, QStringLiteral("saved"));
+    EXPECT_EQ(contentOf(path), QByteArray("saved"));
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_FALSE(doc.isDocumentEdited());
+
+    // Closing without saving puts it back too.
+    doc.edit(QStringLiteral("dropped"));
+    ASSERT_TRUE(doc.autosaveInPlace(&error));
+    ASSERT_TRUE(doc.discardAutosavedChanges(&error)) << error.toStdString();
+    EXPECT_EQ(contentOf(path), QByteArray("saved"));
+    EXPECT_FALSE(QFileInfo::exists(kept));
+
+    // A run that ended after an autosave: the next one opens the edits,
+    // shows them as unsaved and reverts to the save.
+    doc.edit(QStringLiteral("before the crash"));
+    ASSERT_TRUE(doc.autosaveInPlace(&error));
+    {
+        TextDocument next;
+        ASSERT_TRUE(next.readFromPath(path, QStringLiteral("T"), &error));
+        EXPECT_EQ(next.text, QStringLiteral("before the crash"));
+        EXPECT_TRUE(next.isDocumentEdited());
+        ASSERT_TRUE(next.revert(&error));
+        EXPECT_EQ(next.text, QStringLiteral("saved"));
+    }
+
+    // An explicit save ends it: the copy goes.
+    TextDocument last;
+    ASSERT_TRUE(last.readFromPath(path, QStringLiteral("T"), &error));
+    last.edit(QStringLiteral("autosaved"));
+    ASSERT_TRUE(last.autosaveInPlace(&error));
+    last.edit(QStringLiteral("saved again"));
+    ASSERT_TRUE(last.save(&error));
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_FALSE(last.isDocumentEdited());
+}
+
+TEST_F(DocumentTest, AFileChangedOnDiskIsNotWrittenOverWithoutAsking)
+{
+    TextDocument doc;
+    QString error;
+    doc.edit(QStringLiteral("mine"));
+    ASSERT_TRUE(doc.saveAs(path, QStringLiteral("T"), &error));
+    EXPECT_FALSE(doc.isFileChangedOnDisk());
+    writeBehindTheDocumentsBack(path, "theirs");
+    EXPECT_TRUE(doc.isFileChangedOnDisk());
+    doc.edit(QStringLiteral("mine, edited"));
+
+    // Nobody to ask: refused, and said why.
+    EXPECT_FALSE(doc.save(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("another program"))) << error.toStdString();
+    EXPECT_EQ(contentOf(path), QByteArray("theirs"));
+
+    using Choice = platform::Document::ChangedOnDiskChoice;
+    std::vector<platform::SaveOperation> asked;
+    Choice answer = Choice::Cancel;
+    platform::Document::setChangedOnDiskQuestion(
+        [&](platform::Document&, platform::SaveOperation operation) {
+            asked.push_back(operation);
+            return answer;
+        });
+    for (Choice nothingWritten : {Choice::Cancel, Choice::SaveElsewhere}) {
+        answer = nothingWritten;
+        error = QStringLiteral("stale");
+        EXPECT_FALSE(doc.save(&error));
+        EXPECT_TRUE(error.isEmpty()) << "a cancelled save is no error";
+        EXPECT_EQ(contentOf(path), QByteArray("theirs"));
+    }
+    // The autosave asks as well.
+    EXPECT_FALSE(doc.autosaveInPlace(&error));
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked.back(), platform::SaveOperation::AutosaveInPlace);
+
+    answer = Choice::KeepMine;
+    ASSERT_TRUE(doc.save(&error)) << error.toStdString();
+    EXPECT_EQ(contentOf(path), QByteArray("mine, edited"));
+    EXPECT_FALSE(doc.isFileChangedOnDisk()) << "what the save wrote is known";
+    asked.clear();
+    doc.edit(QStringLiteral("again"));
+    ASSERT_TRUE(doc.save(&error));
+    EXPECT_TRUE(asked.empty()) << "an unchanged file asks nothing";
+
+    writeBehindTheDocumentsBack(path, "theirs again");
+    doc.edit(QStringLiteral("mine, dropped"));
+    answer = Choice::TakeTheirs;
+    EXPECT_FALSE(doc.save(&error));
+    EXPECT_EQ(doc.text, QStringLiteral("theirs again"));
+    EXPECT_FALSE(doc.isDocumentEdited());
+    EXPECT_EQ(contentOf(path), QByteArray("theirs again"));
+}
+
+TEST_F(DocumentTest, AFailedRevertKeepsTheUndoHistoryAndTheReadReport)
+{
+    TextDocument doc;
+    QString error;
+    doc.readPartially = true;
+    {
+        TextDocument writer;
+        writer.text = QStringLiteral("stored");
+        ASSERT_TRUE(writer.saveAs(path, QStringLiteral("T"), &error));
+    }
+    ASSERT_TRUE(doc.readFromPath(path, QStringLiteral("T"), &error));
+    doc.edit(QStringLiteral("edited"));
+    QFile::remove(path + QStringLiteral("/content"));
+    EXPECT_FALSE(doc.revert(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(doc.undoManager()->canUndo());
+    EXPECT_EQ(doc.text, QStringLiteral("edited"));
+    EXPECT_TRUE(doc.readReport().isPartial()) << "still not saved over without asking";
 }

@@ -7,6 +7,12 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <map>
+#include <functional>
+#include <optional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -40,6 +46,32 @@ FileWrapper package(const QByteArray& tag, int count)
 QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Runs the check in a child process that sees the folder through a
+// read-only bind mount of a mount namespace of its own, so that writing into
+// it fails for root as for anyone else. The child's verdict; none when the
+// system grants no such namespace.
+std::optional<bool> inReadOnlyFolder(const QString& folder, const std::function<bool()>& check)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+        if (::unshare(flags) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                    nullptr) != 0)
+            ::_exit(77);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return false;
+    if (WEXITSTATUS(status) == 77)
+        return std::nullopt;
+    return WEXITSTATUS(status) == 0;
 }
 
 class PackageStoreTest : public ::testing::Test
@@ -114,15 +146,64 @@ TEST_F(PackageStoreTest, FailuresNameTheirCause)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/escape")));
     EXPECT_FALSE(QFileInfo::exists(target));
 
-    if (::geteuid() != 0) {
-        const QString locked = plenwick::test::tempPath(QStringLiteral("locked"));
-        QDir().mkpath(locked);
-        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-        EXPECT_FALSE(
-            PackageStore::write(locked + QStringLiteral("/card.bcard"), package("A", 1), &error));
-        EXPECT_FALSE(error.isEmpty());
-        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    // A folder nobody may write to, root included; the package in it stays.
+    const QString locked = plenwick::test::tempPath(QStringLiteral("locked"));
+    const QString inLocked = locked + QStringLiteral("/card.bcard");
+    QDir().mkpath(locked);
+    ASSERT_TRUE(PackageStore::write(inLocked, package("old", 1), &error));
+    const std::optional<bool> verdict = inReadOnlyFolder(locked, [&] {
+        QString lockedError;
+        return !PackageStore::write(inLocked, package("new", 2), &lockedError) &&
+            lockedError.contains(QStringLiteral("card.bcard")) &&
+            filesOf(inLocked).at(QStringLiteral("doc.thread")) == "thread old";
+    });
+    if (!verdict)
+        GTEST_SKIP() << "no private mount namespace on this system";
+    EXPECT_TRUE(*verdict) << "the write into the read-only folder failed, named it, kept the old";
+    EXPECT_EQ(filesOf(inLocked).size(), 2u);
+}
+
+TEST_F(PackageStoreTest, FilesOfThePackageComeFromFilesOrLinks)
+{
+    // Big files come from their own file; one already on the disk with the
+    // same bytes is linked instead of written again.
+    const QString source = folder + QStringLiteral("/photo.jpg");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(300000, 'p'));
+    file.close();
+    FileWrapper first = FileWrapper::directory();
+    first.addRegularFile(QStringLiteral("doc.thread"), "thread");
+    first.addFileWithContentsOfPath(QStringLiteral("photo.jpg"), source);
+    QString error;
+    ASSERT_TRUE(PackageStore::write(target, first, &error)) << error.toStdString();
+    EXPECT_EQ(filesOf(target).at(QStringLiteral("photo.jpg")), QByteArray(300000, 'p'));
+
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(target + QStringLiteral("/photo.jpg")).constData(), &before),
+              0);
+    FileWrapper second = FileWrapper::directory();
+    second.addRegularFile(QStringLiteral("doc.thread"), "thread 2");
+    second.addFileWithContentsOfPath(QStringLiteral("photo.jpg"), source,
+                                     target + QStringLiteral("/photo.jpg"));
+    // A link that cannot be made falls back to the copy.
+    second.addFileWithContentsOfPath(QStringLiteral("copy.jpg"), source,
+                                     folder + QStringLiteral("/missing.jpg"));
+    ASSERT_TRUE(PackageStore::write(target, second, &error)) << error.toStdString();
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(target + QStringLiteral("/photo.jpg")).constData(), &after),
+              0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not written again";
+    EXPECT_EQ(filesOf(target).at(QStringLiteral("copy.jpg")), QByteArray(300000, 'p'));
+    EXPECT_EQ(folderEntries(folder), (QStringList{QStringLiteral("card.bcard"),
+                                                  QStringLiteral("photo.jpg")}));
+
+    // A source that cannot be read fails the save, naming it.
+    FileWrapper broken = FileWrapper::directory();
+    broken.addFileWithContentsOfPath(QStringLiteral("gone.jpg"), folder + QStringLiteral("/gone"));
+    EXPECT_FALSE(PackageStore::write(target, broken, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("gone"))) << error.toStdString();
+    EXPECT_EQ(filesOf(target).size(), 3u);
 }
 
 TEST_F(PackageStoreTest, SavesOverAPackageHeldOpenForReading)

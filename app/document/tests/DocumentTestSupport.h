@@ -220,6 +220,7 @@ protected:
         CDocument::setMergePersonStore(nullptr);
         CDocument::setLayoutService(nullptr);
         platform::Document::setReplacePartialConfirmation({});
+        platform::Document::setChangedOnDiskQuestion({});
         platform::Document::setAutosaveDelay(0);
         WindowControllerRegistry::registerFactory(QStringLiteral("CMainWindowController"), {});
         CDDArchivePictureCoder::install(nullptr);

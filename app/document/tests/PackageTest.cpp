@@ -5,12 +5,22 @@
 #include "app/document/tests/DocumentTestSupport.h"
 #include "model/CQVCoreDoc.h"
 #include "objects/CQVBoxField.h"
+#include "objects/CQVCircleText.h"
+#include "objects/CQVCounterField.h"
+#include "objects/CQVFilledBasicShape.h"
+#include "objects/CQVNamedText.h"
 #include "objects/CQVPicture.h"
+#include "objects/CQVTable.h"
+#include "objects/CQVTableCell.h"
 #include "objects/CQVText.h"
+#include "objects/CQVTextExt.h"
 #include "platform/text/RtfReader.h"
 #include "platform/undo/UndoManager.h"
+#include "text/CCLayoutManager.h"
 
+#include <QDateTime>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace doctest;
 
@@ -52,6 +62,14 @@ void collectRecords(const QVariant& value, std::vector<QVariantMap>& out)
         for (const QVariant& child : map)
             collectRecords(child, out);
     }
+}
+
+// The identity of a file on the disk: the same number means the file was not
+// written again.
+quint64 inodeOf(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
 }
 
 std::vector<QVariantMap> pictureRecords(const QVariantMap& root)
@@ -478,4 +496,212 @@ TEST_F(PackageTest, ANewDesignWithoutLayoutsIsALandscapeCard)
     CDocument doc;
     EXPECT_DOUBLE_EQ(doc.qvDocument()->getDocumentSizeX(0, false), 252.0);
     EXPECT_DOUBLE_EQ(doc.qvDocument()->getDocumentSizeY(0, false), 144.0);
+}
+
+TEST_F(PackageTest, TwoDesignsWithSameNamedPicturesKeepTheirOwn)
+{
+    // The same name, size and modification time, other content.
+    const auto bitmap = [](QColor color) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "bmp").write(image);
+        return bytes;
+    };
+    const QByteArray red = bitmap(Qt::red);
+    const QByteArray blue = bitmap(Qt::blue);
+    ASSERT_EQ(red.size(), blue.size());
+    const QVariantMap root = editRecords(designRoot(), [](QVariantMap& record) {
+        if (record.value(QStringLiteral("Class ID")).toString() == QLatin1String("Picture")) {
+            record.remove(QStringLiteral("Picture"));
+            record.insert(QStringLiteral("Data Ref"), QStringLiteral("logo.bmp"));
+        }
+    });
+    const QString first = path(QStringLiteral("red.bcard"));
+    const QString second = path(QStringLiteral("blue.bcard"));
+    writePackage(first, root, {{QStringLiteral("logo.bmp"), red}});
+    writePackage(second, root, {{QStringLiteral("logo.bmp"), blue}});
+    const QDateTime time(QDate(2020, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    for (const QString& package : {first, second}) {
+        QFile file(package + QStringLiteral("/logo.bmp"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+
+    CDocument redDoc;
+    CDocument blueDoc;
+    QString error;
+    ASSERT_TRUE(redDoc.readFromPath(first, type(), &error)) << error.toStdString();
+    ASSERT_TRUE(blueDoc.readFromPath(second, type(), &error)) << error.toStdString();
+    ASSERT_TRUE(blueDoc.save(&error)) << error.toStdString();
+    ASSERT_TRUE(redDoc.save(&error)) << error.toStdString();
+
+    for (const auto& [package, bytes] : {std::pair{first, red}, std::pair{second, blue}}) {
+        SCOPED_TRACE(package.toStdString());
+        const auto files = packageFiles(package);
+        for (const QVariantMap& record : pictureRecords(libplistRoot(package))) {
+            const QString name = record.value(QStringLiteral("Data Ref")).toString();
+            ASSERT_TRUE(files.count(name)) << name.toStdString();
+            EXPECT_EQ(files.at(name), bytes);
+        }
+        CDocument reopened;
+        ASSERT_TRUE(reopened.readFromPath(package, type(), &error));
+        auto* picture = dynamic_cast<CQVPicture*>(
+            reopened.qvDocument()->GetComponents(0, false, false, 0).back());
+        ASSERT_NE(picture, nullptr);
+        const QImage shown = picture->GetObjectData().value<platform::Image>().pixels();
+        EXPECT_EQ(shown.pixelColor(2, 2), bytes == red ? QColor(Qt::red) : QColor(Qt::blue));
+    }
+}
+
+TEST_F(PackageTest, ATableCellsPictureIsSavedInThePackageAndReadBack)
+{
+    CDocument doc;
+    auto* table = new CQVTable(10, 10, 200, 80, 2, 1, nullptr);
+    CQVTableCell* cell = table->cells().front();
+    cell->SetFillingType(fillTypeImage);
+    cell->SetFillingPicture(QVariant::fromValue(platform::Image::fromData(png(6, 4, Qt::green))),
+                            CDDString());
+    doc.qvDocument()->AddObject(table, 0, false, false, 0, nullptr);
+    const QString package = path(QStringLiteral("table.bcard"));
+    QString error;
+    ASSERT_TRUE(doc.saveAs(package, type(), &error)) << error.toStdString();
+
+    // The cell names its file, and every file of the package is named.
+    std::vector<QVariantMap> records;
+    collectRecords(libplistRoot(package), records);
+    QStringList named;
+    for (const QVariantMap& record : records) {
+        if (record.contains(QStringLiteral("Data Ref")))
+            named << record.value(QStringLiteral("Data Ref")).toString();
+    }
+    auto files = packageFiles(package);
+    files.erase(QStringLiteral("doc.thread"));
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(named, QStringList{files.begin()->first});
+
+    // Read back, saved again in place and read once more, it keeps it.
+    for (int round = 0; round < 2; ++round) {
+        CDocument reopened;
+        ASSERT_TRUE(reopened.readFromPath(package, type(), &error)) << error.toStdString();
+        EXPECT_FALSE(reopened.readReport().isPartial())
+            << reopened.readReport().failures.join('\n').toStdString();
+        auto* read = dynamic_cast<CQVTable*>(
+            reopened.qvDocument()->GetComponents(0, false, false, 0).front());
+        ASSERT_NE(read, nullptr);
+        const QVariant picture = read->cells().front()->GetFillingPicture();
+        EXPECT_EQ(picture.value<platform::Image>().pixelSize(), QSize(6, 4)) << round;
+        ASSERT_TRUE(reopened.save(&error)) << error.toStdString();
+    }
+}
+
+TEST_F(PackageTest, UnchangedPictureFilesAreNeitherReencodedNorWrittenAgain)
+{
+    // A picture as the window inserts it: its file copied into the
+    // temporary folder, which the picture refers to.
+    const QString photo = path(QStringLiteral("photo.png"));
+    const QByteArray bytes = png(40, 30, Qt::darkCyan);
+    writeAll(photo, bytes);
+    ASSERT_TRUE(CCEnvironment::copyFilePathToTempFilePath(photo, QStringLiteral("photo.png")));
+    CDocument doc;
+    auto* picture = new CQVPicture();
+    picture->SetSize(40, 30);
+    picture->SetObjectData(QVariant::fromValue(platform::Image::fromFile(photo)));
+    picture->setDataRef(
+        CDDString(QDir(CCEnvironment::tempPath()).filePath(QStringLiteral("photo.png"))));
+    auto* box = new CQVBoxField(10, 10, 20, 20, nullptr);
+    doc.qvDocument()->AddObject(picture, 0, false, false, 0, nullptr);
+    doc.qvDocument()->AddObject(box, 0, false, false, 0, nullptr);
+
+    const QString package = path(QStringLiteral("photo.bcard"));
+    const QString stored = package + QStringLiteral("/photo.png");
+    QString error;
+    ASSERT_TRUE(doc.saveAs(package, type(), &error)) << error.toStdString();
+    EXPECT_EQ(readAll(stored), bytes) << "stored as it is";
+    const quint64 written = inodeOf(stored);
+
+    doc.setX(55.0, std::nullopt, std::nullopt, std::nullopt, false, {box}, true);
+    ASSERT_TRUE(doc.autosaveInPlace(&error)) << error.toStdString();
+    EXPECT_EQ(inodeOf(stored), written) << "the autosave did not write it again";
+    doc.setX(56.0, std::nullopt, std::nullopt, std::nullopt, false, {box}, true);
+    ASSERT_TRUE(doc.save(&error)) << error.toStdString();
+    EXPECT_EQ(inodeOf(stored), written) << "nor did the save";
+    EXPECT_EQ(readAll(stored), bytes);
+
+    // Opened again, the file still goes over as it is.
+    CDocument reopened;
+    ASSERT_TRUE(reopened.readFromPath(package, type(), &error));
+    const QString copy = path(QStringLiteral("photo-copy.bcard"));
+    ASSERT_TRUE(reopened.saveTo(copy, type(), &error)) << error.toStdString();
+    EXPECT_EQ(readAll(copy + QStringLiteral("/photo.png")), bytes);
+    ASSERT_TRUE(reopened.save(&error));
+    EXPECT_EQ(inodeOf(stored), written);
+}
+
+TEST_F(PackageTest, EveryObjectKindReadsBackAsItWasWritten)
+{
+    CDocument doc;
+    CQVCoreDoc* model = doc.qvDocument();
+    const auto add = [&](CQVComponent* object, int side = 0) {
+        model->AddObject(object, side, false, false, 0, nullptr);
+    };
+    add(new CQVNamedText(10, 50, textCategory(1), nullptr));
+    add(new CQVCounterField(nullptr));
+    auto* circle = new CQVCircleText(150, 10, 60, 60, nullptr);
+    circle->SetString(CDDString(QStringLiteral("Around the circle")));
+    add(circle);
+    auto* head = new CQVTextExt(10, 90, 80, 20);
+    auto* tail = new CQVTextExt(100, 90, 80, 20);
+    head->SetString(CDDString(QStringLiteral("A text flowing through two linked frames")));
+    head->layoutManager()->insertTextContainer(tail->textBlock().textContainer(), 1);
+    add(head);
+    add(tail);
+    add(new CQVBoxField(200, 90, 30, 20, nullptr));
+    auto* shape = new CQVFilledBasicShape(20, 20, 40, 40, nullptr);
+    add(shape, 1);
+    auto* picture = new CQVPicture();
+    picture->SetOrigin(70, 20);
+    picture->SetSize(30, 20);
+    picture->SetObjectData(QVariant::fromValue(platform::Image::fromData(png(9, 6, Qt::red))));
+    add(picture, 1);
+    auto* table = new CQVTable(110, 20, 100, 40, 2, 2, nullptr);
+    table->cells().back()->SetFillingType(fillTypeImage);
+    table->cells().back()->SetFillingPicture(
+        QVariant::fromValue(platform::Image::fromData(png(5, 5, Qt::yellow))), CDDString());
+    add(table, 1);
+    add(new CQVBarCode(barcodeTypeCode128, 20, 80), 1);
+
+    const QString first = path(QStringLiteral("all-kinds.bcard"));
+    const QString second = path(QStringLiteral("all-kinds-again.bcard"));
+    QString error;
+    ASSERT_TRUE(doc.saveAs(first, type(), &error)) << error.toStdString();
+    CDocument reopened;
+    ASSERT_TRUE(reopened.readFromPath(first, type(), &error)) << error.toStdString();
+    EXPECT_FALSE(reopened.readReport().isPartial())
+        << reopened.readReport().failures.join('\n').toStdString();
+    ASSERT_TRUE(reopened.saveAs(second, type(), &error)) << error.toStdString();
+
+    const QVariantMap written = libplistRoot(first);
+    const QVariantMap rewritten = libplistRoot(second);
+    std::vector<QVariantMap> before;
+    std::vector<QVariantMap> after;
+    collectRecords(written, before);
+    collectRecords(rewritten, after);
+    const auto kinds = [](const std::vector<QVariantMap>& records) {
+        QStringList out;
+        for (const QVariantMap& record : records)
+            out << record.value(QStringLiteral("Class ID")).toString();
+        return out.join(' ').toStdString();
+    };
+    ASSERT_EQ(before.size(), after.size()) << kinds(before) << "\n" << kinds(after);
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before[i].value(QStringLiteral("Class ID")).toString().toStdString());
+        for (auto it = before[i].begin(); it != before[i].end(); ++it)
+            EXPECT_EQ(after[i].value(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(after[i].keys(), before[i].keys());
+    }
+    EXPECT_EQ(written, rewritten);
+    EXPECT_EQ(packageFiles(first), packageFiles(second));
 }

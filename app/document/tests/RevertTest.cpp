@@ -91,14 +91,24 @@ TEST_F(RevertTest, AFailedRevertKeepsTheDesignAndItsWrappers)
 {
     const QString package = path(QStringLiteral("vanishing.bcard"));
     std::unique_ptr<CDocument> doc = savedDocument(package);
-    QFile::remove(package + QStringLiteral("/doc.thread"));
-    doc->markModified();
+    CQVComponent* box = doc->qvDocument()->GetComponents(0, false, false, 0).front();
+    doc->setX(30.0, std::nullopt, std::nullopt, std::nullopt, false, {box}, true);
     QString error;
-    EXPECT_FALSE(doc->revert(&error));
-    EXPECT_TRUE(error.contains(QStringLiteral("doc.thread"))) << error.toStdString();
-    EXPECT_EQ(doc->qvDocument()->GetComponents(0, false, false, 0).size(), 1u);
-    EXPECT_EQ(hooks.attached.size(), 1u);
-    EXPECT_EQ(counts.pagesPreview, 0);
+    for (const QByteArray& damage : {QByteArray("not { a list"), QByteArray()}) {
+        if (damage.isEmpty())
+            QFile::remove(package + QStringLiteral("/doc.thread"));
+        else
+            writeAll(package + QStringLiteral("/doc.thread"), damage);
+        EXPECT_FALSE(doc->revert(&error));
+        EXPECT_TRUE(error.contains(QStringLiteral("doc.thread"))) << error.toStdString();
+        EXPECT_EQ(doc->qvDocument()->GetComponents(0, false, false, 0).size(), 1u);
+        EXPECT_EQ(hooks.purges, 0) << "the wrappers stay";
+        EXPECT_EQ(counts.pagesPreview, 0);
+        EXPECT_EQ(counts.deselectAll, 0) << "the selection stays";
+        ASSERT_TRUE(doc->undoManager()->canUndo()) << "the edit can still be undone";
+    }
+    doc->undoManager()->undo();
+    EXPECT_NEAR(box->GetOriginX(), 10.0, 1e-9);
 }
 
 TEST_F(RevertTest, TeardownPurgesWrappersWhileTheModelIsAlive)
@@ -132,6 +142,12 @@ TEST_F(RevertTest, RememberedFoldersFollowTheOperation)
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("QVLastExportDirectory")), exports);
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("QVLastSaveDirectory")), saves);
 
+    // A save that fails remembers nothing: a file stands where its folder
+    // would be.
+    writeAll(path(QStringLiteral("blocker")), "in the way");
+    EXPECT_FALSE(doc.saveAs(path(QStringLiteral("blocker/b.bcard")), type(), &error));
+    EXPECT_EQ(defaults().stringForKey(QStringLiteral("QVLastSaveDirectory")), saves);
+
     const QString elsewhere = path(QStringLiteral("autosaves"));
     QDir().mkpath(elsewhere);
     ASSERT_TRUE(doc.saveToPath(elsewhere + QStringLiteral("/a.bcard"), type(),
@@ -152,9 +168,11 @@ TEST_F(RevertTest, EditsAreAutosavedInPlaceAtTheEnvironmentsDelay)
     doc->setX(77.0, std::nullopt, std::nullopt, std::nullopt, false, {box}, true);
     QElapsedTimer timer;
     timer.start();
-    while (doc->isDocumentEdited() && timer.elapsed() < 3000)
+    while (!doc->hasLastSavedCopy() && timer.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_FALSE(doc->isDocumentEdited());
+    EXPECT_TRUE(doc->hasLastSavedCopy());
+    EXPECT_TRUE(doc->isDocumentEdited()) << "autosaved, not saved: Revert still returns";
+    EXPECT_TRUE(doc->validateMenuItem(QStringLiteral("revertDocumentToSaved")));
 
     CDocument reopened;
     QString error;
@@ -162,6 +180,45 @@ TEST_F(RevertTest, EditsAreAutosavedInPlaceAtTheEnvironmentsDelay)
     EXPECT_NEAR(reopened.qvDocument()->GetComponents(0, false, false, 0).front()->GetOriginX(),
                 77.0, 1e-3);
     CCEnvironment::setAutosavingDelayHandler({});
+}
+
+TEST_F(RevertTest, APackageAnotherProgramSavedIsNotAutosavedOver)
+{
+    const QString package = path(QStringLiteral("shared.bcard"));
+    std::unique_ptr<CDocument> doc = savedDocument(package);
+    {
+        // Another program saves its own version of the package.
+        CDocument other;
+        QString error;
+        ASSERT_TRUE(other.readFromPath(package, type(), &error));
+        other.qvDocument()->AddObject(new CQVBoxField(90, 40, 20, 20, nullptr), 0, false, false, 0,
+                                      nullptr);
+        ASSERT_TRUE(other.save(&error)) << error.toStdString();
+    }
+    const auto theirs = packageFiles(package);
+    CQVComponent* box = doc->qvDocument()->GetComponents(0, false, false, 0).front();
+    doc->setX(40.0, std::nullopt, std::nullopt, std::nullopt, false, {box}, true);
+
+    std::vector<platform::SaveOperation> asked;
+    platform::Document::setChangedOnDiskQuestion(
+        [&](platform::Document& asking, platform::SaveOperation operation) {
+            EXPECT_EQ(&asking, doc.get());
+            asked.push_back(operation);
+            return asked.size() == 1 ? platform::Document::ChangedOnDiskChoice::Cancel
+                                     : platform::Document::ChangedOnDiskChoice::TakeTheirs;
+        });
+    doc->autosaveNow();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front(), platform::SaveOperation::AutosaveInPlace);
+    EXPECT_EQ(packageFiles(package), theirs);
+    EXPECT_TRUE(doc->isDocumentEdited());
+
+    QString error;
+    EXPECT_FALSE(doc->save(&error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(packageFiles(package), theirs);
+    EXPECT_EQ(doc->qvDocument()->GetComponents(0, false, false, 0).size(), 2u) << "theirs read";
+    EXPECT_FALSE(doc->isDocumentEdited());
 }
 
 TEST_F(RevertTest, WindowControllersAreMadeByName)

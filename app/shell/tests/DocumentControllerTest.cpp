@@ -8,6 +8,8 @@
 #include "app/shell/ui/CCDocumentController.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/MainWindowKeys.h"
+#include "model/CQVDocument.h"
+#include "objects/CQVPicture.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/kvc/ApplicationContext.h"
 #include "platform/kvc/KeyValueCoding.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -64,13 +67,28 @@ protected:
         return DocumentWindowFixture::windowOf(document);
     }
 
-    // Presses the button of the next modal message box.
-    static void answerNextPrompt(const QString& buttonText)
+    // The question the next modal message box asks, answered with the
+    // button; its screen shot under a real display.
+    struct Question
     {
-        QTimer::singleShot(50, [buttonText] {
+        QString name;
+        QString text;
+        QWidget* window = nullptr;
+        QImage shot;
+    };
+    static void answerNextQuestion(const QString& buttonText, Question* seen)
+    {
+        QTimer::singleShot(50, [buttonText, seen] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
+            seen->name = box->objectName();
+            seen->text = box->text() + QLatin1Char(' ') + box->informativeText();
+            seen->window = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                QTest::qWait(300);
+                seen->shot = box->screen()->grabWindow(0).toImage();
+            }
             for (QAbstractButton* button : box->buttons()) {
                 if (button->text().remove(QLatin1Char('&')) == buttonText) {
                     button->click();
@@ -78,6 +96,13 @@ protected:
                 }
             }
         });
+    }
+
+    // Presses the button of the next modal message box.
+    static void answerNextPrompt(const QString& buttonText)
+    {
+        static Question ignored;
+        answerNextQuestion(buttonText, &ignored);
     }
 
     std::unique_ptr<CCDocumentController> controller;
@@ -325,4 +350,93 @@ TEST_F(DocumentControllerTest, WindowMenuListsTheDocumentWindowsOnceEachTime)
     controller->closeDocument(second);
     emit menu.aboutToShow();
     EXPECT_EQ(windowItems().size(), 1);
+}
+
+TEST_F(DocumentControllerTest, ClosingWithoutSavingPutsTheLastSaveBack)
+{
+    const QString package = makePackage(QStringLiteral("autosaved.bcard"));
+    const QByteArray saved = [&] {
+        QFile file(package + QStringLiteral("/doc.thread"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QString error;
+    CDocument* document = controller->openDocumentWithContentsOfPath(package, &error);
+    ASSERT_NE(document, nullptr) << error.toStdString();
+    document->setShowLayoutElements(false);
+    document->markModified();
+    ASSERT_TRUE(document->autosaveInPlace(&error)) << error.toStdString();
+    EXPECT_TRUE(windowOf(document)->isWindowModified()) << "the window still shows the edit";
+
+    Question asked;
+    answerNextQuestion(QStringLiteral("Don't Save"), &asked);
+    windowOf(document)->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller->documents().empty());
+    QFile file(package + QStringLiteral("/doc.thread"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved) << "the autosaved edit is gone, the save is back";
+    EXPECT_FALSE(QFileInfo::exists(platform::Document::lastSavedCopyPath(package)));
+}
+
+TEST_F(DocumentControllerTest, ScreenshotOfTheQuestionsASaveAsks)
+{
+    const QByteArray keep = qgetenv("PLENWICK_SCREENSHOT_DIR");
+    const QString folder = keep.isEmpty() ? plenwick::test::tempPath(QStringLiteral("shots"))
+                                          : QString::fromLocal8Bit(keep);
+    QDir().mkpath(folder);
+
+    // Another program saved over the package since it was opened.
+    const QString package = makePackage(QStringLiteral("changed.bcard"));
+    QString error;
+    CDocument* document = controller->openDocumentWithContentsOfPath(package, &error);
+    ASSERT_NE(document, nullptr) << error.toStdString();
+    {
+        CDocument other;
+        ASSERT_TRUE(other.readFromPath(package, CAEnvironment::productDocumentType(), &error));
+        other.setShowLayoutElements(false);
+        ASSERT_TRUE(other.save(&error)) << error.toStdString();
+    }
+    document->markModified();
+    Question changed;
+    answerNextQuestion(QStringLiteral("Take Theirs"), &changed);
+    EXPECT_FALSE(controller->saveDocument(document));
+    EXPECT_EQ(changed.name, QStringLiteral("changedOnDiskQuestion"));
+    EXPECT_TRUE(changed.text.contains(QStringLiteral("changed.bcard"))) << changed.text.toStdString();
+    EXPECT_EQ(changed.window, windowOf(document)) << "asked on the document's own window";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->isShowLayoutElements()) << "their version was read";
+    if (!changed.shot.isNull())
+        changed.shot.save(folder + QStringLiteral("/changed-on-disk-question.png"));
+
+    // A design read only in part (its picture file is gone): the save asks
+    // before replacing it.
+    const QString partial = plenwick::test::tempPath(QStringLiteral("partial.bcard"));
+    {
+        CDocument* source = openDocument(false);
+        auto* picture = new CQVPicture();
+        picture->SetSize(20, 20);
+        QImage pixels(4, 4, QImage::Format_RGB32);
+        pixels.fill(Qt::red);
+        picture->SetObjectData(QVariant::fromValue(platform::Image::fromBitmap(pixels)));
+        source->qvDocument()->AddObject(picture, 0, false, false, 0, nullptr);
+        ASSERT_TRUE(source->saveAs(partial, CAEnvironment::productDocumentType(), &error));
+        for (const QString& name : QDir(partial).entryList(QDir::Files)) {
+            if (name != QLatin1String("doc.thread"))
+                QFile::remove(partial + QLatin1Char('/') + name);
+        }
+    }
+    CDocument* damaged = controller->openDocumentWithContentsOfPath(partial, &error);
+    ASSERT_NE(damaged, nullptr) << error.toStdString();
+    ASSERT_TRUE(damaged->readReport().isPartial());
+    alerts.clear();
+    damaged->markModified();
+    Question replace;
+    answerNextQuestion(QStringLiteral("Save Anyway"), &replace);
+    EXPECT_TRUE(controller->saveDocument(damaged)) << alerts.join('\n').toStdString();
+    EXPECT_EQ(replace.name, QStringLiteral("replacePartialQuestion"));
+    EXPECT_EQ(replace.window, windowOf(damaged));
+    EXPECT_FALSE(damaged->readReport().isPartial());
+    if (!replace.shot.isNull())
+        replace.shot.save(folder + QStringLiteral("/replace-partial-question.png"));
 }

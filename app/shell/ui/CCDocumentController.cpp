@@ -178,6 +178,17 @@ CCDocumentController::CCDocumentController(QObject* parent) : PropertyHost(paren
         },
         [this](QAction*) { return m_updater != nullptr; });
 
+    // The questions a save asks, on the document's own window.
+    platform::Document::setReplacePartialConfirmation([this](platform::Document& document) {
+        return askReplacePartial(dynamic_cast<CDocument*>(&document));
+    });
+    platform::Document::setChangedOnDiskQuestion(
+        [this](platform::Document& document, platform::SaveOperation operation) {
+            return platform::Document::ChangedOnDiskChoice(
+                askChangedOnDisk(dynamic_cast<CDocument*>(&document),
+                                 operation == platform::SaveOperation::AutosaveInPlace));
+        });
+
     // A window closed by the user closes its document once it may.
     CCMainWindowController::setCloseHandler([this](CCMainWindowController& window) {
         CDocument* document = documentOfWindow(&window);
@@ -193,6 +204,8 @@ CCDocumentController::CCDocumentController(QObject* parent) : PropertyHost(paren
 CCDocumentController::~CCDocumentController()
 {
     CCMainWindowController::setCloseHandler({});
+    platform::Document::setReplacePartialConfirmation({});
+    platform::Document::setChangedOnDiskQuestion({});
     m_documentResponders.clear();
     m_documents.clear();
 }
@@ -507,8 +520,10 @@ bool CCDocumentController::saveDocument(CDocument* document)
         return saveDocumentAs(document);
     QString error;
     if (!document->save(&error)) {
-        presentError(tr("The document \"%1\" could not be saved.").arg(document->displayName()),
-                     error);
+        // No error: the user cancelled in a question.
+        if (!error.isEmpty())
+            presentError(
+                tr("The document \"%1\" could not be saved.").arg(document->displayName()), error);
         return false;
     }
     return true;
@@ -536,8 +551,9 @@ bool CCDocumentController::saveDocumentAs(CDocument* document)
         path += QLatin1Char('.') + packageExtension();
     QString error;
     if (!document->saveAs(path, CAEnvironment::productDocumentType(), &error)) {
-        presentError(tr("The document \"%1\" could not be saved.").arg(document->displayName()),
-                     error);
+        if (!error.isEmpty())
+            presentError(
+                tr("The document \"%1\" could not be saved.").arg(document->displayName()), error);
         return false;
     }
     noteRecentDocument(path);
@@ -630,7 +646,88 @@ bool CCDocumentController::canCloseDocument(CDocument* document)
     box.exec();
     if (box.clickedButton() == save)
         return saveDocument(document);
-    return box.clickedButton() == dontSave;
+    if (box.clickedButton() != dontSave)
+        return false;
+    // Autosave wrote the edits into the file: what the user saved last goes
+    // back in its place.
+    QString error;
+    if (!document->discardAutosavedChanges(&error)) {
+        presentError(tr("The last saved version of \"%1\" could not be put back.")
+                         .arg(document->displayName()),
+                     error);
+        return false;
+    }
+    return true;
+}
+
+bool CCDocumentController::askReplacePartial(CDocument* document)
+{
+    if (!document)
+        return false;
+    auto* window = dynamic_cast<CCMainWindowController*>(document->windowController());
+    QMessageBox box(window);
+    box.setObjectName(QStringLiteral("replacePartialQuestion"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(tr("\"%1\" was not read completely. Do you want to save it anyway?")
+                    .arg(document->displayName()));
+    box.setInformativeText(
+        tr("Saving replaces the file with what could be read; the parts that could not be "
+           "read are lost from it. Save As keeps the file as it is."));
+    box.setDetailedText(document->readReport().failures.join(QLatin1Char('\n')));
+    QPushButton* replace = box.addButton(tr("Save Anyway"), QMessageBox::DestructiveRole);
+    QPushButton* saveAs = box.addButton(tr("Save As…"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(saveAs);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+    if (box.clickedButton() == saveAs) {
+        // After this save has returned: the panel runs a save of its own.
+        QTimer::singleShot(0, this, [this, target = QPointer<CDocument>(document)] {
+            if (target)
+                saveDocumentAs(target);
+        });
+    }
+    return box.clickedButton() == replace;
+}
+
+int CCDocumentController::askChangedOnDisk(CDocument* document, bool autosave)
+{
+    using Choice = platform::Document::ChangedOnDiskChoice;
+    if (!document)
+        return int(Choice::Cancel);
+    auto* window = dynamic_cast<CCMainWindowController*>(document->windowController());
+    if (window) {
+        window->show();
+        window->raise();
+    }
+    QMessageBox box(window);
+    box.setObjectName(QStringLiteral("changedOnDiskQuestion"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(tr("The file \"%1\" was changed by another program.")
+                    .arg(QFileInfo(document->filePath()).fileName()));
+    box.setInformativeText(
+        (autosave ? tr("Your changes were about to be saved automatically. ") : QString()) +
+        tr("Keep your version and save it over the other one, take the other version and "
+           "drop your changes, or save your version under another name."));
+    QPushButton* mine = box.addButton(tr("Keep Mine"), QMessageBox::DestructiveRole);
+    QPushButton* theirs = box.addButton(tr("Take Theirs"), QMessageBox::ResetRole);
+    QPushButton* saveAs = box.addButton(tr("Save As…"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(saveAs);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+    if (box.clickedButton() == mine)
+        return int(Choice::KeepMine);
+    if (box.clickedButton() == theirs)
+        return int(Choice::TakeTheirs);
+    if (box.clickedButton() == saveAs) {
+        QTimer::singleShot(0, this, [this, target = QPointer<CDocument>(document)] {
+            if (target)
+                saveDocumentAs(target);
+        });
+        return int(Choice::SaveElsewhere);
+    }
+    return int(Choice::Cancel);
 }
 
 void CCDocumentController::closeDocument(CDocument* document)

@@ -11,8 +11,13 @@
 //   opens as a document, at most once: opening it again brings its window
 //   to the front.
 // - Closing a window with unsaved changes asks Save / Don't Save / Cancel;
-//   quitting asks so for every edited document. When the last document
-//   window is closed the application quits, as Linux desktops expect.
+//   quitting asks so for every edited document. Don't Save puts the user's
+//   last explicit save back in place of what autosave wrote. When the last
+//   document window is closed the application quits, as Linux desktops
+//   expect.
+// - A save over a file another program changed asks Keep Mine / Take
+//   Theirs / Save As; a save over a design that was read only in part asks
+//   whether to replace it with what could be read.
 // - Errors of open and save reach the user as alerts (the presenter can be
 //   replaced; the self-test prints them).
 //
@@ -108,6 +113,10 @@ public:
     bool saveDocumentTo(CDocument* document);
     // Asks to save when edited; true when the document may close.
     bool canCloseDocument(CDocument* document);
+    // The questions a save asks (see platform::Document), on the document's
+    // window.
+    bool askReplacePartial(CDocument* document);
+    int askChangedOnDisk(CDocument* document, bool autosave);
     // Closes the document and its window (no question).
     void closeDocument(CDocument* document);
     // Quits after asking for every edited document; false when cancelled.
