@@ -8,8 +8,8 @@
 // export below it (pdf_ratio < 1).
 
 #include "bench/support/Ratio.h"
-#include "app/document/CCDocumentExport.h"
-#include "app/environment/CCEnvironment.h"
+#include "document/CCDocumentExport.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDDrawer.h"
 #include "drawing/CDDPicture.h"
 #include "model/CQVDocument.h"

@@ -11,8 +11,8 @@
 //
 // Goals: save and autosave within 1.3x, open within 1.2x.
 
-#include "app/document/CDocument.h"
-#include "app/environment/CCEnvironment.h"
+#include "document/CDocument.h"
+#include "environment/CCEnvironment.h"
 #include "bench/support/SideBySide.h"
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDArchivePictureCoder.h"

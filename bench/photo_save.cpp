@@ -9,7 +9,7 @@
 // Goals: the save within 1.5x the bare copy, the autosave within 1.2x the
 // bare "doc.thread".
 
-#include "app/document/CDocument.h"
+#include "document/CDocument.h"
 #include "bench/support/SideBySide.h"
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDArchivePictureCoder.h"

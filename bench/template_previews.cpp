@@ -6,8 +6,8 @@
 // Goal: the warm pass within 1.5x of the bare PNG loads (the date checks do
 // not read the templates again).
 
-#include "app/document/CDocument.h"
-#include "app/environment/CAEnvironment.h"
+#include "document/CDocument.h"
+#include "environment/CAEnvironment.h"
 #include "bench/support/SideBySide.h"
 #include "drawing/CDDArchivePictureCoder.h"
 #include "drawing/CDDPictureArchiveCoder.h"

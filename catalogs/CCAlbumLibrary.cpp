@@ -1,6 +1,6 @@
 #include "catalogs/CCAlbumLibrary.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "platform/Value.h"
 #include "platform/plist/PropertyList.h"
 

@@ -1,6 +1,6 @@
 #include "catalogs/CCGoogleSearch.h"
 
-#include "app/environment/ApplicationBundle.h"
+#include "environment/ApplicationBundle.h"
 
 #include <QBuffer>
 #include <QImageReader>

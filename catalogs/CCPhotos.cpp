@@ -1,7 +1,7 @@
 #include "catalogs/CCPhotos.h"
 
-#include "app/environment/ApplicationBundle.h"
-#include "app/environment/CAEnvironment.h"
+#include "environment/ApplicationBundle.h"
+#include "environment/CAEnvironment.h"
 #include "platform/plist/PropertyList.h"
 
 #include <QDir>

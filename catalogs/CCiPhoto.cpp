@@ -1,6 +1,6 @@
 #include "catalogs/CCiPhoto.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "foundation/SafeDictionary.h"
 
 #include <QtDebug>

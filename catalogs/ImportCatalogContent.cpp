@@ -1,6 +1,6 @@
 #include "catalogs/ImportCatalogContent.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "catalogs/CatalogReferences.h"
 
 #include <algorithm>

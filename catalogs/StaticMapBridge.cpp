@@ -1,6 +1,6 @@
 #include "catalogs/StaticMapBridge.h"
 
-#include "app/environment/ApplicationBundle.h"
+#include "environment/ApplicationBundle.h"
 #include "catalogs/CCGoogleSearch.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "contacts/AddressBook.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "contacts/PersonExtensions.h"
 #include "platform/defaults/UserDefaults.h"
 

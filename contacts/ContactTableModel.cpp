@@ -1,6 +1,6 @@
 #include "contacts/ContactTableModel.h"
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "contacts/PersonValues.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/strings/StringTable.h"

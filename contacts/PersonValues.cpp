@@ -1,6 +1,6 @@
 #include "contacts/PersonValues.h"
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "foundation/CoreHelpers.h"
 
 #include <QDebug>

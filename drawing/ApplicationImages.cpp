@@ -1,7 +1,7 @@
 #include "drawing/ApplicationImages.h"
 
-#include "app/environment/ApplicationBundle.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/ApplicationBundle.h"
+#include "environment/CCEnvironment.h"
 #include "platform/image/ImageRegistry.h"
 
 #include <QDebug>

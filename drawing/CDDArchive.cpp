@@ -1,6 +1,6 @@
 #include "drawing/CDDArchive.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDArchiveFormat.h"
 #include "drawing/CDDArchivePictureCoder.h"
 #include "drawing/CDDArchiveSerializable.h"

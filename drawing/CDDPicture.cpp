@@ -1,6 +1,6 @@
 #include "drawing/CDDPicture.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CImageURL.h"
 #include "foundation/PictureHelpers.h"
 #include "platform/image/ImageRegistry.h"

@@ -1,6 +1,6 @@
 #include "drawing/CDDPictureArchiveCoder.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDImageRenderer.h"
 #include "drawing/CDDPicture.h"

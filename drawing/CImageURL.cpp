@@ -1,6 +1,6 @@
 #include "drawing/CImageURL.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDPicture.h"
 #include "platform/image/ImageRegistry.h"
 

@@ -1,7 +1,7 @@
 // The list of online print shops, downloaded from the network: read as the
 // list window reads it, every shop's addresses taken apart.
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "fuzz/FuzzHarness.h"
 
 #include <QUrl>

@@ -1,7 +1,7 @@
 // The update feed, downloaded from the network: read, and its version
 // compared with ours.
 
-#include "app/shell/SoftwareUpdater.h"
+#include "app/SoftwareUpdater.h"
 #include "fuzz/FuzzHarness.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "inspector/ComponentValues.h"
 #include "model/QVComponentGeometry.h"
 
-#include "app/document/CDocument.h"
-#include "app/environment/CAEnvironment.h"
+#include "document/CDocument.h"
+#include "environment/CAEnvironment.h"
 #include "model/CQVComponent.h"
 #include "objects/CQVNamedText.h"
 #include "platform/kvc/KeyValueCoding.h"

@@ -1,8 +1,8 @@
 #include "inspector/CComponent.h"
 
-#include "app/document/CCDocument.h"
-#include "app/document/IDocumentWindowController.h"
-#include "app/environment/CAEnvironment.h"
+#include "document/CCDocument.h"
+#include "document/IDocumentWindowController.h"
+#include "environment/CAEnvironment.h"
 #include "inspector/ComponentClass.h"
 #include "inspector/ComponentValues.h"
 #include "inspector/IComponentWindow.h"

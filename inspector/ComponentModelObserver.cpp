@@ -1,7 +1,7 @@
 #include "inspector/ComponentModelObserver.h"
 
-#include "app/document/CCDocument.h"
-#include "app/document/IDocumentWindowController.h"
+#include "document/CCDocument.h"
+#include "document/IDocumentWindowController.h"
 #include "inspector/CComponent.h"
 #include "inspector/IComponentWindow.h"
 

@@ -1,6 +1,6 @@
 #include "inspector/ComponentWrapperHooks.h"
 
-#include "app/document/CCDocument.h"
+#include "document/CCDocument.h"
 #include "inspector/CComponent.h"
 #include "inspector/ComponentModelObserver.h"
 

@@ -8,7 +8,7 @@
 // with the model (ComponentModelObserver); the shell calls it once at
 // start-up.
 
-#include "app/document/IComponentWrapperHooks.h"
+#include "document/IComponentWrapperHooks.h"
 
 class ComponentWrapperHooks : public IComponentWrapperHooks
 {

@@ -1,6 +1,6 @@
 #include "inspector/PictureFileImport.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDPicture.h"
 
 #include <QDebug>

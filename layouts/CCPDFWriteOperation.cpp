@@ -1,6 +1,6 @@
 #include "layouts/CCPDFWriteOperation.h"
 
-#include "app/environment/ApplicationBundle.h"
+#include "environment/ApplicationBundle.h"
 #include "layouts/CCPDFExportProgress.h"
 #include "layouts/PrintJob.h"
 #include "layouts/Printable.h"

@@ -1,6 +1,6 @@
 #include "layouts/CPageSizeFormats.h"
 
-#include "app/environment/ApplicationBundle.h"
+#include "environment/ApplicationBundle.h"
 #include "foundation/LocalizedStringHook.h"
 #include "foundation/MeasurementUnits.h"
 #include "layouts/LayoutXml.h"

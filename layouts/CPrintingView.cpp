@@ -1,6 +1,6 @@
 #include "layouts/CPrintingView.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDDrawer.h"
 #include "drawing/CDDImageRenderer.h"
 #include "layouts/CardSideRenderer.h"

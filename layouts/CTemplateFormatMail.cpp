@@ -1,6 +1,6 @@
 #include "layouts/CTemplateFormat.h"
 
-#include "app/environment/ApplicationBundle.h"
+#include "environment/ApplicationBundle.h"
 #include "foundation/BindingGlue.h"
 #include "foundation/LocalizedStringHook.h"
 #include "platform/plist/OpenStepWriter.h"

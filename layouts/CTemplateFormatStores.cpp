@@ -4,8 +4,8 @@
 
 #include "layouts/CTemplateFormat.h"
 
-#include "app/environment/ApplicationBundle.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/ApplicationBundle.h"
+#include "environment/CCEnvironment.h"
 #include "foundation/MeasurementUnits.h"
 #include "layouts/LayoutSheetCheck.h"
 #include "layouts/LayoutXml.h"

@@ -1,6 +1,6 @@
 #include "layouts/LayoutChooserModel.h"
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "foundation/BindingGlue.h"
 #include "foundation/LocalizedStringHook.h"
 #include "foundation/MeasurementUnits.h"

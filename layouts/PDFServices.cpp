@@ -1,6 +1,6 @@
 #include "layouts/PDFServices.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "layouts/PrintshopUpload.h"
 
-#include "app/environment/CAEnvironment.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/CAEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "layouts/PrintshopUploadCurl.h"
 #include "platform/strings/StringTable.h"
 

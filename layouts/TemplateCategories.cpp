@@ -1,7 +1,7 @@
 #include "layouts/TemplateCategories.h"
 
-#include "app/environment/ApplicationBundle.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/ApplicationBundle.h"
+#include "environment/CCEnvironment.h"
 #include "foundation/LocalizedStringHook.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/strings/TextCodec.h"

@@ -1,7 +1,7 @@
 // How a page object answers the editing canvas: handles, hit tests, handle
 // drags, cursor rectangles, snap values and redraw rectangles.
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDDrawer.h"
 #include "foundation/GeometryHelpers.h"
 #include "model/CQVComponent.h"

@@ -6,9 +6,9 @@
 // values it does not name. The enumerations shared with the drawing layer
 // are in drawing/DrawingEnums.h (fill, shape kind, line style, text wrap) and
 // drawing/CDDPicture.h (filling mode, placing), the cursor numbers in
-// app/environment/CursorType.h.
+// environment/CursorType.h.
 
-#include "app/environment/CursorType.h"
+#include "environment/CursorType.h"
 #include "drawing/DrawingEnums.h"
 
 // What part of an object lies under the pointer, as hit tests report it.

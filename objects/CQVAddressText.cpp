@@ -1,6 +1,6 @@
 #include "objects/CQVAddressText.h"
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "drawing/CDDArchive.h"
 #include "drawing/ModelNotifications.h"
 #include "objects/IPageObjectHost.h"

@@ -4,7 +4,7 @@
 // use the base on the point or vector turned into their own frame; the line
 // kinds work on their two ends.
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDDrawer.h"
 #include "foundation/GeometryHelpers.h"
 #include "objects/CQVBoxField.h"

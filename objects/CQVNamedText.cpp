@@ -1,6 +1,6 @@
 #include "objects/CQVNamedText.h"
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDDrawer.h"
 #include "foundation/CoreHelpers.h"

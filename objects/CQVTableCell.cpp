@@ -1,6 +1,6 @@
 #include "objects/CQVTableCell.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDDrawer.h"
 

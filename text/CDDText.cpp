@@ -1,6 +1,6 @@
 #include "text/CDDText.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDDrawer.h"
 #include "drawing/CDDPen.h"
 #include "platform/graphics/BezierPath.h"

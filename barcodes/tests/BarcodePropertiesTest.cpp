@@ -2,7 +2,7 @@
 // wrappers (real barcode page objects behind the same keys) and of the main
 // window controller with its selection controller.
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "barcodes/Barcode.h"
 #include "barcodes/BarcodeText.h"
 #include "barcodes/CQVBarCode.h"

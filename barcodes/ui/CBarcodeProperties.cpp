@@ -1,6 +1,6 @@
 #include "barcodes/ui/CBarcodeProperties.h"
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "barcodes/BarcodeDataTextFilter.h"
 #include "barcodes/ui/BarcodeDataTextView.h"
 #include "barcodes/ui/IBarcodePropertiesDocument.h"

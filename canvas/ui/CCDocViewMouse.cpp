@@ -5,8 +5,8 @@
 
 #include "canvas/ui/CCDocView.h"
 
-#include "app/environment/CAEnvironment.h"
-#include "app/environment/ui/EnvironmentCursors.h"
+#include "environment/CAEnvironment.h"
+#include "environment/ui/EnvironmentCursors.h"
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/ICanvasWindow.h"
 #include "drawing/ModelNotifications.h"

@@ -4,7 +4,7 @@
 
 #include "canvas/ui/CanvasContextMenu.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/CCDocView.h"
 #include "canvas/ui/ICanvasWindow.h"

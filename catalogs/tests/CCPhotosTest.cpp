@@ -1,4 +1,4 @@
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "catalogs/CCPhotos.h"
 #include "catalogs/CCiPhoto.h"
 #include "catalogs/ui/CCPhotosMenu.h"

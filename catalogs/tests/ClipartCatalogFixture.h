@@ -3,8 +3,8 @@
 // A clip-art library of the test's own under a resources folder the
 // application is pointed at, with in-memory settings.
 
-#include "app/environment/ApplicationBundle.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/ApplicationBundle.h"
+#include "environment/CCEnvironment.h"
 #include "platform/archiver/KeyedArchiver.h"
 #include "platform/defaults/UserDefaults.h"
 #include "tests/support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "catalogs/CCGoogleSearch.h"
 #include "catalogs/StaticMapBridge.h"
 #include "catalogs/ui/CCPictBrowserView.h"

@@ -2,8 +2,8 @@
 // and geometry, collapsing, closing, a busy runner, more than 10000 photos,
 // and cancelling a Photos read with the real helper program.
 
-#include "app/environment/AppFoundationEnvironment.h"
-#include "app/environment/CAEnvironment.h"
+#include "environment/AppFoundationEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "catalogs/CCPhotos.h"
 #include "catalogs/tests/FakeImportLibrary.h"
 #include "catalogs/ui/CCPhotoImportSheet.h"

@@ -2,9 +2,9 @@
 // source and sub-folder, the iPhoto entries and the background Photos load.
 
 #include "PhotoLibraryFixture.h"
-#include "app/environment/AppFoundationEnvironment.h"
-#include "app/environment/CAEnvironment.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/AppFoundationEnvironment.h"
+#include "environment/CAEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "catalogs/CCPhotos.h"
 #include "catalogs/ui/CCCatalogPictureController.h"
 #include "catalogs/ui/CCCatalogPictureView.h"

@@ -1,6 +1,6 @@
 #include "catalogs/ui/CCCatalogPictureView.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "canvas/ui/CCDocView.h"
 #include "catalogs/CCAlbumLibrary.h"
 #include "catalogs/CCAperture.h"

@@ -1,6 +1,6 @@
 #include "catalogs/ui/CCGeneratorsBrowserView.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "canvas/CQVCoreView.h"
 #include "catalogs/ClipartCategories.h"
 #include "catalogs/ui/CCPictCatalog.h"

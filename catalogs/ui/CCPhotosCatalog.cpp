@@ -1,6 +1,6 @@
 #include "catalogs/ui/CCPhotosCatalog.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "catalogs/CCAlbumLibrary.h"
 #include "catalogs/CatalogReferences.h"
 

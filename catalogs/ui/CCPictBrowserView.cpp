@@ -1,6 +1,6 @@
 #include "catalogs/ui/CCPictBrowserView.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "catalogs/ui/CCPictCatalog.h"
 #include "catalogs/ui/CCScrollViewWithText.h"
 #include "catalogs/ui/CCSearchField.h"

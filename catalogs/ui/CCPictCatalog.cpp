@@ -1,7 +1,7 @@
 #include "catalogs/ui/CCPictCatalog.h"
 
-#include "app/environment/ApplicationBundle.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/ApplicationBundle.h"
+#include "environment/CCEnvironment.h"
 #include "canvas/ui/CCDropProperties.h"
 #include "catalogs/CatalogDragData.h"
 #include "catalogs/CatalogFilling.h"

@@ -1,6 +1,6 @@
 #include "catalogs/ui/CCScrollViewWithText.h"
 
-#include "app/environment/ApplicationBundle.h"
+#include "environment/ApplicationBundle.h"
 #include "platform/text/RtfReader.h"
 
 #include <QFile>

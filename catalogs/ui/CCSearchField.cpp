@@ -1,6 +1,6 @@
 #include "catalogs/ui/CCSearchField.h"
 
-#include "app/environment/ApplicationBundle.h"
+#include "environment/ApplicationBundle.h"
 
 #include <QFocusEvent>
 #include <QHash>

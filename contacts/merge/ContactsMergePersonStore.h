@@ -3,7 +3,7 @@
 // The document's merge person from the user's contacts. The shell registers
 // one store at start-up (CDocument::setMergePersonStore).
 
-#include "app/document/IMergePersonStore.h"
+#include "document/IMergePersonStore.h"
 #include "platform/contacts/Contacts.h"
 
 namespace contacts {

@@ -5,7 +5,7 @@
 
 #include "layouts/tests/ImpositionTestSupport.h"
 
-#include "app/document/CDocument.h"
+#include "document/CDocument.h"
 #include "contacts/PersonExtensions.h"
 #include "contacts/merge/ContactsMergePersonStore.h"
 #include "contacts/tests/ContactFixtures.h"

@@ -2,7 +2,7 @@
 // and previews, the positions of new fields, editing an existing field, and
 // the window's way of opening it.
 
-#include "app/document/CDocument.h"
+#include "document/CDocument.h"
 #include "canvas/CQVCoreView.h"
 #include "contacts/ui/CCSmartFieldEditor.h"
 #include "mainwindow/ui/CCMainWindowController.h"

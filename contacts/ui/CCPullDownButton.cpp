@@ -1,6 +1,6 @@
 #include "contacts/ui/CCPullDownButton.h"
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "drawing/ApplicationImages.h"
 #include "platform/strings/StringTable.h"
 

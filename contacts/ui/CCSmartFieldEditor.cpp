@@ -1,6 +1,6 @@
 #include "contacts/ui/CCSmartFieldEditor.h"
 
-#include "app/document/CCDocument.h"
+#include "document/CCDocument.h"
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/CDocView.h"
 #include "drawing/CDDVariant.h"

@@ -1,7 +1,7 @@
 #include "contacts/ui/CCatalogContactsView.h"
 
-#include "app/document/CDocument.h"
-#include "app/environment/CCEnvironment.h"
+#include "document/CDocument.h"
+#include "environment/CCEnvironment.h"
 #include "contacts/AddressBook.h"
 #include "contacts/merge/ContactsMergePersonStore.h"
 #include "contacts/ui/CABController.h"

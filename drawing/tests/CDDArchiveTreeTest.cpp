@@ -1,7 +1,7 @@
 // Archives of object trees: children, arrays, package content, versions and
 // paths, with two small archived classes standing in for page objects.
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDArchiveSerializable.h"
 #include "drawing/CDDColor.h"

@@ -4,8 +4,8 @@
 // resource folders (clip art, masks, post art) and temporary picture folder,
 // the picture coder installed for the test only, and small image makers.
 
-#include "app/environment/ApplicationBundle.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/ApplicationBundle.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDArchivePictureCoder.h"
 #include "drawing/CDDPictureArchiveCoder.h"
 #include "drawing/CImageURL.h"

@@ -1,9 +1,9 @@
 // The product's wrappers: its choice lists, the field type of text fields,
 // the preferred address, and the merge person's data in 2D barcodes.
 
-#include "app/document/CDocument.h"
-#include "app/document/tests/TablePerson.h"
-#include "app/environment/CAEnvironment.h"
+#include "document/CDocument.h"
+#include "document/tests/TablePerson.h"
+#include "environment/CAEnvironment.h"
 #include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
 #include "barcodes/tests/BarcodeTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include "FakePageObject.h"
 
-#include "app/document/CCDocument.h"
+#include "document/CCDocument.h"
 #include "inspector/CComponent.h"
 #include "inspector/ComponentModelObserver.h"
 #include "inspector/ComponentWrapperHooks.h"

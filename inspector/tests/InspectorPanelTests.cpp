@@ -3,9 +3,9 @@
 // the real wrappers, the geometry and alignment panes, and the product's
 // layout rule and label table.
 
-#include "app/document/CDocument.h"
-#include "app/environment/ApplicationBundle.h"
-#include "app/environment/CCEnvironment.h"
+#include "document/CDocument.h"
+#include "environment/ApplicationBundle.h"
+#include "environment/CCEnvironment.h"
 #include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
 #include "canvas/CQVCoreView.h"

@@ -2,7 +2,7 @@
 
 #include "FakePageObject.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "inspector/CComponent.h"
 #include "inspector/PictureFileImport.h"
 #include "objects/CQVPicture.h"

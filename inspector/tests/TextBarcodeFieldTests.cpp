@@ -3,7 +3,7 @@
 
 #include "FakePageObject.h"
 
-#include "app/document/CCDocument.h"
+#include "document/CCDocument.h"
 #include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
 #include "barcodes/tests/BarcodeTestSupport.h"

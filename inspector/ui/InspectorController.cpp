@@ -1,7 +1,7 @@
 #include "inspector/ui/InspectorController.h"
 
-#include "app/environment/CAEnvironment.h"
-#include "app/environment/NotCorrectSubclassing.h"
+#include "environment/CAEnvironment.h"
+#include "environment/NotCorrectSubclassing.h"
 #include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
 #include "drawing/CDDPen.h"

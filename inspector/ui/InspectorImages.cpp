@@ -1,6 +1,6 @@
 #include "inspector/ui/InspectorImages.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDImageRenderer.h"
 #include "foundation/PictureHelpers.h"
 #include "platform/image/ImageRegistry.h"

@@ -3,10 +3,10 @@
 // with another one, the ways out, the remembered window size, an unreadable
 // template, the template grid's clicks and the recent-documents menu.
 
-#include "app/document/CDocument.h"
-#include "app/environment/ApplicationBundle.h"
-#include "app/environment/CAEnvironment.h"
-#include "app/environment/CCEnvironment.h"
+#include "document/CDocument.h"
+#include "environment/ApplicationBundle.h"
+#include "environment/CAEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDArchivePictureCoder.h"
 #include "drawing/CDDPictureArchiveCoder.h"
 #include "layouts/CPageSizeFormats.h"

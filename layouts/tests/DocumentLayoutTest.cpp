@@ -4,8 +4,8 @@
 // prints on, and printing a document's sheet to a PDF file that poppler
 // reads back.
 
-#include "app/document/CDocument.h"
-#include "app/environment/CAEnvironment.h"
+#include "document/CDocument.h"
+#include "environment/CAEnvironment.h"
 #include "drawing/CDDString.h"
 #include "layouts/CPageSizeFormats.h"
 #include "layouts/tests/ImpositionTestSupport.h"

@@ -1,9 +1,9 @@
 // The export options: the stored dictionaries and their damaged forms, the
 // options window driven offscreen, and the PDF workflows it may offer.
 
-#include "app/environment/AppFoundationEnvironment.h"
-#include "app/environment/CAEnvironment.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/AppFoundationEnvironment.h"
+#include "environment/CAEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "foundation/MeasurementUnits.h"
 #include "layouts/ExportOptions.h"
 #include "layouts/PDFServices.h"

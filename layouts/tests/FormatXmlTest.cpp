@@ -1,7 +1,7 @@
 #include "layouts/CPageSizeFormats.h"
 #include "layouts/CTemplateFormat.h"
 
-#include "app/environment/ApplicationBundle.h"
+#include "environment/ApplicationBundle.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "layouts/tests/ImpositionTestSupport.h"
 
-#include "app/document/CDocument.h"
+#include "document/CDocument.h"
 #include "drawing/CDDString.h"
 #include "layouts/ui/CDocumentPrintDesign.h"
 #include "objects/CQVAddressText.h"

@@ -4,8 +4,8 @@
 // documents in the test, a per-card probe that records where and with which
 // number it is drawn, and a fixture with its own settings file.
 
-#include "app/environment/ApplicationBundle.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/ApplicationBundle.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDArchivePictureCoder.h"
 #include "drawing/CDDDrawer.h"
 #include "drawing/CDDPictureArchiveCoder.h"

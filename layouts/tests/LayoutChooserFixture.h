@@ -3,7 +3,7 @@
 // A resource folder of a few known stocks, private defaults and custom
 // layouts file, for the chooser and editor tests.
 
-#include "app/environment/ApplicationBundle.h"
+#include "environment/ApplicationBundle.h"
 #include "layouts/CPageSizeFormats.h"
 #include "layouts/CTemplateFormat.h"
 #include "platform/defaults/UserDefaults.h"

@@ -2,7 +2,7 @@
 #include "layouts/CTemplateFormat.h"
 #include "layouts/LayoutSheetCheck.h"
 
-#include "app/environment/ApplicationBundle.h"
+#include "environment/ApplicationBundle.h"
 #include "tests/support/RecordingPaintEngine.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "layouts/CTemplateFormat.h"
 
-#include "app/environment/ApplicationBundle.h"
+#include "environment/ApplicationBundle.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/support/TestSupport.h"

@@ -2,7 +2,7 @@
 // its Cancel, and the online-printing page. With PLENWICK_SCREENSHOT_DIR
 // set, the chooser's offscreen grab is saved there as a PNG file.
 
-#include "app/environment/ApplicationBundle.h"
+#include "environment/ApplicationBundle.h"
 #include "layouts/PrintshopUpload.h"
 #include "layouts/ui/CPrintshopDlgController.h"
 #include "layouts/ui/CProgressDlgController.h"

@@ -5,7 +5,7 @@
 
 #include "layouts/PrintshopUpload.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "layouts/PrintshopUploadCurl.h"
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/MultipartForm.h"

@@ -4,9 +4,9 @@
 // sheet with one card for each of several people (read back with poppler),
 // and it comes back whole from saving and reopening.
 
-#include "app/document/CDocument.h"
-#include "app/document/tests/TablePerson.h"
-#include "app/environment/CAEnvironment.h"
+#include "document/CDocument.h"
+#include "document/tests/TablePerson.h"
+#include "environment/CAEnvironment.h"
 #include "layouts/CTemplateFormat.h"
 #include "layouts/TemplateCategories.h"
 #include "layouts/tests/ImpositionTestSupport.h"

@@ -3,8 +3,8 @@
 // offered and the paper they print on, and printing through the print
 // sheet to a PDF file that poppler reads back.
 
-#include "app/document/CDocument.h"
-#include "app/environment/CAEnvironment.h"
+#include "document/CDocument.h"
+#include "environment/CAEnvironment.h"
 #include "layouts/CPageSizeFormats.h"
 #include "layouts/TemplateListModel.h"
 #include "layouts/tests/ImpositionTestSupport.h"

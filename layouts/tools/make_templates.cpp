@@ -14,9 +14,9 @@
 // written as "<name>.bcard" into the output folder, which is emptied of
 // older templates first.
 
-#include "app/document/CDocument.h"
-#include "app/environment/ApplicationBundle.h"
-#include "app/environment/CAEnvironment.h"
+#include "document/CDocument.h"
+#include "environment/ApplicationBundle.h"
+#include "environment/CAEnvironment.h"
 #include "drawing/CDDArchivePictureCoder.h"
 #include "drawing/CDDPicture.h"
 #include "drawing/CDDPictureArchiveCoder.h"

@@ -1,7 +1,7 @@
 #include "layouts/ui/CAScrollView.h"
 
-#include "app/environment/CursorType.h"
-#include "app/environment/ui/EnvironmentCursors.h"
+#include "environment/CursorType.h"
+#include "environment/ui/EnvironmentCursors.h"
 #include "layouts/PrintSheetModel.h"
 
 #include <QMouseEvent>

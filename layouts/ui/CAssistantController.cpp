@@ -1,8 +1,8 @@
 #include "layouts/ui/CAssistantController.h"
 #include "layouts/ui/StoredNumber.h"
 
-#include "app/document/CDocument.h"
-#include "app/environment/CAEnvironment.h"
+#include "document/CDocument.h"
+#include "environment/CAEnvironment.h"
 #include "foundation/LocalizedStringHook.h"
 #include "foundation/BindingGlue.h"
 #include "layouts/ui/CAssistantDesingController.h"

@@ -1,7 +1,7 @@
 #include "layouts/ui/CCExportAccViewController.h"
 
-#include "app/environment/CAEnvironment.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/CAEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "foundation/BindingGlue.h"
 #include "foundation/CCMeasurementUnitsFormatter.h"
 #include "foundation/LocalizedStringHook.h"

@@ -1,6 +1,6 @@
 #include "layouts/ui/CDefinedLayoutController.h"
 
-#include "app/document/CDocument.h"
+#include "document/CDocument.h"
 #include "foundation/BindingGlue.h"
 #include "foundation/LocalizedStringHook.h"
 #include "layouts/ui/CDocumentLayout.h"

@@ -1,7 +1,7 @@
 #include "layouts/ui/CDocumentLayout.h"
 
-#include "app/document/CDocument.h"
-#include "app/environment/CAEnvironment.h"
+#include "document/CDocument.h"
+#include "environment/CAEnvironment.h"
 #include "layouts/CPageSizeFormats.h"
 #include "layouts/LayoutSheetCheck.h"
 #include "model/CQVDocument.h"

@@ -9,7 +9,7 @@
 // document, made on first use from the application's shared print
 // settings and dropped with the document.
 
-#include "app/document/ILayoutService.h"
+#include "document/ILayoutService.h"
 #include "layouts/CTemplateFormat.h"
 #include "layouts/PrintSettings.h"
 

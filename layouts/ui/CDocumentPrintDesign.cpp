@@ -1,6 +1,6 @@
 #include "layouts/ui/CDocumentPrintDesign.h"
 
-#include "app/document/CDocument.h"
+#include "document/CDocument.h"
 #include "drawing/CDDString.h"
 #include "model/CQVComponent.h"
 #include "model/CQVDocument.h"

@@ -10,7 +10,7 @@
 // copy before the first person is merged, so the work, home or other entry
 // the user chose is the one the cards show.
 
-#include "app/document/IMergePersonStore.h"
+#include "document/IMergePersonStore.h"
 #include "layouts/PrintDesign.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "layouts/ui/CDocumentPrinting.h"
 
-#include "app/document/CDocument.h"
+#include "document/CDocument.h"
 #include "barcodes/ui/BarcodeOutputAlert.h"
 #include "layouts/CPrintingView.h"
 #include "layouts/CTemplateFormat.h"

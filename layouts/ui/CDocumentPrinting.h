@@ -6,7 +6,7 @@
 // the document's layout and printer. Both sheets open on the document's
 // window; one print sheet is kept per window and reused.
 
-#include "app/document/IMergePersonStore.h"
+#include "document/IMergePersonStore.h"
 
 #include <optional>
 #include <vector>

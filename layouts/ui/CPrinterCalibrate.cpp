@@ -1,6 +1,6 @@
 #include "layouts/ui/CPrinterCalibrate.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "layouts/CPrintingView.h"
 #include "layouts/CalibrationEntry.h"
 #include "layouts/PrintJob.h"

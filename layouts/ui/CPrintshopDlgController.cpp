@@ -1,6 +1,6 @@
 #include "layouts/ui/CPrintshopDlgController.h"
 
-#include "app/environment/ApplicationBundle.h"
+#include "environment/ApplicationBundle.h"
 #include "layouts/PrintshopUpload.h"
 #include "layouts/ui/CProgressDlgController.h"
 #include "platform/strings/StringTable.h"

@@ -1,7 +1,7 @@
 #include "layouts/ui/CTemplateListController.h"
 
-#include "app/document/CDocument.h"
-#include "app/environment/CAEnvironment.h"
+#include "document/CDocument.h"
+#include "environment/CAEnvironment.h"
 #include "foundation/ui/CStepperTableView.h"
 #include "layouts/CPrintingView.h"
 #include "layouts/TemplateListModel.h"

@@ -1,6 +1,6 @@
 #include "layouts/ui/CTemplateView.h"
 
-#include "app/document/CDocument.h"
+#include "document/CDocument.h"
 #include "foundation/ui/ThumbnailMatrix.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/image/Image.h"

@@ -3,8 +3,8 @@
 // made on demand, the internet image search sheet, and the minimum-size view
 // of the catalogs.
 
-#include "app/document/CDocument.h"
-#include "app/environment/ApplicationBundle.h"
+#include "document/CDocument.h"
+#include "environment/ApplicationBundle.h"
 #include "canvas/ui/CCDocScrollView.h"
 #include "canvas/ui/CanvasImages.h"
 #include "canvas/ui/CCDocView.h"

@@ -5,7 +5,7 @@
 // virtual X server); offscreen they are skipped. With
 // PLENWICK_SCREENSHOT_DIR set, the grabs are saved there as PNG files.
 
-#include "app/document/CDocument.h"
+#include "document/CDocument.h"
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/CCDocScrollView.h"
 #include "canvas/ui/CDocView.h"

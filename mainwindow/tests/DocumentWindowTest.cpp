@@ -14,7 +14,7 @@
 #include "mainwindow/ToolPaletteMath.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/MainWindowKeys.h"
-#include "app/document/CDocument.h"
+#include "document/CDocument.h"
 #include "model/CQVCoreDoc.h"
 #include "model/CQVGroup.h"
 #include "platform/kvc/ApplicationContext.h"

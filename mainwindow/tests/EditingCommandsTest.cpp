@@ -3,8 +3,8 @@
 // QClipboard (the private flavour read back with libplist, the PDF flavour
 // with poppler), and the arrangement of the selection.
 
-#include "app/document/CCDocument.h"
-#include "app/document/CDocument.h"
+#include "document/CCDocument.h"
+#include "document/CDocument.h"
 #include "canvas/CQVCoreView.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/MainWindowKeys.h"

@@ -4,8 +4,8 @@
 // editor empty and read-only, the font and colour come back from the
 // settings, and the window's command toggles the shared panel.
 
-#include "app/document/CDocument.h"
-#include "app/environment/UserDefaultsColorSupport.h"
+#include "document/CDocument.h"
+#include "environment/UserDefaultsColorSupport.h"
 #include "mainwindow/ui/CCDocPagesPreviewController.h"
 #include "mainwindow/ui/CCDocPagesPreviewView.h"
 #include "mainwindow/ui/CCMainWindowController.h"

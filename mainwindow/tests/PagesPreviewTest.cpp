@@ -5,7 +5,7 @@
 // exist or a window that is gone, and the master-page view with its remove
 // button, its context menu and its notifications.
 
-#include "app/document/CDocument.h"
+#include "document/CDocument.h"
 #include "canvas/CQVCoreView.h"
 #include "drawing/CDDColor.h"
 #include "mainwindow/ui/CCDocMasterPagePreviewView.h"

@@ -3,7 +3,7 @@
 // their notifications (also inside a modal dialog), the card's size and
 // orientation with their undo, and guidelines.
 
-#include "app/document/CDocument.h"
+#include "document/CDocument.h"
 #include "canvas/CQVCoreView.h"
 #include "drawing/DocumentType.h"
 #include "mainwindow/ui/CCMainWindowController.h"

@@ -6,10 +6,10 @@
 //
 // The windows use the real component wrappers, as the application does.
 
-#include "app/document/CCDocument.h"
-#include "app/document/CDocument.h"
-#include "app/document/ILiveLink.h"
-#include "app/environment/CCEnvironment.h"
+#include "document/CCDocument.h"
+#include "document/CDocument.h"
+#include "document/ILiveLink.h"
+#include "environment/CCEnvironment.h"
 #include "canvas/CQVCoreView.h"
 #include "drawing/CDDPicture.h"
 #include "drawing/CDDShadow.h"

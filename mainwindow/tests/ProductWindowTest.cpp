@@ -7,9 +7,9 @@
 //
 // The windows use the real component wrappers, as the application does.
 
-#include "app/document/CDocument.h"
-#include "app/document/IOnlineOrder.h"
-#include "app/environment/CCEnvironment.h"
+#include "document/CDocument.h"
+#include "document/IOnlineOrder.h"
+#include "environment/CCEnvironment.h"
 #include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
 #include "canvas/CQVCoreView.h"

@@ -3,9 +3,9 @@
 // pass over the document with its guess panel, the colour panel following
 // the selection, and the validation of the window's menu items.
 
-#include "app/document/CCDocument.h"
-#include "app/document/CDocument.h"
-#include "app/environment/CAEnvironment.h"
+#include "document/CCDocument.h"
+#include "document/CDocument.h"
+#include "environment/CAEnvironment.h"
 #include "canvas/CQVCoreView.h"
 #include "drawing/ModelNotifications.h"
 #include "inspector/CComponent.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/ui/CCDocPagesPreviewCatalog.h"
 
-#include "app/document/CCDocument.h"
+#include "document/CCDocument.h"
 #include "canvas/ui/CDocView.h"
 #include "mainwindow/PagePreviewDragData.h"
 #include "mainwindow/PagesPreviewMath.h"

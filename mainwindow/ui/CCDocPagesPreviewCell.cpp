@@ -1,6 +1,6 @@
 #include "mainwindow/ui/CCDocPagesPreviewCell.h"
 
-#include "app/document/CCDocument.h"
+#include "document/CCDocument.h"
 #include "drawing/CDDString.h"
 #include "mainwindow/PagesPreviewMath.h"
 #include "mainwindow/ui/PagePreviewImage.h"

@@ -1,8 +1,8 @@
 #include "mainwindow/ui/CCMainWindowController.h"
 
-#include "app/document/CCDocument.h"
-#include "app/document/WindowControllerRegistry.h"
-#include "app/environment/CCEnvironment.h"
+#include "document/CCDocument.h"
+#include "document/WindowControllerRegistry.h"
+#include "environment/CCEnvironment.h"
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/CDocView.h"
 #include "drawing/ModelNotifications.h"

@@ -27,7 +27,7 @@
 //
 // Main thread only.
 
-#include "app/document/IDocumentWindowController.h"
+#include "document/IDocumentWindowController.h"
 #include "canvas/ICoreViewOwner.h"
 #include "canvas/ui/ICanvasWindow.h"
 #include "foundation/QVOpenFileDataOptions.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/ui/CCPageCommentController.h"
 
-#include "app/document/CCDocument.h"
-#include "app/environment/UserDefaultsColorSupport.h"
+#include "document/CCDocument.h"
+#include "environment/UserDefaultsColorSupport.h"
 #include "canvas/CQVCoreView.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/MainWindowKeys.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/ui/CCatalogTabView.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "mainwindow/ui/CCMinSizeView.h"
 #include "platform/strings/StringTable.h"
 

@@ -1,9 +1,9 @@
 #include "mainwindow/ui/CMainWindowController.h"
 
-#include "app/document/CDocument.h"
-#include "app/document/IOnlineOrder.h"
-#include "app/document/WindowControllerRegistry.h"
-#include "app/environment/CAEnvironment.h"
+#include "document/CDocument.h"
+#include "document/IOnlineOrder.h"
+#include "document/WindowControllerRegistry.h"
+#include "environment/CAEnvironment.h"
 #include "barcodes/ui/CBarcodeProperties.h"
 #include "barcodes/ui/IBarcodePropertiesDocument.h"
 #include "canvas/CQVCoreView.h"

@@ -15,7 +15,7 @@
 //
 // Main thread only.
 
-#include "app/document/IMergePersonStore.h"
+#include "document/IMergePersonStore.h"
 #include "layouts/ui/CPrintshopDlgController.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 

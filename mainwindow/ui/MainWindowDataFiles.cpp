@@ -8,7 +8,7 @@
 // group, so a refused file leaves the card as it was and one Undo takes a
 // good one back.
 
-#include "app/document/CCDocument.h"
+#include "document/CCDocument.h"
 #include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
 #include "drawing/ModelNotifications.h"

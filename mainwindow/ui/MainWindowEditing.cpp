@@ -8,7 +8,7 @@
 // geometry edit, undoable on its own. One command is one undo step because
 // the undo manager groups everything one event does.
 
-#include "app/document/CCDocument.h"
+#include "document/CCDocument.h"
 #include "barcodes/CQVBarCode.h"
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/CDocView.h"

@@ -2,8 +2,8 @@
 // the side panel of catalogs and the canvas side, the rulers around the
 // canvas, the pages preview panel beside it, and the panel actions.
 
-#include "app/document/CCDocument.h"
-#include "app/environment/CCEnvironment.h"
+#include "document/CCDocument.h"
+#include "environment/CCEnvironment.h"
 #include "barcodes/ui/CBarcodeProperties.h"
 #include "canvas/ui/CCDocScrollView.h"
 #include "canvas/ui/CCMediaMode.h"

@@ -8,10 +8,10 @@
 // user chose is started, with the file as its one argument. A web address in
 // the link data is offered to the user, and opened only when it is https.
 
-#include "app/document/CCDocument.h"
-#include "app/document/ILiveLink.h"
-#include "app/environment/ApplicationBundle.h"
-#include "app/environment/CCEnvironment.h"
+#include "document/CCDocument.h"
+#include "document/ILiveLink.h"
+#include "environment/ApplicationBundle.h"
+#include "environment/CCEnvironment.h"
 #include "canvas/CQVCoreView.h"
 #include "drawing/CDDImageRenderer.h"
 #include "drawing/CDDPicture.h"

@@ -3,7 +3,7 @@
 // operations with their notifications, and the card's size, orientation,
 // guidelines and layout elements.
 
-#include "app/document/CCDocument.h"
+#include "document/CCDocument.h"
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/CDocView.h"
 #include "drawing/ModelNotifications.h"

@@ -11,8 +11,8 @@
 // open panel and our own catalogs: a pasteboard or drop from elsewhere may
 // not make us read a file it names.
 
-#include "app/document/CCDocument.h"
-#include "app/environment/CCEnvironment.h"
+#include "document/CCDocument.h"
+#include "environment/CCEnvironment.h"
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/CDocView.h"
 #include "drawing/CDDImageRenderer.h"

@@ -1,7 +1,7 @@
 // The text style commands of the Format menu and the colour panel, as the
 // document window applies them to the selected objects.
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/CCDocScrollView.h"
 #include "canvas/ui/CDocView.h"

@@ -5,7 +5,7 @@
 //
 // A new command's rule is one line of the table in validationRules().
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "canvas/CQVCoreView.h"
 #include "drawing/CDDPicture.h"
 #include "foundation/IArrayController.h"

@@ -15,7 +15,7 @@
 // number whose content changed) and "Content Of Master Pages Changes"
 // (object: a list of master-page numbers).
 
-#include "app/document/DocumentNotifications.h"
+#include "document/DocumentNotifications.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "mainwindow/ui/PagePreviewImage.h"
 
-#include "app/document/CCDocument.h"
+#include "document/CCDocument.h"
 #include "drawing/CDDDrawer.h"
 #include "layouts/CTemplateFormat.h"
 #include "model/CQVComponent.h"

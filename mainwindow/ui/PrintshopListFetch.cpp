@@ -1,6 +1,6 @@
 #include "mainwindow/ui/PrintshopListFetch.h"
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>

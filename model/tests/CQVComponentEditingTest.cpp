@@ -2,7 +2,7 @@
 // drags, mirrors by negative sizes, angles, bleeds, cursor rectangles, snap
 // values and redraw rectangles.
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "foundation/GeometryHelpers.h"
 #include "model/QVComponentGeometry.h"
 #include "model/tests/CQVComponentTestKinds.h"

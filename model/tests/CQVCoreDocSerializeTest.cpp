@@ -1,8 +1,8 @@
 // The top level of "doc.thread": what a document writes, how files of every
 // age read, and the copies of sides made through the archive.
 
-#include "app/environment/ApplicationBundle.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/ApplicationBundle.h"
+#include "environment/CCEnvironment.h"
 #include "foundation/MeasurementUnits.h"
 #include "model/CQVCoreDoc.h"
 #include "model/CQVDocument.h"

@@ -3,7 +3,7 @@
 
 #include "model/CQVDefComponentText.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDArchive.h"
 #include "platform/archiver/Font.h"
 #include "text/CDDText.h"

@@ -3,7 +3,7 @@
 
 #include "model/CQVGroup.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "model/tests/CQVComponentTestKinds.h"
 
 #include <cmath>

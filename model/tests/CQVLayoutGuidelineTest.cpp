@@ -1,7 +1,7 @@
 // Layout guidelines: locking, picking, moving, snap values, cursor and
 // redraw rectangles, drawing and records.
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDDrawer.h"
 #include "model/tests/CQVComponentTestKinds.h"
 

@@ -3,7 +3,7 @@
 
 #include "objects/CQVAddressText.h"
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "objects/tests/ObjectsTestSupport.h"
 
 #include <numbers>

@@ -2,7 +2,7 @@
 // selection, handle drags and their constraints, snap values and cursor
 // rectangles.
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "model/tests/CQVComponentTestKinds.h"
 #include "objects/CQVBoxField.h"
 

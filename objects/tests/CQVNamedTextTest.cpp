@@ -4,7 +4,7 @@
 
 #include "objects/CQVNamedText.h"
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "drawing/CDDDrawer.h"
 #include "foundation/GeometryHelpers.h"
 #include "objects/tests/ObjectsTestSupport.h"

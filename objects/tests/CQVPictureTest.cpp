@@ -3,7 +3,7 @@
 
 #include "objects/CQVPicture.h"
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/ApplicationImages.h"
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDDrawer.h"

@@ -1,7 +1,7 @@
 // Table cells and grid lines: geometry from the lines, levels, the picture
 // settings, line styling and the records of both.
 
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDDrawer.h"
 #include "objects/tests/TableTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "tests/support/DocumentWindowFixture.h"
 
-#include "app/document/CDocument.h"
-#include "app/document/WindowControllerRegistry.h"
+#include "document/CDocument.h"
+#include "document/WindowControllerRegistry.h"
 #include "barcodes/CQVBarCode.h"
 #include "drawing/CDDPictureArchiveCoder.h"
 #include "mainwindow/ui/CCMainWindowController.h"

@@ -5,7 +5,7 @@
 // page objects with texts and linked frames. Each test fixture gets a fresh
 // window with its own settings file.
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notifications/Notification.h"
 #include "platform/text/TextAttributeNames.h"

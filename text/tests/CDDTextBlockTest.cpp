@@ -4,7 +4,7 @@
 #include "text/CDDTextBlock.h"
 
 #include "TextFrameFixtures.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "drawing/CDDDrawer.h"
 #include "platform/text/CCTextTagAttribute.h"
 #include "platform/text/TextAttributeNames.h"

@@ -1,6 +1,6 @@
 #include "text/ui/CCFieldEditor.h"
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "drawing/ModelNotifications.h"
 #include "platform/text/TextContainer.h"
 #include "text/ITextComponent.h"

@@ -1,6 +1,6 @@
 #include "text/ui/CCTextView.h"
 
-#include "app/environment/CAEnvironment.h"
+#include "environment/CAEnvironment.h"
 #include "drawing/ModelNotifications.h"
 #include "platform/text/TextAttributeNames.h"
 #include "text/CCLayoutManager.h"

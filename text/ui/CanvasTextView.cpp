@@ -1,7 +1,7 @@
 #include "text/ui/CanvasTextView.h"
 
-#include "app/environment/CAEnvironment.h"
-#include "app/environment/CCEnvironment.h"
+#include "environment/CAEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "text/ui/IInspectorColorState.h"
 
 CanvasTextView::CanvasTextView(QWidget* parent) : platform::TextEditingView(parent) {}

@@ -1,4 +1,4 @@
-#include "app/document/CDocument.h"
+#include "document/CDocument.h"
 #include "contacts/merge/ContactsMergePersonStore.h"
 #include "platform/defaults/UserDefaults.h"
 

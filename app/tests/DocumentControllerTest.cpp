@@ -1,0 +1,442 @@
+// The document controller: launch with and without files, the close prompt,
+// opening a package once, Open Recent, and the command chain from the front
+// window to the application.
+
+#include "document/CDocument.h"
+#include "environment/CAEnvironment.h"
+#include "app/CommandLineOptions.h"
+#include "app/ui/CCDocumentController.h"
+#include "mainwindow/ui/CCMainWindowController.h"
+#include "mainwindow/ui/MainWindowKeys.h"
+#include "model/CQVDocument.h"
+#include "objects/CQVPicture.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/kvc/ApplicationContext.h"
+#include "platform/kvc/KeyValueCoding.h"
+#include "platform/ui/ActionRouter.h"
+#include "platform/ui/FrontWindowTracker.h"
+#include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class DocumentControllerTest : public plenwick::test::DocumentWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        DocumentWindowFixture::SetUp();
+        controller = std::make_unique<CCDocumentController>();
+        controller->setAlertPresenter([this](const QString& title, const QString& text) {
+            alerts << title + QLatin1Char(' ') + text;
+        });
+        platform::kvc::ApplicationContext::shared()->setDelegate(controller.get());
+        platform::ActionRouter::shared()->setApplicationResponder(controller.get());
+    }
+    void TearDown() override
+    {
+        platform::ActionRouter::shared()->setApplicationResponder(nullptr);
+        controller.reset();
+        QCoreApplication::processEvents();
+        DocumentWindowFixture::TearDown();
+    }
+
+    // A saved package made by the fixture's own document.
+    QString makePackage(const QString& name)
+    {
+        CDocument* document = openDocument(false);
+        const QString path = plenwick::test::tempPath(name);
+        QString error;
+        EXPECT_TRUE(document->saveAs(path, CAEnvironment::productDocumentType(), &error))
+            << error.toStdString();
+        return path;
+    }
+
+    static CCMainWindowController* windowOf(CDocument* document)
+    {
+        return DocumentWindowFixture::windowOf(document);
+    }
+
+    // The question the next modal message box asks, answered with the
+    // button; its screen shot under a real display.
+    struct Question
+    {
+        QString name;
+        QString text;
+        QWidget* window = nullptr;
+        QImage shot;
+    };
+    static void answerNextQuestion(const QString& buttonText, Question* seen)
+    {
+        QTimer::singleShot(50, [buttonText, seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen->name = box->objectName();
+            seen->text = box->text() + QLatin1Char(' ') + box->informativeText();
+            seen->window = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                QTest::qWait(300);
+                seen->shot = box->screen()->grabWindow(0).toImage();
+            }
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text().remove(QLatin1Char('&')) == buttonText) {
+                    button->click();
+                    return;
+                }
+            }
+        });
+    }
+
+    // Presses the button of the next modal message box.
+    static void answerNextPrompt(const QString& buttonText)
+    {
+        static Question ignored;
+        answerNextQuestion(buttonText, &ignored);
+    }
+
+    std::unique_ptr<CCDocumentController> controller;
+    QStringList alerts;
+};
+
+} // namespace
+
+TEST_F(DocumentControllerTest, LaunchOpensAnUntitledDesignWhenNoFileOpens)
+{
+    CommandLineOptions options;
+    options.files << plenwick::test::tempPath(QStringLiteral("missing.bcard"));
+    controller->applicationDidFinishLaunching(options);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("missing.bcard"))) << alerts[0].toStdString();
+    ASSERT_EQ(controller->documents().size(), 1u);
+    CDocument* untitled = controller->documents()[0].get();
+    EXPECT_TRUE(untitled->filePath().isEmpty());
+    CCMainWindowController* window = windowOf(untitled);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowTitle().startsWith(untitled->displayName()));
+}
+
+TEST_F(DocumentControllerTest, FilesOpenOnceAndBadOnesAreReportedWhileTheOthersOpen)
+{
+    const QString package = makePackage(QStringLiteral("card.bcard"));
+    const QString text = plenwick::test::tempPath(QStringLiteral("notes.txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no card");
+    file.close();
+
+    CommandLineOptions options;
+    options.files << text << package + QStringLiteral("/doc.thread");
+    controller->applicationDidFinishLaunching(options);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("notes.txt")));
+    ASSERT_EQ(controller->documents().size(), 1u) << "no untitled document besides the file";
+    CDocument* opened = controller->documents()[0].get();
+    EXPECT_EQ(QFileInfo(opened->filePath()).canonicalFilePath(), QFileInfo(package).canonicalFilePath());
+
+    // Opening it again brings the same document.
+    QString error;
+    EXPECT_EQ(controller->openDocumentWithContentsOfPath(package, &error), opened);
+    EXPECT_EQ(controller->documents().size(), 1u);
+    EXPECT_EQ(controller->recentDocuments().value(0), QFileInfo(package).absoluteFilePath());
+}
+
+TEST_F(DocumentControllerTest, ClosingAnEditedDocumentAsksFirst)
+{
+    const QString package = makePackage(QStringLiteral("edited.bcard"));
+    QString error;
+    CDocument* document = controller->openDocumentWithContentsOfPath(package, &error);
+    ASSERT_NE(document, nullptr) << error.toStdString();
+    CDocument* second = controller->newDocument();
+    CCMainWindowController* window = windowOf(document);
+    document->markModified();
+    ASSERT_TRUE(document->isDocumentEdited());
+
+    answerNextPrompt(QStringLiteral("Cancel"));
+    window->close();
+    EXPECT_EQ(controller->documents().size(), 2u) << "Cancel keeps the document";
+    EXPECT_TRUE(window->isVisible());
+
+    const QDateTime before = QFileInfo(package + QStringLiteral("/doc.thread")).lastModified();
+    QTest::qWait(1100);
+    answerNextPrompt(QStringLiteral("Save"));
+    window->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(controller->documents().size(), 1u) << "Save closes after saving";
+    EXPECT_GT(QFileInfo(package + QStringLiteral("/doc.thread")).lastModified(), before);
+
+    second->markModified();
+    answerNextPrompt(QStringLiteral("Don't Save"));
+    windowOf(second)->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller->documents().empty()) << "Don't Save closes without saving";
+}
+
+TEST_F(DocumentControllerTest, OpenRecentKeepsTenNewestFirstAndListsExistingOnes)
+{
+    QStringList made;
+    for (int i = 0; i < 12; ++i) {
+        const QString path = plenwick::test::tempPath(QStringLiteral("r%1.bcard").arg(i));
+        if (i < 11)
+            QDir().mkpath(path);
+        controller->noteRecentDocument(path);
+        made << path;
+    }
+    controller->noteRecentDocument(made[5]);
+    const QStringList recent = controller->recentDocuments();
+    ASSERT_EQ(recent.size(), CCDocumentController::kMaximumRecentDocuments);
+    EXPECT_EQ(recent[0], made[5]);
+    EXPECT_EQ(recent[1], made[11]);
+    EXPECT_EQ(recent.count(made[5]), 1);
+
+    QMenu menu;
+    controller->attachOpenRecentMenu(&menu);
+    emit menu.aboutToShow();
+    QStringList titles;
+    for (QAction* item : menu.actions()) {
+        if (!item->isSeparator())
+            titles << item->text();
+    }
+    EXPECT_FALSE(titles.contains(QStringLiteral("r11"))) << "a path that is gone is not listed";
+    EXPECT_TRUE(titles.contains(QStringLiteral("r5")));
+    menu.actions().last()->trigger();
+    EXPECT_TRUE(controller->recentDocuments().isEmpty());
+
+    EXPECT_EQ(CCDocumentController::packagePathForSelection(made[3] + QStringLiteral("/doc.thread")),
+              QFileInfo(made[3]).absoluteFilePath());
+}
+
+TEST_F(DocumentControllerTest, CommandsRunFromTheFrontWindowToTheApplication)
+{
+    CDocument* document = controller->newDocument();
+    CCMainWindowController* window = windowOf(document);
+    ASSERT_TRUE(activate(window));
+    platform::ActionRouter* router = platform::ActionRouter::shared();
+    EXPECT_EQ(router->targetForCommand("zoomIn:"), window);
+    EXPECT_EQ(router->targetForCommand("saveDocument:"), document);
+    EXPECT_EQ(router->targetForCommand("newDocument:"), controller.get());
+    EXPECT_EQ(router->targetForCommand("insertMergedImage:"), nullptr)
+        << "commands of later parts stay disabled";
+    EXPECT_TRUE(router->validate("zoomIn:"));
+
+    // The bindings reach the front window through the document controller.
+    const QVariant front = platform::kvc::ApplicationContext::shared()->valueForKeyPath(
+        QStringLiteral("delegate.mainWCController.content"));
+    EXPECT_EQ(platform::kvc::KeyValueCoding::objectOf(front), static_cast<QObject*>(window->keys()));
+
+    EXPECT_TRUE(router->perform("newDocument:"));
+    EXPECT_EQ(controller->documents().size(), 2u);
+}
+
+TEST_F(DocumentControllerTest, AssistantStandsInForTheFirstUntitledDocumentAndWelcomeShowsOnce)
+{
+    int assistants = 0;
+    int welcomes = 0;
+    CCDocumentController::setAssistantLauncher([&assistants](const QVariantMap&) { ++assistants; });
+    CCDocumentController::setWelcomeWindowLauncher([&welcomes] { ++welcomes; });
+    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+
+    // Assistant wanted (the setting is absent): the first request starts it
+    // instead of an untitled document; the next one opens untitled.
+    EXPECT_FALSE(controller->applicationShouldOpenUntitledFile());
+    EXPECT_EQ(assistants, 1);
+    EXPECT_TRUE(controller->applicationShouldOpenUntitledFile());
+    EXPECT_EQ(assistants, 1);
+    EXPECT_EQ(welcomes, 1) << "the welcome window shows once per run";
+
+    // Assistant turned off: untitled at once; a controller of a new run shows
+    // the welcome window again, unless the user turned it off.
+    defaults.setBool(false, QStringLiteral("QVAssistantStart"));
+    CCDocumentController second;
+    EXPECT_TRUE(second.applicationShouldOpenUntitledFile());
+    EXPECT_EQ(assistants, 1);
+    EXPECT_EQ(welcomes, 2);
+    defaults.setBool(true, QStringLiteral("QVAssistantStart"));
+    defaults.setBool(false, QStringLiteral("QVNeedShowWellcomeWindow"));
+    CCDocumentController third;
+    EXPECT_FALSE(third.applicationShouldOpenUntitledFile());
+    EXPECT_EQ(assistants, 2);
+    EXPECT_EQ(welcomes, 2);
+
+    // While the question about autosaved copies is up, nothing opens.
+    CAEnvironment::sharedEnvironment().setIsAutoSavedDialogRunning(true);
+    CCDocumentController fourth;
+    EXPECT_FALSE(fourth.applicationShouldOpenUntitledFile());
+    EXPECT_EQ(assistants, 2);
+    CAEnvironment::sharedEnvironment().setIsAutoSavedDialogRunning(false);
+
+    // Launching with --assistant counts as the assistant's launch.
+    CommandLineOptions options;
+    options.assistant = true;
+    options.assistantType = QStringLiteral("fld");
+    QVariantMap given;
+    CCDocumentController::setAssistantLauncher([&given](const QVariantMap& p) { given = p; });
+    CCDocumentController fifth;
+    fifth.applicationDidFinishLaunching(options);
+    EXPECT_EQ(given.value(QStringLiteral("catName")).toString(), QStringLiteral("Folded"));
+    EXPECT_TRUE(fifth.documents().empty());
+    EXPECT_TRUE(fifth.applicationShouldOpenUntitledFile());
+
+    CCDocumentController::setAssistantLauncher({});
+    CCDocumentController::setWelcomeWindowLauncher({});
+    // Without an assistant, every request opens untitled.
+    CCDocumentController sixth;
+    EXPECT_TRUE(sixth.applicationShouldOpenUntitledFile());
+}
+
+TEST_F(DocumentControllerTest, AnEditThatThrewStopsAutosavingItsDocumentUntilSaved)
+{
+    const QString package = makePackage(QStringLiteral("throws.bcard"));
+    QString error;
+    CDocument* document = controller->openDocumentWithContentsOfPath(package, &error);
+    ASSERT_NE(document, nullptr) << error.toStdString();
+    CCMainWindowController* window = windowOf(document);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(document->isAutosaveInPlaceAllowed());
+
+    // The receiver is some widget inside the document's window.
+    auto* inside = new QWidget(window);
+    controller->suspendAutosaveAfterException(inside);
+    EXPECT_TRUE(document->isAutosaveInPlaceSuspended());
+    document->markModified();
+    EXPECT_FALSE(document->isAutosaveScheduled());
+    document->autosaveNow();
+    EXPECT_TRUE(document->isDocumentEdited()) << "nothing was written over the file";
+
+    // The user's own save writes it and autosaving resumes.
+    ASSERT_TRUE(document->save(&error)) << error.toStdString();
+    EXPECT_FALSE(document->isAutosaveInPlaceSuspended());
+    EXPECT_TRUE(document->isAutosaveInPlaceAllowed());
+}
+
+TEST_F(DocumentControllerTest, WindowMenuListsTheDocumentWindowsOnceEachTime)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("Minimize"));
+    controller->attachWindowsMenu(&menu);
+    CDocument* first = controller->newDocument();
+    CDocument* second = controller->newDocument();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    auto windowItems = [&menu] {
+        QStringList titles;
+        for (QAction* item : menu.actions())
+            if (item->isCheckable())
+                titles << item->text();
+        return titles;
+    };
+    for (int round = 0; round < 2; ++round) {
+        emit menu.aboutToShow();
+        const QStringList titles = windowItems();
+        ASSERT_EQ(titles.size(), 2) << titles.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(titles[0].startsWith(first->displayName()));
+        EXPECT_TRUE(titles[1].startsWith(second->displayName()));
+        EXPECT_FALSE(titles[0].contains(QStringLiteral("[*]")));
+    }
+    EXPECT_EQ(menu.actions().first()->text(), QStringLiteral("Minimize")) << "own items stay";
+
+    controller->closeDocument(second);
+    emit menu.aboutToShow();
+    EXPECT_EQ(windowItems().size(), 1);
+}
+
+TEST_F(DocumentControllerTest, ClosingWithoutSavingPutsTheLastSaveBack)
+{
+    const QString package = makePackage(QStringLiteral("autosaved.bcard"));
+    const QByteArray saved = [&] {
+        QFile file(package + QStringLiteral("/doc.thread"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QString error;
+    CDocument* document = controller->openDocumentWithContentsOfPath(package, &error);
+    ASSERT_NE(document, nullptr) << error.toStdString();
+    document->setShowLayoutElements(false);
+    document->markModified();
+    ASSERT_TRUE(document->autosaveInPlace(&error)) << error.toStdString();
+    EXPECT_TRUE(windowOf(document)->isWindowModified()) << "the window still shows the edit";
+
+    Question asked;
+    answerNextQuestion(QStringLiteral("Don't Save"), &asked);
+    windowOf(document)->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller->documents().empty());
+    QFile file(package + QStringLiteral("/doc.thread"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved) << "the autosaved edit is gone, the save is back";
+    EXPECT_FALSE(QFileInfo::exists(platform::Document::lastSavedCopyPath(package)));
+}
+
+TEST_F(DocumentControllerTest, ScreenshotOfTheQuestionsASaveAsks)
+{
+    const QByteArray keep = qgetenv("PLENWICK_SCREENSHOT_DIR");
+    const QString folder = keep.isEmpty() ? plenwick::test::tempPath(QStringLiteral("shots"))
+                                          : QString::fromLocal8Bit(keep);
+    QDir().mkpath(folder);
+
+    // Another program saved over the package since it was opened.
+    const QString package = makePackage(QStringLiteral("changed.bcard"));
+    QString error;
+    CDocument* document = controller->openDocumentWithContentsOfPath(package, &error);
+    ASSERT_NE(document, nullptr) << error.toStdString();
+    {
+        CDocument other;
+        ASSERT_TRUE(other.readFromPath(package, CAEnvironment::productDocumentType(), &error));
+        other.setShowLayoutElements(false);
+        ASSERT_TRUE(other.save(&error)) << error.toStdString();
+    }
+    document->markModified();
+    Question changed;
+    answerNextQuestion(QStringLiteral("Take Theirs"), &changed);
+    EXPECT_FALSE(controller->saveDocument(document));
+    EXPECT_EQ(changed.name, QStringLiteral("changedOnDiskQuestion"));
+    EXPECT_TRUE(changed.text.contains(QStringLiteral("changed.bcard"))) << changed.text.toStdString();
+    EXPECT_EQ(changed.window, windowOf(document)) << "asked on the document's own window";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->isShowLayoutElements()) << "their version was read";
+    if (!changed.shot.isNull())
+        changed.shot.save(folder + QStringLiteral("/changed-on-disk-question.png"));
+
+    // A design read only in part (its picture file is gone): the save asks
+    // before replacing it.
+    const QString partial = plenwick::test::tempPath(QStringLiteral("partial.bcard"));
+    {
+        CDocument* source = openDocument(false);
+        auto* picture = new CQVPicture();
+        picture->SetSize(20, 20);
+        QImage pixels(4, 4, QImage::Format_RGB32);
+        pixels.fill(Qt::red);
+        picture->SetObjectData(QVariant::fromValue(platform::Image::fromBitmap(pixels)));
+        source->qvDocument()->AddObject(picture, 0, false, false, 0, nullptr);
+        ASSERT_TRUE(source->saveAs(partial, CAEnvironment::productDocumentType(), &error));
+        for (const QString& name : QDir(partial).entryList(QDir::Files)) {
+            if (name != QLatin1String("doc.thread"))
+                QFile::remove(partial + QLatin1Char('/') + name);
+        }
+    }
+    CDocument* damaged = controller->openDocumentWithContentsOfPath(partial, &error);
+    ASSERT_NE(damaged, nullptr) << error.toStdString();
+    ASSERT_TRUE(damaged->readReport().isPartial());
+    alerts.clear();
+    damaged->markModified();
+    Question replace;
+    answerNextQuestion(QStringLiteral("Save Anyway"), &replace);
+    EXPECT_TRUE(controller->saveDocument(damaged)) << alerts.join('\n').toStdString();
+    EXPECT_EQ(replace.name, QStringLiteral("replacePartialQuestion"));
+    EXPECT_EQ(replace.window, windowOf(damaged));
+    EXPECT_FALSE(damaged->readReport().isPartial());
+    if (!replace.shot.isNull())
+        replace.shot.save(folder + QStringLiteral("/replace-partial-question.png"));
+}
