@@ -28,9 +28,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <poppler-qt6.h>
@@ -76,7 +78,9 @@ protected:
     }
 
     // Runs `drive` on the export panel as soon as it is open.
-    static void whenPanelOpens(std::function<void(QFileDialog&)> drive)
+    // Answers the next panel that opens; the returned watch may be deleted
+    // to stop waiting for a panel that should not open.
+    static QPointer<QTimer> whenPanelOpens(std::function<void(QFileDialog&)> drive)
     {
         auto* poll = new QTimer;
         poll->setInterval(20);
@@ -91,6 +95,7 @@ protected:
                 drive(*panel);
         });
         poll->start();
+        return poll;
     }
     // The format pop-up of the panel's accessory.
     static QComboBox* formats(QFileDialog& panel)
@@ -303,11 +308,12 @@ TEST_F(ExportPanelTest, BarcodesThatWouldComeOutBlankAreToldBeforePrintAndExport
     QString shown;
     bool panelOpened = false;
     whenBarcodeAlertShows(QStringLiteral("Cancel"), &shown);
-    whenPanelOpens([&panelOpened](QFileDialog& panel) {
+    QPointer<QTimer> panelWatch = whenPanelOpens([&panelOpened](QFileDialog& panel) {
         panelOpened = true;
         panel.reject();
     });
     router->perform("saveDocumentTo:");
+    delete panelWatch.data();
     EXPECT_TRUE(shown.contains(QStringLiteral("QR Code"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("too long"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("2331"))) << shown.toStdString();

@@ -112,8 +112,9 @@ protected:
                 current = m;
         for (int i = 1; current && i < parts.size(); ++i) {
             QAction* found = nullptr;
+            // Titles escape a literal "&" as "&&".
             for (QAction* a : current->actions())
-                if (a->text() == parts[i])
+                if (QString(a->text()).replace(QLatin1String("&&"), QLatin1String("&")) == parts[i])
                     found = a;
             if (!found)
                 break;
