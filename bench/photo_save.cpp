@@ -10,6 +10,7 @@
 // bare "doc.thread".
 
 #include "document/CDocument.h"
+#include "bench/support/Ratio.h"
 #include "bench/support/SideBySide.h"
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDArchivePictureCoder.h"
@@ -165,6 +166,7 @@ void BM_SaveFiftyPhotos(benchmark::State& state)
             QDir(target).removeRecursively();
         },
         "copy_ms");
+    plenwick::bench::reportRatioCounter(state, QStringLiteral("photo_save_fifty_photos"), 1.5);
 }
 
 void BM_AutosaveUnchangedPhotos(benchmark::State& state)
@@ -204,6 +206,7 @@ void BM_AutosaveUnchangedPhotos(benchmark::State& state)
             flush(bare + "/doc.thread");
         },
         "thread_ms");
+    plenwick::bench::reportRatioCounter(state, QStringLiteral("photo_autosave_unchanged"), 1.2);
 }
 
 } // namespace
