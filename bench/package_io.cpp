@@ -13,6 +13,7 @@
 
 #include "document/CDocument.h"
 #include "environment/CCEnvironment.h"
+#include "bench/support/OwnCopy.h"
 #include "bench/support/SideBySide.h"
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDArchivePictureCoder.h"
@@ -212,12 +213,8 @@ void BM_AutosaveAfterOneEdit(benchmark::State& state)
     World& w = world();
     const QString own = w.folder.filePath("own.bcard");
     CDocument doc;
-    QString error;
-    if (!doc.readFromPath(w.source, doc.fileType(), &error) ||
-        !doc.saveAs(own, doc.fileType(), &error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!plenwick::bench::openOwnCopy(state, doc, w.source, own))
         return;
-    }
     CQVComponent* object = doc.qvDocument()->GetComponents(0, false, false, 0).front();
     const QString bare = w.folder.filePath("bare-autosave");
     double x = 0;

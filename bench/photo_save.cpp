@@ -11,6 +11,7 @@
 
 #include "document/CDocument.h"
 #include "bench/support/Ratio.h"
+#include "bench/support/OwnCopy.h"
 #include "bench/support/SideBySide.h"
 #include "drawing/CDDArchive.h"
 #include "drawing/CDDArchivePictureCoder.h"
@@ -174,12 +175,8 @@ void BM_AutosaveUnchangedPhotos(benchmark::State& state)
     World& w = world();
     const QString own = w.folder.filePath("own.bcard");
     CDocument doc;
-    QString error;
-    if (!doc.readFromPath(w.source, doc.fileType(), &error) ||
-        !doc.saveAs(own, doc.fileType(), &error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!plenwick::bench::openOwnCopy(state, doc, w.source, own))
         return;
-    }
     CQVComponent* box = doc.qvDocument()->GetComponents(0, false, false, 0).back();
     const QString bare = w.folder.filePath("bare-thread");
     QDir().mkpath(bare);
