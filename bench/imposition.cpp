@@ -1,17 +1,24 @@
 // Merging records of a three-field data file (name, department, serial)
 // onto 3.375 × 2.333 in cards, 2 × 4 on US Letter, to PDF in vector mode,
 // for 1,000 and 10,000 records; next to a label program's batch merge of
-// the same records onto the same stock, when it is installed (xvfb-run and
-// glabels-3-batch, listed in scripts/debian-packages-bench.txt). Both run as
-// child processes so that each one's peak memory is measured with wait4.
+// the same records onto the same stock, when it is installed
+// (glabels-3-batch, listed in scripts/debian-packages-bench.txt). Both run
+// as child processes so that each one's peak memory is measured with wait4.
 // Both outputs are checked: the page count and every name in the text.
+//
+// The peer runs at 1,000 records only. Its batch merge grows with the square
+// of the record count, in time and in memory: measured on an 8-core machine
+// under load, 2.4 s and 91 MiB at 1,000 records, 11 s and 259 MiB at 2,000,
+// 51 s and 929 MiB at 4,000, and at 10,000 more than 8 minutes and 4.3 GiB
+// before it was stopped with the job not done. At 10,000 our side runs alone
+// and the output says why the peer did not.
 //
 // A second benchmark draws page 1 of our job into a 300-dpi image
 // (2550 × 3300) next to pdftoppm rasterising the same page of our PDF.
 //
-// Goals: our merge at most 0.5 times the peer's time; our peak memory for
-// 10,000 records within 1.2 times that for 1,000; the raster sheet within
-// 1.5 times pdftoppm.
+// Goals: our merge at most 0.5 times the peer's time and at most the peer's
+// peak memory; our peak memory for 10,000 records within 1.2 times that for
+// 1,000; the raster sheet within 1.5 times pdftoppm.
 
 #include "bench/support/Ratio.h"
 #include "layouts/CPrintingView.h"
@@ -21,7 +28,6 @@
 #include "objects/PageObjectKinds.h"
 #include "text/CDDTextArchiveCoder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -192,8 +198,11 @@ QString checkOutput(const QString& pdf, int count)
 
 // A project of the peer for the same stock and fields, in the shape the
 // peer writes its own: the template with its waste and category, and the
-// merge naming the records by their absolute path (the peer reads them when
-// it opens the project, before any option given on its command line).
+// merge naming the records by their absolute path (the peer opens a relative
+// one from its working folder, not the project's, and takes no file: URI).
+// Every object carries its transformation matrix (a0 … a5): the peer reads a
+// missing one as all zeros, which draws nothing and leaves its whole merge
+// as one empty page.
 void writePeerProject(const QString& path, const QString& csv)
 {
     QFile file(path);
@@ -213,7 +222,8 @@ void writePeerProject(const QString& path, const QString& csv)
            "  <Objects id=\"0\" rotate=\"False\">\n";
     for (int c = 0; c < 3; ++c)
         out << "    <Object-text x=\"12pt\" y=\"" << 20 + c * 40
-            << "pt\" w=\"200pt\" h=\"24pt\" justify=\"Left\" valign=\"Top\" auto_shrink=\"False\">\n"
+            << "pt\" w=\"200pt\" h=\"24pt\" justify=\"Left\" valign=\"Top\" auto_shrink=\"False\""
+               " a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\">\n"
                "      <Span font_family=\"DejaVu Sans\" font_size=\"12\" font_weight=\"Regular\""
                " font_italic=\"False\" color=\"0x000000ff\" line_spacing=\"1\">"
                "<Field name=\""
@@ -228,6 +238,9 @@ void writePeerProject(const QString& path, const QString& csv)
 
 std::map<int, double> g_ourPeak;
 
+// The most records the peer is given (see the top of this file for why).
+constexpr int kPeerMostRecords = 1000;
+
 void BM_MergeToPdf(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -239,13 +252,16 @@ void BM_MergeToPdf(benchmark::State& state)
     const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
     const QString peerPdf = dir.filePath(QStringLiteral("peer.pdf"));
     const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    const bool havePeer =
-        !QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() &&
-        !QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch")).isEmpty();
 
-    // A failing peer leaves our own figures standing: they are printed with
-    // the reason the peer has none.
-    QString peerFailure = havePeer ? QString() : QStringLiteral("peer not installed");
+    // A failing or skipped peer leaves our own figures standing: they are
+    // printed with the reason the peer has none.
+    QString peerFailure;
+    if (QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch")).isEmpty())
+        peerFailure = QStringLiteral("peer not installed");
+    else if (count > kPeerMostRecords)
+        peerFailure = QStringLiteral("peer not run above %1 records: its merge time and memory "
+                                     "grow with the square of the records")
+                          .arg(kPeerMostRecords);
     double oursTotal = 0, peerTotal = 0, oursPeak = 0, peerPeak = 0;
     for (auto _ : state) {
         const Run mine = spawn({self, QStringLiteral("--impose"), csv, QString::number(count), ours});
@@ -257,12 +273,10 @@ void BM_MergeToPdf(benchmark::State& state)
         oursPeak = std::max(oursPeak, mine.peakMiB);
         state.SetIterationTime(mine.seconds);
         if (peerFailure.isEmpty()) {
-            const QString previous = QDir::currentPath();
-            QDir::setCurrent(dir.path());
-            const Run peer = spawn({QStringLiteral("xvfb-run"), QStringLiteral("-a"),
-                                    QStringLiteral("glabels-3-batch"), QStringLiteral("-i"), csv,
-                                    QStringLiteral("-o"), peerPdf, project});
-            QDir::setCurrent(previous);
+            // The batch printer needs no display; run straight, so that the
+            // peak memory measured is the peer's own.
+            const Run peer =
+                spawn({QStringLiteral("glabels-3-batch"), QStringLiteral("-o"), peerPdf, project});
             if (!peer.ok)
                 peerFailure = QStringLiteral("the peer's merge failed");
             peerTotal += peer.seconds;
@@ -278,11 +292,11 @@ void BM_MergeToPdf(benchmark::State& state)
     state.counters["ours_s"] = oursTotal / n;
     state.counters["ours_peak_MiB"] = oursPeak;
     g_ourPeak[count] = oursPeak;
-    if (count != 1000 && g_ourPeak.count(1000))
+    if (count != 1000 && g_ourPeak.count(1000)) {
         state.counters["peak_vs_1000"] = oursPeak / g_ourPeak[1000];
-    if (count != 1000 && g_ourPeak.count(1000))
-        plenwick::bench::reportRatio(QStringLiteral("imposition_peak_%1_vs_1000").arg(count), oursPeak / g_ourPeak[1000],
-                    1.2);
+        plenwick::bench::reportRatio(QStringLiteral("imposition_peak_%1_vs_1000").arg(count),
+                                     oursPeak / g_ourPeak[1000], 1.2);
+    }
     if (peerFailure.isEmpty())
         peerFailure = checkOutput(peerPdf, count);
     if (!peerFailure.isEmpty()) {
@@ -292,7 +306,10 @@ void BM_MergeToPdf(benchmark::State& state)
     state.counters["peer_s"] = peerTotal / n;
     state.counters["peer_peak_MiB"] = peerPeak;
     state.counters["ratio"] = oursTotal / peerTotal;
+    state.counters["peak_ratio"] = oursPeak / peerPeak;
     plenwick::bench::reportRatio(QStringLiteral("imposition_merge_%1").arg(count), oursTotal / peerTotal, 0.5);
+    plenwick::bench::reportRatio(QStringLiteral("imposition_peak_vs_peer_%1").arg(count),
+                                 oursPeak / peerPeak, 1.0);
 }
 BENCHMARK(BM_MergeToPdf)->Arg(1000)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(
     benchmark::kMillisecond);
