@@ -254,6 +254,13 @@ void ObjectPaintCache::drop(std::list<Entry>::iterator at)
     m_entries.erase(at);
 }
 
+void ObjectPaintCache::setCapacityBytes(std::int64_t bytes)
+{
+    m_capacity = std::max<std::int64_t>(0, bytes);
+    while (m_bytes > m_capacity && !m_entries.empty())
+        drop(std::prev(m_entries.end()));
+}
+
 void ObjectPaintCache::clear()
 {
     m_entries.clear();

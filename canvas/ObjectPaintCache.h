@@ -59,6 +59,8 @@ public:
 
     void clear();
     std::int64_t capacityBytes() const { return m_capacity; }
+    // Drops the least recently painted bitmaps until the rest fit.
+    void setCapacityBytes(std::int64_t bytes);
     std::int64_t bytes() const { return m_bytes; }
     int entries() const { return int(m_entries.size()); }
     // How many bitmaps were made, and how many paints came from one.

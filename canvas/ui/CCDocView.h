@@ -144,6 +144,7 @@ public:
     // unless told otherwise; turned off, every object is drawn in place).
     const ObjectPaintCache& paintCache() const { return m_paintCache; }
     void setKeepObjectBitmaps(bool keep);
+    void setPaintCacheCapacity(std::int64_t bytes) { m_paintCache.setCapacityBytes(bytes); }
     int cursorZoneUpdates() const { return m_cursorZoneUpdates; }
 
     // ---- Gesture scratch (the mouse handling keeps them per gesture) ----------
