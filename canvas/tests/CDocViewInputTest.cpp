@@ -508,6 +508,18 @@ TEST(CanvasLoop, ADragStepRepaintsWhereTheObjectWasAndIsOnly)
     w.press(w.at(30, 35));
     w.settle();
     const QRect all = w.canvas->rect();
+    // The canvas painted over the area of an image kept between steps, as
+    // the window's backing store keeps it.
+    QImage screen(all.size(), QImage::Format_ARGB32);
+    const auto paint = [&](const QRegion& area) {
+        QPainter clear(&screen);
+        clear.setClipRegion(area);
+        clear.fillRect(all, QColor(255, 0, 255));
+        clear.end();
+        w.canvas->render(&screen, area.boundingRect().topLeft(), area, QWidget::DrawChildren);
+        return screen;
+    };
+    paint(QRegion(all));
     // The box's place on the canvas with its handles.
     const auto place = [&] {
         return w.canvas->viewTransform()
@@ -529,6 +541,10 @@ TEST(CanvasLoop, ADragStepRepaintsWhereTheObjectWasAndIsOnly)
         EXPECT_LT(painted, all.width() * all.height() / 5) << "not the whole canvas";
         EXPECT_TRUE(recorder.painted.contains(before)) << "where it was";
         EXPECT_TRUE(recorder.painted.contains(place())) << "where it is";
+        // The marked area brings the screen up to date.
+        const QRegion marked = recorder.painted;
+        const QImage now = paint(marked);
+        EXPECT_TRUE(now == paint(QRegion(all)));
     }
     w.release(w.at(66, 51));
     EXPECT_NEAR(box->GetOriginX(), 56.0, 1.0);
@@ -750,3 +766,4 @@ TEST(CanvasRulers, TabMenuReplacesTheMarkerAndMarksItsType)
     EXPECT_FALSE(w.canvas->validateMenuItem(broken));
     EXPECT_TRUE(w.canvas->validateMenuItem(menu.addAction(QStringLiteral("other"))));
 }
+
