@@ -120,6 +120,7 @@ barcodeTypes CQVBarCode::typeOfBarcode() const
 
 void CQVBarCode::setTypeOfBarcode(int type)
 {
+    appearanceChanged();
     // The old symbology goes only once the new one exists.
     std::unique_ptr<Barcode> symbology = makeSymbology(type, this);
     mBarcode = std::move(symbology);
@@ -127,6 +128,7 @@ void CQVBarCode::setTypeOfBarcode(int type)
 
 Barcode* CQVBarCode::getBarcode()
 {
+    appearanceChanged();
     mBarcode->saveSize();
     mBarcode->setNeedsUpdate();
     return mBarcode.get();
@@ -166,6 +168,7 @@ double CQVBarCode::GetOriginY() const
 
 void CQVBarCode::SetSize(double width, double height) const
 {
+    appearanceChanged();
     mirrorNegativeSize(width, height);
     mBarcode->SetSize(width, height);
 }
@@ -281,6 +284,7 @@ int CQVBarCode::PickMyDot(double x, double y, double tolerance)
 
 void CQVBarCode::MoveDot(int& handle, double dx, double dy, const IEditingView* view)
 {
+    appearanceChanged();
     if (mdAngle != 0.0)
         rotatePoint(&dx, &dy, -mdAngle, 0.0, 0.0);
     const double c0x = GetOriginX() + GetSizeX() / 2.0;
@@ -325,17 +329,20 @@ QFont CQVBarCode::GetFont(bool*) const
 
 void CQVBarCode::SetFont(const QFont& font)
 {
+    appearanceChanged();
     getBarcode()->setFont(font);
 }
 
 void CQVBarCode::SetFontSize(double size)
 {
+    appearanceChanged();
     mBarcode->setFont(
         platform::text::FontNames::fontFromName(mBarcode->fontName(), double(float(size))));
 }
 
 void CQVBarCode::ChangeFontSize(double delta)
 {
+    appearanceChanged();
     SetFontSize(mBarcode->font().pointSizeF() + delta);
 }
 
@@ -348,11 +355,13 @@ bool CQVBarCode::haveIterator() const
 
 void CQVBarCode::Clear()
 {
+    appearanceChanged();
     mbCleared = true;
 }
 
 void CQVBarCode::SetValue(int value)
 {
+    appearanceChanged();
     mbCleared = false;
     if (std::isnan(mdHeightBeforeMerge))
         mdHeightBeforeMerge = mBarcode->imageHeight();
@@ -361,6 +370,7 @@ void CQVBarCode::SetValue(int value)
 
 void CQVBarCode::Reset()
 {
+    appearanceChanged();
     mbCleared = false;
     getBarcode()->setCurrentIndex(0);
     if (!std::isnan(mdHeightBeforeMerge)) {
@@ -376,6 +386,7 @@ void CQVBarCode::Reset()
 
 bool CQVBarCode::Serialize(const CDDArchive& archive, ComponentList* list)
 {
+    appearanceChanged();
     CQVComponent::Serialize(archive, list);
     if (archive.IsStoring()) {
         archive.SetData("BarcodeType", int(typeOfBarcode()));

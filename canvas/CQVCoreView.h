@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+class ObjectPaintCache;
 class CDDDrawer;
 class CQVComponent;
 class CQVCoreDoc;
@@ -331,10 +332,12 @@ public:
     // misses the painter's clip are left out, and so are those lying wholly
     // inside `paintedElsewhere` (page points), which another pass paints.
     // `extents`, when given, holds the paint extents of the current objects
-    // at this scale, worked out by the caller for this pass.
+    // at this scale, worked out by the caller for this pass. With a `cache`,
+    // the objects of the current page that it keeps are painted from it.
     virtual void Draw() const;
     void Draw(const QRectF& paintedElsewhere,
-              const std::unordered_map<const CQVComponent*, QRectF>* extents = nullptr) const;
+              const std::unordered_map<const CQVComponent*, QRectF>* extents = nullptr,
+              ObjectPaintCache* cache = nullptr) const;
     virtual void DrawPostalGuidelines() const {}
     virtual void DrawLayoutGuidelines(const QRectF& visible) const;
     virtual void DrawLayoutGuidelines(double x, double y, double w, double h) const;

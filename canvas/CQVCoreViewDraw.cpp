@@ -5,6 +5,7 @@
 
 #include "canvas/CQVCoreView.h"
 
+#include "canvas/ObjectPaintCache.h"
 #include "canvas/PaintExtent.h"
 #include "drawing/CDDDrawer.h"
 #include "foundation/CCMeasurementUnitsFormatter.h"
@@ -58,7 +59,8 @@ void CQVCoreView::Draw() const
 }
 
 void CQVCoreView::Draw(const QRectF& paintedElsewhere,
-                       const std::unordered_map<const CQVComponent*, QRectF>* extents) const
+                       const std::unordered_map<const CQVComponent*, QRectF>* extents,
+                       ObjectPaintCache* cache) const
 {
     m_drawer->mScale = m_scale;
     const CQVCoreDoc* doc = qvDocument();
@@ -71,13 +73,15 @@ void CQVCoreView::Draw(const QRectF& paintedElsewhere,
     // area that is most of them.
     QPainter* clipped = m_drawer->painter();
     const QRectF reach = clipped && clipped->hasClipping() ? clipped->clipBoundingRect() : QRectF();
-    const auto reaches = [&reach, &paintedElsewhere, extents, this](const CQVComponent* object) {
+    const auto extentOf = [extents, this](const CQVComponent* object) {
+        const auto known = extents ? extents->find(object) : decltype(extents->end())();
+        return extents && known != extents->end() ? known->second
+                                                  : paintextent::of(*object, m_scale);
+    };
+    const auto reaches = [&reach, &paintedElsewhere, &extentOf](const CQVComponent* object) {
         if (reach.isNull() && paintedElsewhere.isNull())
             return true;
-        const auto known = extents ? extents->find(object) : decltype(extents->end())();
-        const QRectF extent = extents && known != extents->end()
-                                  ? known->second
-                                  : paintextent::of(*object, m_scale);
+        const QRectF extent = extentOf(object);
         return (reach.isNull() || extent.intersects(reach)) &&
                (paintedElsewhere.isNull() || !paintedElsewhere.contains(extent));
     };
@@ -95,11 +99,16 @@ void CQVCoreView::Draw(const QRectF& paintedElsewhere,
         }
     }
 
-    const auto drawLayer = [this, doc, &reaches](bool background) {
+    const auto drawLayer = [this, doc, &reaches, &extentOf, cache](bool background) {
         for (CQVComponent* object :
              doc->GetComponents(currentSideIndex(), background, m_editMasterPage, 0)) {
-            if (reaches(object))
-                object->Draw(m_drawer, isSelected(object), object == m_highlighted, false);
+            if (!reaches(object))
+                continue;
+            const bool selected = isSelected(object);
+            const bool highlighted = object == m_highlighted;
+            if (cache && cache->paint(*object, *m_drawer, extentOf(object), selected, highlighted))
+                continue;
+            object->Draw(m_drawer, selected, highlighted, false);
         }
     };
     drawLayer(true);

@@ -324,6 +324,8 @@ bool CComponent::applyStep(const Step& step, const QVariant& newValue,
         invalidate();
     willChangeValueForKey(key);
     modelCall();
+    // Also for a setter of the model that has no notice of its own.
+    m_comp->appearanceChanged();
     didChangeValueForKey(key);
     invalidate();
     selectionChanged();
@@ -368,6 +370,8 @@ void CComponent::nameAction(const char* actionName, bool onlyIfEmpty)
 
 void CComponent::invalidate() const
 {
+    if (m_comp)
+        m_comp->appearanceChanged();
     if (IComponentWindow* window = windowController())
         window->invalidateObject(m_comp);
 }

@@ -5,11 +5,25 @@
 #include "model/QVComponentGeometry.h"
 #include "platform/notifications/NotificationQueue.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
+namespace {
+
+// Objects are drawn off the main thread too (thumbnails, export).
+std::atomic<std::uint64_t> gNextAppearance{1};
+
+std::uint64_t freshAppearance()
+{
+    return gNextAppearance.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
 CQVComponent::CQVComponent(double x, double y, double width, double height)
+    : mAppearance(freshAppearance())
 {
     setEditing(false);
     SetOrigin(x, y);
@@ -21,8 +35,14 @@ CQVComponent::~CQVComponent() = default;
 
 // ---- Notices -------------------------------------------------------------------
 
+void CQVComponent::appearanceChanged() const
+{
+    mAppearance = freshAppearance();
+}
+
 void CQVComponent::willChangeValueForKey(const char* key) const
 {
+    appearanceChanged();
     if (mConstructing)
         return;
     if (IModelObserver* observer = IModelObserver::shared())
@@ -31,6 +51,7 @@ void CQVComponent::willChangeValueForKey(const char* key) const
 
 void CQVComponent::didChangeValueForKey(const char* key) const
 {
+    appearanceChanged();
     if (mConstructing)
         return;
     if (IModelObserver* observer = IModelObserver::shared())
@@ -55,6 +76,7 @@ void CQVComponent::InvalidateLastPathValid() const
 
 void CQVComponent::Copy(const CQVComponent* source)
 {
+    appearanceChanged();
     if (!source)
         return;
     SetNSBoundRect(source->GetNSBoundRect());
@@ -86,6 +108,7 @@ void CQVComponent::Copy(const CQVComponent* source)
 
 void CQVComponent::SetOrigin(double x, double y) const
 {
+    appearanceChanged();
     willChangeValueForKey("originX");
     willChangeValueForKey("originY");
     mdOriginX = x;
@@ -114,6 +137,7 @@ void CQVComponent::mirrorNegativeSize(double& width, double& height) const
 
 void CQVComponent::SetSize(double width, double height) const
 {
+    appearanceChanged();
     // Objects are never const themselves; the setter is const only so that
     // kinds can re-fit from their const getters. The mirrors it toggles go
     // through the kinds' own setters (a group mirrors its members).
@@ -142,6 +166,7 @@ double CQVComponent::GetMaxSizeY() const
 
 void CQVComponent::SetAngle(double angle)
 {
+    appearanceChanged();
     constexpr double pi = std::numbers::pi;
     if (angle < -pi || angle > pi) {
         double whole = 0.0;
@@ -163,6 +188,7 @@ void CQVComponent::SetAngle(double angle)
 
 void CQVComponent::setFlipX(bool flip)
 {
+    appearanceChanged();
     _flipX = flip;
     InvalidateLastPathValid();
     mShadow.invalidateCache();
@@ -170,6 +196,7 @@ void CQVComponent::setFlipX(bool flip)
 
 void CQVComponent::setFlipY(bool flip)
 {
+    appearanceChanged();
     _flipY = flip;
     InvalidateLastPathValid();
     mShadow.invalidateCache();
@@ -178,11 +205,13 @@ void CQVComponent::setFlipY(bool flip)
 void CQVComponent::ResizeWithGroupSize(double oldX, double oldY, double oldWidth, double oldHeight,
                                        double newX, double newY, double newWidth, double newHeight)
 {
+    appearanceChanged();
     QVResizeWithGroupSize(this, oldX, oldY, oldWidth, oldHeight, newX, newY, newWidth, newHeight);
 }
 
 void CQVComponent::SetNSBoundRect(const QRectF& rect)
 {
+    appearanceChanged();
     SetOrigin(rect.x(), rect.y());
     SetSize(rect.width(), rect.height());
 }
@@ -211,18 +240,21 @@ void CQVComponent::DrawWithBleeds(const CDDDrawer* drawer, bool selected, double
 
 void CQVComponent::SetFilled(bool filled)
 {
+    appearanceChanged();
     m_bIsFilled = filled;
     mShadow.invalidateCache();
 }
 
 void CQVComponent::SetFillingType(fillType type)
 {
+    appearanceChanged();
     m_fillType = type;
     mShadow.invalidateCache();
 }
 
 void CQVComponent::SetFillColor(const CDDColor* color)
 {
+    appearanceChanged();
     // The fill and the first gradient colour share red, green and blue; the
     // two setters call each other once and stop when nothing changes.
     if (!color || *color == mColor)
@@ -236,6 +268,7 @@ void CQVComponent::SetFillColor(const CDDColor* color)
 
 void CQVComponent::SetFirstGradientFillColor(const CDDColor* color)
 {
+    appearanceChanged();
     if (!color || *color == m_firstGradientColor)
         return;
     m_firstGradientColor = *color;
@@ -247,6 +280,7 @@ void CQVComponent::SetFirstGradientFillColor(const CDDColor* color)
 
 void CQVComponent::SetSecondGradientFillColor(const CDDColor* color)
 {
+    appearanceChanged();
     if (color)
         m_secondGradientColor = *color;
 }
@@ -258,18 +292,21 @@ float CQVComponent::GetOpacity() const
 
 void CQVComponent::SetOpacity(float opacity)
 {
+    appearanceChanged();
     mColor.setOpacity(opacity);
     mShadow.invalidateCache();
 }
 
 void CQVComponent::SetStroked(bool stroked)
 {
+    appearanceChanged();
     mbHasOutline = stroked;
     mShadow.invalidateCache();
 }
 
 void CQVComponent::SetStrokeColor(const CDDColor* color)
 {
+    appearanceChanged();
     if (color)
         mOutlineColor = *color;
     mbHasOutline = true;
@@ -277,12 +314,14 @@ void CQVComponent::SetStrokeColor(const CDDColor* color)
 
 void CQVComponent::SetLineWidth(double width)
 {
+    appearanceChanged();
     mOutlinePen.mWidth = width;
     mbHasOutline = true;
 }
 
 void CQVComponent::SetLineStyle(lineStyle style)
 {
+    appearanceChanged();
     mOutlinePen.mStyle = style;
     mbHasOutline = true;
     mShadow.invalidateCache();
@@ -290,6 +329,7 @@ void CQVComponent::SetLineStyle(lineStyle style)
 
 void CQVComponent::SetHasShadow(bool hasShadow)
 {
+    appearanceChanged();
     mbHasShadow = hasShadow;
     mShadow.invalidateCache();
 }
@@ -298,6 +338,7 @@ void CQVComponent::SetHasShadow(bool hasShadow)
 
 void CQVComponent::setEditing(bool editing)
 {
+    appearanceChanged();
     if (editing == isEditing())
         return;
     willChangeValueForKey("editing");
@@ -335,6 +376,7 @@ double CQVComponent::GetInset() const
 
 void CQVComponent::SetInset(double inset)
 {
+    appearanceChanged();
     if (mLastPath)
         mLastPath->setInset(inset);
     mdInset = inset;
@@ -348,6 +390,7 @@ textWrap CQVComponent::GetWrapType() const
 
 void CQVComponent::SetWrapType(textWrap type)
 {
+    appearanceChanged();
     if (mLastPath)
         mLastPath->setWrapType(type);
     mTextWrapType = type;

@@ -45,6 +45,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -216,18 +217,42 @@ public:
     virtual void SetFirstGradientFillColor(const CDDColor* color);
     virtual void SetSecondGradientFillColor(const CDDColor* color);
     virtual double GetGradientAngle() const { return m_gradientAngle; }
-    virtual void SetGradientAngle(double angle) { m_gradientAngle = angle; }
+    virtual void SetGradientAngle(double angle)
+    {
+        m_gradientAngle = angle;
+        appearanceChanged();
+    }
     virtual double GetGradientRadialAngle() const { return m_gradientRadialAngle; }
-    virtual void SetGradientRadialAngle(double angle) { m_gradientRadialAngle = angle; }
+    virtual void SetGradientRadialAngle(double angle)
+    {
+        m_gradientRadialAngle = angle;
+        appearanceChanged();
+    }
     virtual double GetGradientOffset() const { return m_gradientOffset; }
-    virtual void SetGradientOffset(double offset) { m_gradientOffset = offset; }
+    virtual void SetGradientOffset(double offset)
+    {
+        m_gradientOffset = offset;
+        appearanceChanged();
+    }
     virtual double GetGradientRadialOffset() const { return m_gradientRadialOffset; }
-    virtual void SetGradientRadialOffset(double offset) { m_gradientRadialOffset = offset; }
+    virtual void SetGradientRadialOffset(double offset)
+    {
+        m_gradientRadialOffset = offset;
+        appearanceChanged();
+    }
     virtual double GetGradientWidth() const { return m_gradientWidth; }
-    virtual void SetGradientWidth(double width) { m_gradientWidth = width; }
+    virtual void SetGradientWidth(double width)
+    {
+        m_gradientWidth = width;
+        appearanceChanged();
+    }
     // Stored as a percentage: 0.25 is kept as 25.
     virtual double GetGradientRadius() const { return m_gradientRadius / 100.0; }
-    virtual void SetGradientRadius(double radius) { m_gradientRadius = radius * 100.0; }
+    virtual void SetGradientRadius(double radius)
+    {
+        m_gradientRadius = radius * 100.0;
+        appearanceChanged();
+    }
 
     // ---- Outline -------------------------------------------------------------
     virtual bool canStrok() const { return false; }
@@ -241,7 +266,12 @@ public:
     virtual lineStyle GetLineStyle() const { return lineStyle(mOutlinePen.mStyle); }
     virtual void SetLineStyle(lineStyle style);
     virtual const CDDPen* GetPen() const { return &mOutlinePen; }
-    virtual CDDPen* GetPen() { return &mOutlinePen; }
+    // Whoever holds the pen may change it: the object counts as changed.
+    virtual CDDPen* GetPen()
+    {
+        appearanceChanged();
+        return &mOutlinePen;
+    }
 
     // ---- Shadow --------------------------------------------------------------
     virtual bool CanHaveShadow() const { return false; }
@@ -249,12 +279,28 @@ public:
     virtual void SetHasShadow(bool hasShadow);
     virtual const CDDShadow* GetShadow() const { return &mShadow; }
     virtual double GetShadowOffsetDistance() const { return mShadow.getDistance(); }
-    virtual void SetShadowOffsetDistance(double distance) { mShadow.setDistance(distance); }
+    virtual void SetShadowOffsetDistance(double distance)
+    {
+        mShadow.setDistance(distance);
+        appearanceChanged();
+    }
     virtual double GetShadowOffsetAngle() const { return mShadow.getAngle(); }
-    virtual void SetShadowOffsetAngle(double angle) { mShadow.setAngle(angle); }
+    virtual void SetShadowOffsetAngle(double angle)
+    {
+        mShadow.setAngle(angle);
+        appearanceChanged();
+    }
     virtual double GetShadowBlurRadius() const { return mShadow.getShadowBlurRadius(); }
-    virtual void SetShadowBlurRadius(double blur) { mShadow.setShadowBlurRadius(blur); }
-    virtual void SetShadowColor(const CDDColor* color) { mShadow.setShadowColor(color); }
+    virtual void SetShadowBlurRadius(double blur)
+    {
+        mShadow.setShadowBlurRadius(blur);
+        appearanceChanged();
+    }
+    virtual void SetShadowColor(const CDDColor* color)
+    {
+        mShadow.setShadowColor(color);
+        appearanceChanged();
+    }
     virtual const CDDColor* GetShadowColor() const { return mShadow.getShadowColor(); }
 
     // ---- Text ------------------------------------------------------------------
@@ -455,6 +501,17 @@ public:
     // along the line through both.
     virtual void ChangeObjectRadius(double radius, double x, double y);
 
+    // ---- Appearance ------------------------------------------------------------
+    // A number that is new whenever what the object draws may have changed:
+    // every setter of what it draws, every announced change (which covers
+    // edits through its key-value wrapper and their undo) and every non-const
+    // access to a part it draws from (pen, text, symbol, picture data) takes
+    // a fresh one. The numbers are unique in the process, so an object made
+    // where a destroyed one lay never shows the other's number. Caches of
+    // drawn objects compare it to know whether what they kept still holds.
+    std::uint64_t appearanceGeneration() const { return mAppearance; }
+    void appearanceChanged() const;
+
     // ---- Not virtual -------------------------------------------------------------
     void SetNSBoundRect(const QRectF& rect);
     // The bounds, and the bounds at the start of the current operation, in
@@ -543,4 +600,5 @@ private:
     // Set while the constructor runs: an object being built is watched by
     // nobody, so it announces nothing.
     mutable bool mConstructing = true;
+    mutable std::uint64_t mAppearance;
 };

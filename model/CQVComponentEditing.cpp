@@ -235,6 +235,7 @@ void CQVComponent::StartOperation(operModeType mode, const IEditingView* view, i
 
 void CQVComponent::Move(double dx, double dy, const IEditingView* view)
 {
+    appearanceChanged();
     SetOrigin(GetOriginX() + dx, GetOriginY() + dy);
 }
 
@@ -269,6 +270,7 @@ void CQVComponent::ChangeBoundWithDot(int& handle, double dx, double dy, double&
 
 void CQVComponent::MoveDot(int& handle, double dx, double dy, const IEditingView* view)
 {
+    appearanceChanged();
     double x = GetOriginX(), y = GetOriginY(), w = GetSizeX(), h = GetSizeY();
     ChangeBoundWithDot(handle, dx, dy, x, y, w, h, true);
     SetOrigin(x, y);
@@ -277,6 +279,7 @@ void CQVComponent::MoveDot(int& handle, double dx, double dy, const IEditingView
 
 void CQVComponent::MakeBleedCompatible(double b, double cx, double cy, double cw, double ch)
 {
+    appearanceChanged();
     const double left = cx - b;
     if (left < GetOriginX() && GetOriginX() < cx + 0.2) {
         SetSize(GetSizeX() + GetOriginX() - left, GetSizeY());
@@ -297,6 +300,7 @@ void CQVComponent::MakeBleedCompatible(double b, double cx, double cy, double cw
 
 void CQVComponent::ChangeObjectRadius(double radius, double x, double y)
 {
+    appearanceChanged();
     double x5 = 0.0, y5 = 0.0, x15 = 0.0, y15 = 0.0;
     GetDotCoord(5, &x5, &y5);
     GetDotCoord(15, &x15, &y15);

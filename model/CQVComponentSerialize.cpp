@@ -76,6 +76,7 @@ std::unique_ptr<CQVComponent> makeRegistered(int id, CQVComponent* style)
 
 bool CQVComponent::Serialize(const CDDArchive& archive, ComponentList* list)
 {
+    appearanceChanged();
     if (archive.IsStoring()) {
         archive.SetClassID(getClassID());
         archive.SetRectData("Bounds", mdOriginX, mdOriginY, mdSizeX, mdSizeY);

@@ -50,6 +50,7 @@ CQVBoxField::~CQVBoxField() = default;
 
 bool CQVBoxField::InitStyles(CQVComponent* style)
 {
+    appearanceChanged();
     if (!style) {
         mbHasOutline = true;
         mOutlineColor = CDDColor(0.f, 0.f, 0.f, 1.f);
@@ -88,6 +89,7 @@ bool CQVBoxField::InitStyles(CQVComponent* style)
 
 void CQVBoxField::setType(compType type)
 {
+    appearanceChanged();
     mCompType = type;
     const ShapeKindInfo* info = shapeKindInfo(type);
     mdCurveRadius = info ? info->curveRadius : kDefaultCurveRadius;
@@ -103,6 +105,7 @@ void CQVBoxField::setType(compType type)
 
 void CQVBoxField::SetCurveRadius(double radius)
 {
+    appearanceChanged();
     mdCurveRadius = radius;
     InvalidateLastPathValid();
     mShadow.invalidateCache();
@@ -110,6 +113,7 @@ void CQVBoxField::SetCurveRadius(double radius)
 
 void CQVBoxField::SetSideCount(double count)
 {
+    appearanceChanged();
     mdSideCount = count;
     InvalidateLastPathValid();
     mShadow.invalidateCache();
@@ -294,6 +298,7 @@ CQVBoxField::LineEnds CQVBoxField::turnedLineEnds() const
 
 bool CQVBoxField::Serialize(const CDDArchive& archive, ComponentList* list)
 {
+    appearanceChanged();
     CQVComponent::Serialize(archive, list);
     if (archive.IsStoring()) {
         archive.SetData("Component Type", int(mCompType));

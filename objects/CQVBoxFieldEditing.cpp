@@ -286,6 +286,7 @@ void CQVBoxField::StartOperation(operModeType mode, const IEditingView* view, in
 
 void CQVBoxField::MoveDot(int& handle, double dx, double dy, const IEditingView* view)
 {
+    appearanceChanged();
     const double angle = GetAngle();
     if (angle != 0.0)
         rotatePoint(&dx, &dy, -angle, 0.0, 0.0);

@@ -44,6 +44,7 @@ CQVFilledBasicShape::~CQVFilledBasicShape() = default;
 
 void CQVFilledBasicShape::initFill(CQVComponent* style)
 {
+    appearanceChanged();
     mpFillPicture = std::make_unique<CQVPicture>();
     if (!style) {
         m_fillType = fillTypeColor;
@@ -57,6 +58,7 @@ void CQVFilledBasicShape::initFill(CQVComponent* style)
 
 void CQVFilledBasicShape::pictureChanged()
 {
+    appearanceChanged();
     mShadow.invalidateCache();
 }
 
@@ -69,6 +71,7 @@ bool CQVFilledBasicShape::hasImage() const
 
 CQVComponent* CQVFilledBasicShape::GetQVFillingPicture()
 {
+    appearanceChanged();
     if (!hasImage())
         return nullptr;
     if (!isLine())
@@ -78,6 +81,7 @@ CQVComponent* CQVFilledBasicShape::GetQVFillingPicture()
 
 void CQVFilledBasicShape::SetQVFillingPicture(const CQVComponent* picture)
 {
+    appearanceChanged();
     auto replacement = std::make_unique<CQVPicture>();
     replacement->Copy(picture);
     mpFillPicture = std::move(replacement);
@@ -91,6 +95,7 @@ QVariant CQVFilledBasicShape::GetFillingPicture() const
 
 void CQVFilledBasicShape::SetFillingPicture(const QVariant& image, const CDDString& dataRef)
 {
+    appearanceChanged();
     if (!mpFillPicture)
         mpFillPicture = std::make_unique<CQVPicture>();
     mpFillPicture->SetObjectData(image);
@@ -100,6 +105,7 @@ void CQVFilledBasicShape::SetFillingPicture(const QVariant& image, const CDDStri
 
 void CQVFilledBasicShape::SetFillingStyle(fillingMode mode)
 {
+    appearanceChanged();
     mFillingMode = mode;
     pictureChanged();
 }
@@ -113,6 +119,7 @@ bool CQVFilledBasicShape::isTintedImage() const
 
 void CQVFilledBasicShape::setTintedImage(bool tinted)
 {
+    appearanceChanged();
     if (hasImage())
         mpFillPicture->setTintedImage(tinted);
     pictureChanged();
@@ -125,6 +132,7 @@ const CDDColor* CQVFilledBasicShape::GetTintImageColor() const
 
 void CQVFilledBasicShape::SetTintImageColor(const CDDColor* color)
 {
+    appearanceChanged();
     if (hasImage())
         mpFillPicture->SetTintImageColor(color);
     pictureChanged();
@@ -137,6 +145,7 @@ bool CQVFilledBasicShape::IsMasked() const
 
 void CQVFilledBasicShape::SetMasked(bool masked)
 {
+    appearanceChanged();
     if (hasImage())
         mpFillPicture->SetMasked(masked);
     pictureChanged();
@@ -149,6 +158,7 @@ const CDDPicture* CQVFilledBasicShape::getMask() const
 
 void CQVFilledBasicShape::setMask(const CDDPicture& mask)
 {
+    appearanceChanged();
     if (hasImage())
         mpFillPicture->setMask(mask);
     pictureChanged();
@@ -161,6 +171,7 @@ placingMode CQVFilledBasicShape::GetDataPlacing() const
 
 void CQVFilledBasicShape::SetDataPlacing(placingMode placing)
 {
+    appearanceChanged();
     if (hasImage())
         mpFillPicture->SetDataPlacing(placing);
     pictureChanged();
@@ -173,6 +184,7 @@ double CQVFilledBasicShape::GetTileScale() const
 
 void CQVFilledBasicShape::SetTileScale(double scale)
 {
+    appearanceChanged();
     if (hasImage())
         mpFillPicture->SetTileScale(scale);
     pictureChanged();
@@ -185,6 +197,7 @@ bool CQVFilledBasicShape::isReplaceable() const
 
 void CQVFilledBasicShape::setReplaceable(bool replaceable)
 {
+    appearanceChanged();
     if (hasImage())
         mpFillPicture->setReplaceable(replaceable);
     pictureChanged();
@@ -197,6 +210,7 @@ float CQVFilledBasicShape::GetImageOpacity() const
 
 void CQVFilledBasicShape::SetImageOpacity(float opacity)
 {
+    appearanceChanged();
     if (mpFillPicture)
         mpFillPicture->SetImageOpacity(opacity);
     pictureChanged();
@@ -206,6 +220,7 @@ void CQVFilledBasicShape::SetImageOpacity(float opacity)
 
 void CQVFilledBasicShape::SetCurveRadius(double radius)
 {
+    appearanceChanged();
     CQVBoxField::SetCurveRadius(radius);
     if (hasImage())
         mpFillPicture->getData()->updateCash();
@@ -213,6 +228,7 @@ void CQVFilledBasicShape::SetCurveRadius(double radius)
 
 void CQVFilledBasicShape::SetSideCount(double count)
 {
+    appearanceChanged();
     CQVBoxField::SetSideCount(count);
     if (hasImage())
         mpFillPicture->getData()->updateCash();
@@ -317,6 +333,7 @@ void CQVFilledBasicShape::Draw(const CDDDrawer* drawer, bool, bool, bool)
 
 bool CQVFilledBasicShape::Serialize(const CDDArchive& archive, ComponentList* list)
 {
+    appearanceChanged();
     CQVBoxField::Serialize(archive, list);
     if (archive.IsStoring()) {
         archive.SetData("Filling Mode", storedFillingMode(mFillingMode));

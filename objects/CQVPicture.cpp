@@ -99,6 +99,7 @@ std::set<fillType> CQVPicture::supportedFillingType() const
 
 void CQVPicture::pictureChanged()
 {
+    appearanceChanged();
     mPicture->updateCash();
     mShadow.invalidateCache();
 }
@@ -107,6 +108,7 @@ void CQVPicture::pictureChanged()
 
 void CQVPicture::Copy(const CQVComponent* source)
 {
+    appearanceChanged();
     if (!source)
         return;
     CQVComponent::Copy(source);
@@ -137,6 +139,7 @@ void CQVPicture::Copy(const CQVComponent* source)
 
 void CQVPicture::SetFilled(bool filled)
 {
+    appearanceChanged();
     CQVComponent::SetFilled(filled);
     setTintedImage(filled);
 }
@@ -148,6 +151,7 @@ bool CQVPicture::isTintedImage() const
 
 void CQVPicture::setTintedImage(bool tinted)
 {
+    appearanceChanged();
     CQVComponent::SetFilled(tinted);
     if (tinted)
         CQVComponent::SetFillingType(fillTypeColor);
@@ -156,12 +160,14 @@ void CQVPicture::setTintedImage(bool tinted)
 
 void CQVPicture::SetFillingType(fillType type)
 {
+    appearanceChanged();
     CQVComponent::SetFillingType(type);
     pictureChanged();
 }
 
 void CQVPicture::SetFillColor(const CDDColor* color)
 {
+    appearanceChanged();
     if (!color)
         return;
     mColor = *color;
@@ -170,6 +176,7 @@ void CQVPicture::SetFillColor(const CDDColor* color)
 
 void CQVPicture::SetOpacity(float opacity)
 {
+    appearanceChanged();
     CDDColor color = *GetFillColor();
     color.setOpacity(opacity);
     SetFillColor(&color);
@@ -177,6 +184,7 @@ void CQVPicture::SetOpacity(float opacity)
 
 void CQVPicture::SetFirstGradientFillColor(const CDDColor* color)
 {
+    appearanceChanged();
     if (color)
         m_firstGradientColor = *color;
     pictureChanged();
@@ -184,6 +192,7 @@ void CQVPicture::SetFirstGradientFillColor(const CDDColor* color)
 
 void CQVPicture::SetSecondGradientFillColor(const CDDColor* color)
 {
+    appearanceChanged();
     if (color)
         m_secondGradientColor = *color;
     pictureChanged();
@@ -191,36 +200,42 @@ void CQVPicture::SetSecondGradientFillColor(const CDDColor* color)
 
 void CQVPicture::SetGradientAngle(double angle)
 {
+    appearanceChanged();
     m_gradientAngle = angle;
     pictureChanged();
 }
 
 void CQVPicture::SetGradientRadialAngle(double angle)
 {
+    appearanceChanged();
     m_gradientRadialAngle = angle;
     pictureChanged();
 }
 
 void CQVPicture::SetGradientOffset(double offset)
 {
+    appearanceChanged();
     m_gradientOffset = offset;
     pictureChanged();
 }
 
 void CQVPicture::SetGradientRadialOffset(double offset)
 {
+    appearanceChanged();
     m_gradientRadialOffset = offset;
     pictureChanged();
 }
 
 void CQVPicture::SetGradientWidth(double width)
 {
+    appearanceChanged();
     m_gradientWidth = width;
     pictureChanged();
 }
 
 void CQVPicture::SetGradientRadius(double radius)
 {
+    appearanceChanged();
     m_gradientRadius = radius * 100.0;
     pictureChanged();
 }
@@ -229,30 +244,35 @@ void CQVPicture::SetGradientRadius(double radius)
 
 void CQVPicture::SetMasked(bool masked)
 {
+    appearanceChanged();
     mbMasked = masked;
     mShadow.invalidateCache();
 }
 
 void CQVPicture::setMask(const CDDPicture& mask)
 {
+    appearanceChanged();
     mMask = mask;
     mShadow.invalidateCache();
 }
 
 void CQVPicture::SetImageOpacity(float opacity)
 {
+    appearanceChanged();
     mfImageOpacity = opacity;
     mShadow.invalidateCache();
 }
 
 void CQVPicture::SetDataPlacing(placingMode placing)
 {
+    appearanceChanged();
     mPlacing = placing;
     pictureChanged();
 }
 
 void CQVPicture::SetTileScale(double scale)
 {
+    appearanceChanged();
     mfTileScale = float(scale);
     pictureChanged();
 }
@@ -273,6 +293,7 @@ QString CQVPicture::getWebSiteURL() const
 
 QVariant CQVPicture::GetObjectData()
 {
+    appearanceChanged();
     if (mPicture->getData().isNull() && !mPicture->getDataRef().isEmpty())
         mPicture->setData(CDDPicture::getDataFromRef(mPicture->getDataRef()));
     const Image& image = mPicture->getData();
@@ -281,6 +302,7 @@ QVariant CQVPicture::GetObjectData()
 
 void CQVPicture::SetObjectData(const QVariant& value)
 {
+    appearanceChanged();
     Image image = imageOf(value);
     if (image.isNull())
         image = applicationImage(kMergedImageBlank);
@@ -292,6 +314,7 @@ void CQVPicture::SetObjectData(const QVariant& value)
 
 void CQVPicture::setDataWithoutChangingBounds(const QVariant& value, bool cropToFit)
 {
+    appearanceChanged();
     const double x = GetOriginX(), y = GetOriginY(), w = GetSizeX(), h = GetSizeY();
     SetObjectData(value);
     if (cropToFit) {
@@ -335,6 +358,7 @@ double CQVPicture::getSrcRectHeight() const
 
 void CQVPicture::setSrcRect(double x, double y, double w, double h)
 {
+    appearanceChanged();
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
         return;
     if (mPlacing != placingTiles) {
@@ -362,6 +386,7 @@ void CQVPicture::setSrcRect(double x, double y, double w, double h)
 
 void CQVPicture::dropSrcRect()
 {
+    appearanceChanged();
     // The picture data keeps its crop until it is made again: a copy takes
     // the image, reference and link but shows the whole image.
     auto whole = std::make_unique<CDDPicture>(*mPicture);
@@ -371,6 +396,7 @@ void CQVPicture::dropSrcRect()
 
 void CQVPicture::clearSrcRect()
 {
+    appearanceChanged();
     setSrcRect(0.0, 0.0, mPicture->getImageSizeX(), mPicture->getImageSizeY());
     dropSrcRect();
     mShadow.invalidateCache();
@@ -391,6 +417,7 @@ bool CQVPicture::displayScale(double* kx, double* ky) const
 
 void CQVPicture::setPictureSource(int source)
 {
+    appearanceChanged();
     mPictureSource = source;
     mDataArray.clear();
 }
@@ -417,18 +444,21 @@ QVariant CQVPicture::imageSuitableToState()
 
 void CQVPicture::SetValue(int value)
 {
+    appearanceChanged();
     mMergeIndex = value - 1;
     SetObjectData(imageSuitableToState());
 }
 
 void CQVPicture::Reset()
 {
+    appearanceChanged();
     mMergeIndex = 0;
     SetObjectData(imageSuitableToState());
 }
 
 void CQVPicture::Clear()
 {
+    appearanceChanged();
     SetObjectData(QVariant::fromValue(applicationImage(kTransparentImage)));
 }
 
@@ -472,6 +502,7 @@ void CQVPicture::StartOperation(operModeType mode, const IEditingView* view, int
 
 void CQVPicture::Move(double dx, double dy, const IEditingView* view)
 {
+    appearanceChanged();
     if (!view || !view->isCropMode()) {
         SetOrigin(GetOriginX() + dx, GetOriginY() + dy);
         return;
@@ -492,6 +523,7 @@ void CQVPicture::Move(double dx, double dy, const IEditingView* view)
 
 void CQVPicture::MoveDot(int& handle, double dx, double dy, const IEditingView* view)
 {
+    appearanceChanged();
     const double angle = GetAngle();
     if (angle != 0.0)
         rotatePoint(&dx, &dy, -angle, 0.0, 0.0);
@@ -582,6 +614,7 @@ void CQVPicture::Draw(const CDDDrawer* drawer, bool, bool, bool mergePass)
 
 bool CQVPicture::Serialize(const CDDArchive& archive, ComponentList* list)
 {
+    appearanceChanged();
     CQVComponent::Serialize(archive, list);
     if (archive.IsStoring()) {
         archive.SetData("Opacity", mfImageOpacity);
@@ -680,6 +713,7 @@ bool CQVPicture::Serialize(const CDDArchive& archive, ComponentList* list)
 
 void CQVPicture::readMask(const CDDArchive& archive)
 {
+    appearanceChanged();
     CDDString stored;
     archive.GetData("Mask Data Ref", stored);
     const QString storedName = stored.getData();

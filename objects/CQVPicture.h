@@ -103,7 +103,12 @@ public:
     // Shows another image in the same frame; with cropToFit the new image is
     // cropped centrally to the frame's proportions.
     void setDataWithoutChangingBounds(const QVariant& image, bool cropToFit);
-    CDDPicture* getData() { return mPicture.get(); }
+    // Whoever holds the picture may change it: the object counts as changed.
+    CDDPicture* getData()
+    {
+        appearanceChanged();
+        return mPicture.get();
+    }
     const CDDPicture* getData() const { return mPicture.get(); }
     CQVComponent* GetQVFillingPicture() override { return this; }
 
@@ -127,7 +132,11 @@ public:
     void clearSrcRect();
 
     // ---- Per-card images -----------------------------------------------------------
-    virtual void setPictureSourceState(bool state) { mbPictureSourceState = state; }
+    virtual void setPictureSourceState(bool state)
+    {
+        mbPictureSourceState = state;
+        appearanceChanged();
+    }
     bool getPictureSourceState() const override { return mbPictureSourceState; }
     // Choosing a source drops the files of the previous one.
     virtual void setPictureSource(int source);

@@ -79,6 +79,7 @@ CQVText::~CQVText() = default;
 
 bool CQVText::init(const CQVComponent* style)
 {
+    appearanceChanged();
     if (style) {
         // The style's text look: its attributes (font, paragraph style) for
         // the label and the text, then its colour, alignment and fill.
@@ -107,6 +108,7 @@ bool CQVText::init(const CQVComponent* style)
 
 void CQVText::Copy(const CQVComponent* source)
 {
+    appearanceChanged();
     CQVComponent::Copy(source);
     const auto* text = dynamic_cast<const CQVText*>(source);
     if (!text)
@@ -124,6 +126,7 @@ void CQVText::Copy(const CQVComponent* source)
 
 bool CQVText::Serialize(const CDDArchive& archive, ComponentList* list)
 {
+    appearanceChanged();
     CQVComponent::Serialize(archive, nullptr);
     if (archive.IsStoring()) {
         archive.SetData("Text Storage 2", mText);
@@ -186,6 +189,7 @@ double CQVText::GetSizeY() const
 
 void CQVText::setNeedAutoExpand(bool need) const
 {
+    appearanceChanged();
     mNeedAutoExpand = need;
 }
 
@@ -457,6 +461,7 @@ double CQVText::CorrectVectorY(double dy) const
 
 double CQVText::TextMoveDotX(int handle, double dx)
 {
+    appearanceChanged();
     const double d = CorrectVectorX(dx);
     mdOperDotX += dx;
     if (handle & 8) {
@@ -471,6 +476,7 @@ double CQVText::TextMoveDotX(int handle, double dx)
 
 double CQVText::TextMoveDotY(int handle, double dy)
 {
+    appearanceChanged();
     const double d = CorrectVectorY(dy);
     mdOperDotY += dy;
     if (handle & 2) {
@@ -484,6 +490,7 @@ double CQVText::TextMoveDotY(int handle, double dy)
 
 void CQVText::MoveDot(int& handle, double dx, double dy, const IEditingView*)
 {
+    appearanceChanged();
     if (mdAngle != 0.0)
         rotatePoint(&dx, &dy, -mdAngle, 0.0, 0.0);
     const double oldCentreX = mdOriginX + mdSizeX / 2;
@@ -504,18 +511,21 @@ void CQVText::MoveDot(int& handle, double dx, double dy, const IEditingView*)
 
 void CQVText::SetFilled(bool filled)
 {
+    appearanceChanged();
     mShadow.invalidateCache();
     mFillBackground = filled;
 }
 
 void CQVText::SetFillColor(const CDDColor* color)
 {
+    appearanceChanged();
     if (color)
         mBackgroundColor = *color;
 }
 
 void CQVText::SetOpacity(float opacity)
 {
+    appearanceChanged();
     mBackgroundColor.setOpacity(opacity);
     mShadow.invalidateCache();
 }
@@ -529,18 +539,21 @@ TextStorage CQVText::GetAttributedString() const
 
 void CQVText::SetAttributedString(const TextStorage& text)
 {
+    appearanceChanged();
     mText.setAttributedString(text);
     setNeedAutoExpand(true);
 }
 
 void CQVText::SetTextColor(const CDDColor* color)
 {
+    appearanceChanged();
     if (color)
         mText.setTextColor(*color);
 }
 
 void CQVText::SetAlignment(textAlignment alignment)
 {
+    appearanceChanged();
     mAlignment = alignment;
     mText.SetAlignment(alignment);
     mLabel.SetAlignment(alignment);
@@ -549,12 +562,14 @@ void CQVText::SetAlignment(textAlignment alignment)
 
 void CQVText::SetSpacingCharacter(float kern)
 {
+    appearanceChanged();
     mText.SetSpacingCharacter(kern);
     setNeedAutoExpand(true);
 }
 
 void CQVText::loosenKerning()
 {
+    appearanceChanged();
     mLabel.loosenKerning();
     mText.loosenKerning();
     setNeedAutoExpand(true);
@@ -562,6 +577,7 @@ void CQVText::loosenKerning()
 
 void CQVText::tightenKerning()
 {
+    appearanceChanged();
     mLabel.tightenKerning();
     mText.tightenKerning();
     setNeedAutoExpand(true);
@@ -569,22 +585,26 @@ void CQVText::tightenKerning()
 
 void CQVText::SetSpacingLine(float spacing)
 {
+    appearanceChanged();
     mText.SetSpacingLine(spacing);
     setNeedAutoExpand(true);
 }
 
 void CQVText::SetSpacingBeforeParagraph(float spacing)
 {
+    appearanceChanged();
     mText.SetSpacingBeforeParagraph(spacing);
 }
 
 void CQVText::SetSpacingAfterParagraph(float spacing)
 {
+    appearanceChanged();
     mText.SetSpacingAfterParagraph(spacing);
 }
 
 void CQVText::SetFont(const QFont& font)
 {
+    appearanceChanged();
     mLabel.SetFont(font);
     mText.SetFont(font);
     setNeedAutoExpand(true);
@@ -592,6 +612,7 @@ void CQVText::SetFont(const QFont& font)
 
 void CQVText::SetFontSize(double size)
 {
+    appearanceChanged();
     mLabel.SetFontSize(size);
     mText.SetFontSize(size);
     setNeedAutoExpand(true);
@@ -599,6 +620,7 @@ void CQVText::SetFontSize(double size)
 
 void CQVText::ChangeFontSize(double delta)
 {
+    appearanceChanged();
     mLabel.ChangeFontSize(delta);
     mText.ChangeFontSize(delta);
     setNeedAutoExpand(true);
@@ -606,6 +628,7 @@ void CQVText::ChangeFontSize(double delta)
 
 void CQVText::SetFontAttr(const TextAttributes* attributes, bool keepColor)
 {
+    appearanceChanged();
     if (!attributes)
         return;
     // The placeholder keeps its grey whatever colour the attributes carry.
@@ -617,6 +640,7 @@ void CQVText::SetFontAttr(const TextAttributes* attributes, bool keepColor)
 
 void CQVText::setBaseline(float offset)
 {
+    appearanceChanged();
     mLabel.setBaseline(offset);
     mText.setBaseline(offset);
     setNeedAutoExpand(true);
@@ -624,6 +648,7 @@ void CQVText::setBaseline(float offset)
 
 void CQVText::changeBaseline(double delta)
 {
+    appearanceChanged();
     mLabel.changeBaseline(delta);
     mText.changeBaseline(delta);
     setNeedAutoExpand(true);
@@ -632,30 +657,35 @@ void CQVText::changeBaseline(double delta)
 
 void CQVText::setBold(bool bold)
 {
+    appearanceChanged();
     mText.setBold(bold);
     setNeedAutoExpand(true);
 }
 
 void CQVText::setItalic(bool italic)
 {
+    appearanceChanged();
     mText.setItalic(italic);
     setNeedAutoExpand(true);
 }
 
 void CQVText::outline()
 {
+    appearanceChanged();
     mText.outline();
     setNeedAutoExpand(true);
 }
 
 void CQVText::underline()
 {
+    appearanceChanged();
     mText.underline();
     setNeedAutoExpand(true);
 }
 
 void CQVText::SetString(const CDDString& string)
 {
+    appearanceChanged();
     if (mText.getString() == string)
         return;
     const TextAttributes attributes = GetFontAttr(nullptr);
@@ -671,12 +701,14 @@ CQVText* CQVText::isTextEqual(const TextStorage* storage)
 
 void CQVText::setTextCapitalization(enTextCapitalization capitalization)
 {
+    appearanceChanged();
     mCapitalization = capitalization;
     setNeedAutoExpand(true);
 }
 
 void CQVText::setLabel(const CDDString& label)
 {
+    appearanceChanged();
     const TextAttributes attributes = mLabel.GetFontAttr();
     mLabel.setString(label, &attributes);
     setNeedAutoExpand(true);
@@ -689,12 +721,14 @@ CDDString CQVText::getLabel() const
 
 void CQVText::selectAll()
 {
+    appearanceChanged();
     if (isEditing())
         mText.selectAll();
 }
 
 void CQVText::startEditText(void* context)
 {
+    appearanceChanged();
     setNeedAutoExpand(true);
     if (isEditing())
         return;
@@ -705,6 +739,7 @@ void CQVText::startEditText(void* context)
 
 CQVComponent* CQVText::endEditText()
 {
+    appearanceChanged();
     if (isEditing()) {
         mText.endEditing();
         setEditing(false);
@@ -726,6 +761,7 @@ double CQVText::GetBaseLineOffset() const
 
 void CQVText::setDefText(const CDDString& text)
 {
+    appearanceChanged();
     mText.setDefText(text);
     setNeedAutoExpand(true);
 }

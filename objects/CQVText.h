@@ -123,7 +123,12 @@ public:
     // This box when the storage is its text's; one override serves both
     // bases.
     CQVText* isTextEqual(const TextStorage* storage) override;
-    CDDText* GetText() override { return &mText; }
+    // Whoever holds the text may change it: the box counts as changed.
+    CDDText* GetText() override
+    {
+        appearanceChanged();
+        return &mText;
+    }
     const CDDText* GetText() const { return &mText; }
     bool canSetTextCapitalization() const override { return true; }
     enTextCapitalization textCapitalization() const override { return mCapitalization; }

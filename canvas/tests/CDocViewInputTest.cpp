@@ -20,8 +20,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <numbers>
 
@@ -483,6 +485,71 @@ TEST(CanvasLoop, MoveResizeAndCreateAreOneNamedStepEach)
     EXPECT_TRUE(w.fake.calls.contains("deleteObject"));
 }
 
+TEST(CanvasLoop, ADragStepRepaintsWhereTheObjectWasAndIsOnly)
+{
+    InputWindow w(400.0, 300.0);
+    BoxKind* box = w.place(20, 20, 40, 30);
+    w.place(300, 200, 40, 30);
+    // What the canvas is asked to paint, as its paint events carry it.
+    class Recorder : public QObject
+    {
+    public:
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder;
+    w.canvas->installEventFilter(&recorder);
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    w.press(w.at(30, 35));
+    w.settle();
+    const QRect all = w.canvas->rect();
+    // The canvas painted over the area of an image kept between steps, as
+    // the window's backing store keeps it.
+    QImage screen(all.size(), QImage::Format_ARGB32);
+    const auto paint = [&](const QRegion& area) {
+        QPainter clear(&screen);
+        clear.setClipRegion(area);
+        clear.fillRect(all, QColor(255, 0, 255));
+        clear.end();
+        w.canvas->render(&screen, area.boundingRect().topLeft(), area, QWidget::DrawChildren);
+        return screen;
+    };
+    paint(QRegion(all));
+    // The box's place on the canvas with its handles.
+    const auto place = [&] {
+        return w.canvas->viewTransform()
+            .pageToWidget()
+            .mapRect(box->GetNSBoundRect())
+            .adjusted(-4, -4, 4, 4)
+            .toAlignedRect();
+    };
+
+    for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE(step);
+        const QRect before = place();
+        recorder.painted = QRegion();
+        w.move(w.at(30 + 9 * step, 35 + 4 * step));
+        w.settle();
+        int painted = 0;
+        for (const QRect& r : std::as_const(recorder.painted))
+            painted += r.width() * r.height();
+        EXPECT_LT(painted, all.width() * all.height() / 5) << "not the whole canvas";
+        EXPECT_TRUE(recorder.painted.contains(before)) << "where it was";
+        EXPECT_TRUE(recorder.painted.contains(place())) << "where it is";
+        // The marked area brings the screen up to date.
+        const QRegion marked = recorder.painted;
+        const QImage now = paint(marked);
+        EXPECT_TRUE(now == paint(QRegion(all)));
+    }
+    w.release(w.at(66, 51));
+    EXPECT_NEAR(box->GetOriginX(), 56.0, 1.0);
+}
+
 TEST(CanvasLoop, CropModeDragIsCropImage)
 {
     InputWindow w;
@@ -699,3 +766,4 @@ TEST(CanvasRulers, TabMenuReplacesTheMarkerAndMarksItsType)
     EXPECT_FALSE(w.canvas->validateMenuItem(broken));
     EXPECT_TRUE(w.canvas->validateMenuItem(menu.addAction(QStringLiteral("other"))));
 }
+

@@ -1,7 +1,8 @@
 // What the canvas leaves out of a repaint must not show: a repaint of part
-// of the canvas, or of one changed object's place, gives the same pixels as
-// painting everything afresh, and an object edited behind the canvas's back
-// shows its edit on the next paint.
+// of the canvas, or of one changed object's place, and a paint from the
+// objects' kept bitmaps give the same pixels as drawing everything afresh in
+// place, and an object edited behind the canvas's back shows its edit on
+// the next paint.
 
 #include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 using namespace docviewtest;
 
@@ -45,7 +47,7 @@ public:
         shape->SetShadowBlurRadius(4.0);
         doc.AddObject(shape, 0, false, false, 0, nullptr);
 
-        auto* turned = new CQVBoxField(150.0, 70.0, 60.0, 20.0, &doc.getDefBox());
+        turned = new CQVBoxField(150.0, 70.0, 60.0, 20.0, &doc.getDefBox());
         turned->setType(compType(2));
         turned->SetFilled(true);
         const CDDColor green(QColor(30, 160, 60));
@@ -59,18 +61,21 @@ public:
 
         QImage photo(40, 30, QImage::Format_RGB32);
         photo.fill(QColor(20, 90, 200));
-        auto* picture = new CQVPicture(CDDPicture(platform::Image::fromBitmap(photo, QSizeF(40, 30))));
+        picture = new CQVPicture(CDDPicture(platform::Image::fromBitmap(photo, QSizeF(40, 30))));
         picture->SetOrigin(225.0, 110.0);
         picture->SetSize(45.0, 30.0);
         doc.AddObject(picture, 0, false, false, 0, nullptr);
 
-        auto* code = new CQVBarCode(barcodeTypes(0), 30.0, 85.0);
+        code = new CQVBarCode(barcodeTypes(0), 30.0, 85.0);
         code->getBarcode()->setDataValue("PW4711");
         doc.AddObject(code, 0, false, false, 0, nullptr);
     }
 
     CQVBoxField* shape = nullptr;
+    CQVBoxField* turned = nullptr;
     CQVText* text = nullptr;
+    CQVPicture* picture = nullptr;
+    CQVBarCode* code = nullptr;
 };
 
 // The largest difference of one colour channel between the two images.
@@ -96,31 +101,69 @@ void repaint(BareWindow& w, QImage& image, const QRect& area)
     w.canvas->render(&image, area.topLeft(), QRegion(area), QWidget::DrawChildren);
 }
 
+// The whole canvas painted at once on a device of the pixel ratio.
+QImage paint(BareWindow& w, double ratio)
+{
+    QImage image(w.canvas->size() * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(255, 0, 255));
+    w.canvas->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The canvas drawn afresh, every object in place.
+QImage paintInPlace(BareWindow& w, double ratio = 1.0)
+{
+    w.canvas->setKeepObjectBitmaps(false);
+    const QImage image = paint(w, ratio);
+    w.canvas->setKeepObjectBitmaps(true);
+    return image;
+}
+
 } // namespace
 
-TEST(CanvasRepaint, PartsPaintAsTheWhole)
+TEST(CanvasRepaint, PartsAndKeptBitmapsPaintAsTheWholeDrawnInPlace)
 {
-    // At several zooms the card's interior, its rounded edge and the desk
-    // fall into different tiles; painted tile by tile the canvas must be
-    // the canvas painted at once.
-    for (const double scale : {1.0, 2.5, 4.0}) {
-        SCOPED_TRACE(scale);
+    // At several zooms and pixel ratios the card's interior, its rounded
+    // edge and the desk fall into different tiles; painted tile by tile, and
+    // painted from the objects' bitmaps, the canvas must be the canvas drawn
+    // at once with every object in place.
+    const struct
+    {
+        double scale;
+        double ratio;
+    } cases[] = {{1.0, 1.0}, {2.5, 1.0}, {4.0, 1.0}, {1.5, 2.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " at ratio " << c.ratio);
         Page w;
-        w.setScale(scale);
-        const QImage whole = w.render();
-        QImage tiled(whole.size(), QImage::Format_ARGB32);
+        w.setScale(c.scale);
+        const QImage inPlace = paintInPlace(w, c.ratio);
+        const QImage made = paint(w, c.ratio);
+        const int madeBefore = w.canvas->paintCache().made();
+        const QImage kept = paint(w, c.ratio);
+        EXPECT_EQ(w.canvas->paintCache().made(), madeBefore) << "the second paint makes none";
+        EXPECT_GE(w.canvas->paintCache().reused(), 5) << "every object came from its bitmap";
+        EXPECT_TRUE(kept == made);
+        // A bitmap gives the object composed on its own, then laid over the
+        // card, which may round a channel the other way along antialiased
+        // edges.
+        EXPECT_LE(largestDifference(kept, inPlace), 1);
+
+        QImage tiled(inPlace.size(), QImage::Format_ARGB32);
+        tiled.setDevicePixelRatio(c.ratio);
         tiled.fill(QColor(255, 0, 255));
         // Small tiles, so that many of them hold only an object's outline,
         // antialiased edge or shadow.
         const int side = 23;
-        for (int y = 0; y < tiled.height(); y += side) {
-            for (int x = 0; x < tiled.width(); x += side)
-                repaint(w, tiled, QRect(x, y, side, side).intersected(tiled.rect()));
+        const QRect all = w.canvas->rect();
+        for (int y = 0; y < all.height(); y += side) {
+            for (int x = 0; x < all.width(); x += side)
+                repaint(w, tiled, QRect(x, y, side, side).intersected(all));
         }
-        // A bitmap drawn scaled (the shadows) is resampled from the start of
-        // each painted area, which may round a channel the other way; nothing
-        // may be missing or stale.
-        EXPECT_LE(largestDifference(tiled, whole), 1);
+        // A bitmap drawn scaled (the card's shadow) is resampled from the
+        // start of each painted area, which may round a channel the other
+        // way too; nothing may be missing or stale.
+        EXPECT_LE(largestDifference(tiled, inPlace), 1);
     }
 }
 
@@ -193,4 +236,53 @@ TEST(CanvasRepaint, EditsMadeBehindTheCanvasShowOnTheNextPaint)
     // The model is only read while painting.
     EXPECT_EQ(w.shape->GetNSBoundRect(), shapeBounds);
     EXPECT_EQ(w.text->GetNSBoundRect(), textBounds);
+}
+
+TEST(CanvasRepaint, AnEditOfAKeptObjectShowsOnTheNextPaint)
+{
+    // Each edit reaches the object through the model alone, after its
+    // bitmap was made and used: the next paint shows the edit, as drawing
+    // in place does.
+    const struct
+    {
+        const char* name;
+        std::function<void(Page&)> edit;
+    } edits[] = {
+        {"fill", [](Page& w) { const CDDColor c(QColor(20, 40, 220)); w.shape->SetFillColor(&c); }},
+        {"pen handed out", [](Page& w) { w.shape->GetPen()->mWidth = 7.0; }},
+        {"shadow", [](Page& w) { w.shape->SetShadowOffsetDistance(3.0); }},
+        {"shape kind", [](Page& w) { w.turned->setType(compType(8)); }},
+        {"turn", [](Page& w) { w.turned->SetAngle(1.2); }},
+        {"words", [](Page& w) { w.text->SetString(CDDString(QStringLiteral("Other words"))); }},
+        {"font size", [](Page& w) { w.text->SetFontSize(20.0); }},
+        {"picture opacity", [](Page& w) { w.picture->SetImageOpacity(0.3f); }},
+        {"barcode data", [](Page& w) { w.code->getBarcode()->setDataValue("XY0815"); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        Page w;
+        w.setScale(2.0);
+        paint(w, 1.0);
+        const QImage before = paint(w, 1.0);
+        ASSERT_GE(w.canvas->paintCache().reused(), 5);
+        e.edit(w);
+        const QImage after = paint(w, 1.0);
+        EXPECT_GT(largestDifference(before, after), 40) << "the edit shows";
+        EXPECT_LE(largestDifference(after, paintInPlace(w)), 1);
+    }
+}
+
+TEST(CanvasRepaint, TheKeptBitmapsStayWithinTheirCapacity)
+{
+    // At a deep zoom the card's objects need more than a small cache holds:
+    // it keeps what fits and the picture stays the same.
+    Page w;
+    w.setScale(4.0);
+    const QImage inPlace = paintInPlace(w);
+    w.canvas->setPaintCacheCapacity(300 * 1024);
+    const QImage painted = paint(w, 1.0);
+    EXPECT_LE(w.canvas->paintCache().bytes(), 300 * 1024);
+    EXPECT_GE(w.canvas->paintCache().entries(), 1);
+    EXPECT_LT(w.canvas->paintCache().entries(), w.canvas->paintCache().made()) << "some went";
+    EXPECT_LE(largestDifference(painted, inPlace), 1);
 }

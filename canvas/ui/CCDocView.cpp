@@ -114,6 +114,7 @@ void CCDocView::setViewScale(double scale)
     if (!(scale > 0.0) || !isFiniteValue(scale) || scale == m_scale)
         return;
     m_scale = scale;
+    m_paintCache.clear();
     updateGeometry();
     setNeedsDisplay(true);
 }
@@ -198,8 +199,19 @@ void CCDocView::setNeedsDisplay(bool needed)
     ++m_cursorZoneUpdates;
 }
 
+void CCDocView::setKeepObjectBitmaps(bool keep)
+{
+    m_keepObjectBitmaps = keep;
+    m_paintCache.clear();
+    setNeedsDisplay(true);
+}
+
 void CCDocView::invalidateObject(const CQVComponent* object)
 {
+    // Whoever asks for the object's repaint changed it, perhaps behind its
+    // setters (a picture that arrived, a format applied): its bitmap goes.
+    if (object)
+        object->appearanceChanged();
     if (m_rejectSetNeedDisplay)
         return;
     const QRect damage = damageForObject(object);
@@ -235,6 +247,45 @@ QRect CCDocView::damageForObject(const CQVComponent* object) const
     return widget.adjusted(-handles, -handles, handles, handles).toAlignedRect().intersected(all);
 }
 
+QRect CCDocView::snapAxesArea() const
+{
+    const CQVCoreView* qv = controller();
+    if (!qv)
+        return QRect();
+    const QTransform toWidget = viewTransform().pageToWidget();
+    // The line is one pixel wide and reaches half a pixel past its ends;
+    // two more cover the antialiasing.
+    const double grow = 3.0;
+    QRect area;
+    const auto add = [&](const CQVCoreView::SnapAxis& axis, bool vertical) {
+        const QRectF line = vertical ? QRectF(QPointF(axis.position, axis.first),
+                                              QPointF(axis.position, axis.last))
+                                     : QRectF(QPointF(axis.first, axis.position),
+                                              QPointF(axis.last, axis.position));
+        const QRectF widget = toWidget.mapRect(line.normalized());
+        if (!std::isfinite(widget.width()) || !std::isfinite(widget.height()))
+            area = rect();
+        else
+            area |= widget.adjusted(-grow, -grow, grow, grow).toAlignedRect();
+    };
+    if (qv->isXAxisShown())
+        add(qv->xAxis(), true);
+    if (qv->isYAxisShown())
+        add(qv->yAxis(), false);
+    return area.intersected(rect());
+}
+
+void CCDocView::invalidateSnapAxes()
+{
+    if (m_rejectSetNeedDisplay)
+        return;
+    const QRect area = m_paintedSnapAxes | snapAxesArea();
+    if (area.isEmpty())
+        return;
+    ++m_repaintRequests;
+    update(area);
+}
+
 CCDocView::Extents CCDocView::currentExtents() const
 {
     Extents extents;
@@ -254,7 +305,10 @@ void CCDocView::recordPaintedExtents(const QRectF& dirty, Extents now)
 {
     bool flowing = false;
     for (auto& [object, extent] : now) {
-        flowing = flowing || dynamic_cast<const CQVTextExt*>(object);
+        // Text wrapped around an object changes with it, as does text that
+        // flows between frames.
+        flowing = flowing || dynamic_cast<const CQVTextExt*>(object) ||
+                  object->GetWrapType() != textWrapNone;
         // An object painted nowhere in this pass keeps its old place on the
         // screen, unless it was never recorded.
         const auto old = m_paintedExtents.find(object);
@@ -603,9 +657,17 @@ void CCDocView::drawRect(QPainter& painter, const QRectF& dirtyWidget)
         // along the edge under the outline. Each pixel is painted once,
         // by the same operations as under the outline alone.
         const Extents extents = currentExtents();
+        // Text laid out around other objects, or flowing between frames,
+        // changes with them: such a page is drawn in place.
+        const bool keep = m_keepObjectBitmaps &&
+                          std::none_of(extents.begin(), extents.end(), [](const auto& item) {
+                              return item.first->GetWrapType() != textWrapNone ||
+                                     dynamic_cast<const CQVTextExt*>(item.first);
+                          });
+        ObjectPaintCache* cache = keep ? &m_paintCache : nullptr;
         const auto drawContent = [&](const QRectF& paintedElsewhere) {
             drawBackground(QRectF(0, 0, w, h));
-            qv->Draw(paintedElsewhere, &extents);
+            qv->Draw(paintedElsewhere, &extents, cache);
             qv->DrawLayoutGuidelines(dirty);
         };
         if (m_window->isShowLayoutElements()) {
@@ -633,6 +695,11 @@ void CCDocView::drawRect(QPainter& painter, const QRectF& dirtyWidget)
             }
         }
         recordPaintedExtents(dirty, extents);
+        // The axes stay on the screen where this pass did not reach.
+        const QRect axes = snapAxesArea();
+        m_paintedSnapAxes = dirtyWidget.toAlignedRect().contains(m_paintedSnapAxes)
+                                ? axes
+                                : m_paintedSnapAxes | axes;
 
         // 7. The rubber band.
         if (int(qv->getOperMode()) == 6) {

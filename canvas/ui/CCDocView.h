@@ -20,6 +20,7 @@
 #include "canvas/ui/CCDropProperties.h"
 #include "canvas/ui/CanvasDragAndDrop.h"
 #include "canvas/ui/CanvasInput.h"
+#include "canvas/ObjectPaintCache.h"
 #include "canvas/ui/ViewTransform.h"
 #include "platform/notifications/ObserverToken.h"
 #include "text/ui/ICanvasView.h"
@@ -120,6 +121,12 @@ public:
     // kind whose paint has no bound, several objects selected (their common
     // handles move), or a page with text that flows around other objects.
     QRect damageForObject(const CQVComponent* object) const;
+    // Marks the strips of the controller's snap axes, where they were last
+    // painted and where they are now.
+    void invalidateSnapAxes();
+    // The widget area of the snap axes the controller shows now; empty
+    // without any.
+    QRect snapAxesArea() const;
     void invalidateOperObject();
     // Repaints now and registers itself on the document's undo manager, so
     // that every undo and redo of a text change repaints again; bypasses
@@ -133,6 +140,11 @@ public:
     void setPickedComponent(CQVComponent* component);
     // Repaint counts, for the window's and the tests' bookkeeping.
     int repaintRequests() const { return m_repaintRequests; }
+    // The page objects' bitmaps, and whether paints use them (they do
+    // unless told otherwise; turned off, every object is drawn in place).
+    const ObjectPaintCache& paintCache() const { return m_paintCache; }
+    void setKeepObjectBitmaps(bool keep);
+    void setPaintCacheCapacity(std::int64_t bytes) { m_paintCache.setCapacityBytes(bytes); }
     int cursorZoneUpdates() const { return m_cursorZoneUpdates; }
 
     // ---- Gesture scratch (the mouse handling keeps them per gesture) ----------
@@ -391,6 +403,12 @@ private:
     Extents m_paintedExtents;
     double m_paintedScale = 0.0;
     bool m_pageHasFlowingText = false;
+
+    // The objects of the shown page as bitmaps at the zoom (see
+    // canvas/ObjectPaintCache.h); emptied when the zoom changes.
+    ObjectPaintCache m_paintCache;
+    QRect m_paintedSnapAxes;
+    bool m_keepObjectBitmaps = true;
 
     // The blurred card shadow, kept while the card and the scale stay.
     QImage m_shadowImage;

@@ -213,8 +213,15 @@ void CDocView::afterTurn(int result, bool ended)
             selectionChanged();
         }
     }
-    // The snap axes' strips are part of the whole repaint below.
     qv->clearInvalObjects();
+    if (!ended) {
+        // A step of the drag: the objects marked their own places above;
+        // the snap axes are repainted where they were and where they are.
+        invalidateSnapAxes();
+        return;
+    }
+    // The end of the gesture may change what no step marked (the selection
+    // as a whole, the cursor zones).
     setNeedsDisplay(true);
 }
 

@@ -9,6 +9,7 @@
 #include "barcodes/Barcode.h"
 #include "barcodes/CQVBarCode.h"
 #include "canvas/CQVCoreView.h"
+#include "canvas/ui/CDocView.h"
 #include "drawing/CDDPicture.h"
 #include "foundation/CCNumberFormatter.h"
 #include "foundation/CoreHelpers.h"
@@ -868,6 +869,37 @@ TEST_F(InspectorPanel, ThicknessSliderStopsOnWidthsWhileTheFieldShowsTheValue)
     auto* pattern = control<QComboBox>(QStringLiteral("_linePatternPopUpButton"));
     ASSERT_GT(pattern->count(), 1);
     EXPECT_FALSE(pattern->itemIcon(1).isNull());
+}
+
+TEST_F(InspectorPanel, AnEditThroughTheWrapperAndItsUndoShowOnTheNextPaintOfTheCanvas)
+{
+    CCMainWindowController* window = frontWindow();
+    CQVComponent* a = box(window, 36, 30);
+    CComponent* wrapper = CComponent::componentWithQVComponent(a);
+    wrapper->setValueForKey(true, QStringLiteral("hasFill"));
+    wrapper->setValueForKey(QColor(0, 150, 0), QStringLiteral("fillColorColor"));
+    QCoreApplication::processEvents();
+    CDocView* canvas = window->documentView();
+    ASSERT_NE(canvas, nullptr);
+    const auto paint = [canvas] {
+        QImage image(canvas->size(), QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        canvas->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QPointF centre = canvas->viewTransform().toWidget(QPointF(56, 40));
+    const QPoint at(int(centre.x()), int(centre.y()));
+    paint();
+    const QImage before = paint();
+    ASSERT_GE(canvas->paintCache().reused(), 1) << "the box came from its bitmap";
+    EXPECT_EQ(before.pixelColor(at).rgb(), QColor(0, 150, 0).rgb());
+
+    window->undoManager()->removeAllActions();
+    wrapper->setValueForKey(QColor(200, 0, 0), QStringLiteral("fillColorColor"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paint().pixelColor(at).rgb(), QColor(200, 0, 0).rgb());
+    window->undoManager()->undo();
+    EXPECT_TRUE(paint() == before) << "the undone colour shows again";
 }
 
 TEST_F(InspectorPanel, ColourWellsTakeThePanelInTurnAndAPickedColourIsOneUndoStep)
