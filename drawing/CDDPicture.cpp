@@ -320,12 +320,12 @@ QString CDDPicture::ownTempCopyPath() const
     const QString folder = CCEnvironment::tempPath();
     if (reference.isEmpty() || !CCEnvironment::isPlainFileName(name) || folder.isEmpty())
         return QString();
-    // One look at the copy on the disk: every save asks for each picture.
-    qint64 size = 0;
-    if (!CCEnvironment::isTempFileCopiedFrom(name, reference, &size) ||
-        size > Image::kMaxFileBytes)
+    const QString copy = folder + u'/' + name;
+    const QFileInfo info(copy);
+    if (!info.isFile() || info.size() > Image::kMaxFileBytes ||
+        !CCEnvironment::isTempFileCopiedFrom(name, reference))
         return QString();
-    return folder + u'/' + name;
+    return copy;
 }
 
 bool CDDPicture::prefetchData(const CDDString* extraName)

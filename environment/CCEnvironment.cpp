@@ -1000,8 +1000,7 @@ bool CCEnvironment::isTempFileCopyOf(const QString& name, const QString& path)
     return false;
 }
 
-bool CCEnvironment::isTempFileCopiedFrom(const QString& name, const QString& path,
-                                         qint64* copySize)
+bool CCEnvironment::isTempFileCopiedFrom(const QString& name, const QString& path)
 {
     if (!isPlainFileName(name) || path.isEmpty())
         return false;
@@ -1009,8 +1008,6 @@ bool CCEnvironment::isTempFileCopiedFrom(const QString& name, const QString& pat
     if (temp.isEmpty())
         return false;
     const std::optional<FileStamp> copy = stampOf(temp + u'/' + name);
-    if (copy && copySize)
-        *copySize = copy->size;
     const QString absolute = absoluteOf(path);
     if (copy && isTheTempFile(temp, name, absolute))
         return true;

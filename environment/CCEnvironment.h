@@ -288,9 +288,8 @@ public:
     // file at the path holds now.
     static bool isTempFileCopyOf(const QString& name, const QString& path);
     // Whether the copy (unchanged since) was made from the path or saved to
-    // it, whatever became of that file since; *copySize gets the copy's size.
-    static bool isTempFileCopiedFrom(const QString& name, const QString& path,
-                                     qint64* copySize = nullptr);
+    // it, whatever became of that file since.
+    static bool isTempFileCopiedFrom(const QString& name, const QString& path);
     // The file at the path was just written with the bytes of the copy (a
     // document saved it into its package).
     static void noteTempFileCopiedTo(const QString& name, const QString& path);
