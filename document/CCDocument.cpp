@@ -234,7 +234,10 @@ std::optional<platform::FileWrapper> CCDocument::packageWrapper(QString* error)
                 const QString existing = m_writingTo + QLatin1Char('/') + entry.name;
                 if (CCEnvironment::isTempFileCopyOf(tempName, existing))
                     linkFrom = existing;
-                m_savedPictureFiles.emplace_back(tempName, entry.name);
+                else
+                    // Written now: the next save links it. A file linked
+                    // keeps the identity the run knows already.
+                    m_savedPictureFiles.emplace_back(tempName, entry.name);
             }
             added = wrapper.addFileWithContentsOfPath(entry.name, entry.path, linkFrom);
         } else {

@@ -320,7 +320,7 @@ QString CDDPicture::ownTempCopyPath() const
     const QString folder = CCEnvironment::tempPath();
     if (reference.isEmpty() || !CCEnvironment::isPlainFileName(name) || folder.isEmpty())
         return QString();
-    const QString copy = QDir(folder).filePath(name);
+    const QString copy = folder + u'/' + name;
     const QFileInfo info(copy);
     if (!info.isFile() || info.size() > Image::kMaxFileBytes ||
         !CCEnvironment::isTempFileCopiedFrom(name, reference))

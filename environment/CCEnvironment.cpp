@@ -958,10 +958,20 @@ bool CCEnvironment::isValidateTempFileGUID(const QString& path)
 
 namespace {
 
-// Whether the path names the file of that name in the temporary folder.
-bool isTheTempFile(const QString& temp, const QString& name, const QString& path)
+// The absolute form of a path; one that is absolute and clean already is
+// taken as it is, as every save asks for each of its pictures.
+QString absoluteOf(const QString& path)
 {
-    return QFileInfo(path).absoluteFilePath() == QFileInfo(QDir(temp).filePath(name)).absoluteFilePath();
+    if (path.startsWith(u'/') && !path.contains(QLatin1String("/.")) &&
+        !path.contains(QLatin1String("//")) && !path.endsWith(u'/'))
+        return path;
+    return QFileInfo(path).absoluteFilePath();
+}
+
+// Whether the path names the file of that name in the temporary folder.
+bool isTheTempFile(const QString& temp, const QString& name, const QString& absolutePath)
+{
+    return absolutePath == absoluteOf(temp + u'/' + name);
 }
 
 } // namespace
@@ -974,15 +984,15 @@ bool CCEnvironment::isTempFileCopyOf(const QString& name, const QString& path)
     const QString temp = tempPath();
     if (!source || temp.isEmpty())
         return false;
-    if (isTheTempFile(temp, name, path))
+    const QString absolute = absoluteOf(path);
+    if (isTheTempFile(temp, name, absolute))
         return true;
-    const std::optional<FileStamp> copy = stampOf(QDir(temp).filePath(name));
+    const std::optional<FileStamp> copy = stampOf(temp + u'/' + name);
     TempFolder& t = tempFolder();
     std::lock_guard lock(t.mutex);
     const auto known = t.copies.constFind(name);
     if (!copy || known == t.copies.constEnd() || known->copy != *copy)
         return false;
-    const QString absolute = QFileInfo(path).absoluteFilePath();
     for (const auto& [where, stamp] : known->sameBytes) {
         if (where == absolute && stamp == *source)
             return true;
@@ -997,15 +1007,15 @@ bool CCEnvironment::isTempFileCopiedFrom(const QString& name, const QString& pat
     const QString temp = tempPath();
     if (temp.isEmpty())
         return false;
-    const std::optional<FileStamp> copy = stampOf(QDir(temp).filePath(name));
-    if (copy && isTheTempFile(temp, name, path))
+    const std::optional<FileStamp> copy = stampOf(temp + u'/' + name);
+    const QString absolute = absoluteOf(path);
+    if (copy && isTheTempFile(temp, name, absolute))
         return true;
     TempFolder& t = tempFolder();
     std::lock_guard lock(t.mutex);
     const auto known = t.copies.constFind(name);
     if (!copy || known == t.copies.constEnd() || known->copy != *copy)
         return false;
-    const QString absolute = QFileInfo(path).absoluteFilePath();
     for (const auto& [where, stamp] : known->sameBytes) {
         if (where == absolute)
             return true;

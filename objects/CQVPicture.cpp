@@ -621,7 +621,9 @@ bool CQVPicture::Serialize(const CDDArchive& archive, ComponentList* list)
         archive.SetData("Mask", mbMasked);
         // A picture known only by its file is written with its data; in a
         // package its own copy of the file is stored as it is, unread.
-        if (archive.GetPackageType() != packageTypePackage || mPicture->ownTempCopyPath().isEmpty())
+        if (mPicture->getData().isNull() && !mPicture->getDataRef().isEmpty() &&
+            (archive.GetPackageType() != packageTypePackage ||
+             mPicture->ownTempCopyPath().isEmpty()))
             GetObjectData();
         const CDDString reference = mPicture->getDataRef();
         archive.SetData("Picture", *mPicture);

@@ -757,17 +757,21 @@ VCardReader::Result VCardReader::readFile(const QString& path)
     Result result;
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
-    if (QFileInfo(path).size() > kMaxFileBytes) {
-        result.messages.append(QStringLiteral("%1: larger than %2 bytes; not read").arg(path).arg(kMaxFileBytes));
-        qWarning().noquote() << result.messages.last();
-        return result;
-    }
     if (!file.open(QIODevice::ReadOnly)) {
         result.messages.append(QStringLiteral("%1: %2").arg(path, file.errorString()));
         qWarning().noquote() << result.messages.last();
         return result;
     }
-    return read(file.read(kMaxFileBytes + 1), name);
+    const qint64 size = file.size();
+    if (size > kMaxFileBytes) {
+        result.messages.append(QStringLiteral("%1: larger than %2 bytes; not read").arg(path).arg(kMaxFileBytes));
+        qWarning().noquote() << result.messages.last();
+        return result;
+    }
+    // A buffer of the file's size: asking for the limit would allocate all of
+    // it for every small card file. A file that grows meanwhile is read as
+    // far as it was; its watch reloads it.
+    return read(file.read(size), name);
 }
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include <QScopedValueRollback>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -47,21 +48,23 @@ QByteArray diskStamp(const QString& path)
     appendStat(stamp, ".", info);
     if (!S_ISDIR(info.st_mode))
         return stamp;
+    DIR* dir = ::opendir(encoded.constData());
+    if (!dir)
+        return stamp;
     std::vector<QByteArray> names;
-    if (DIR* dir = ::opendir(encoded.constData())) {
-        while (dirent* entry = ::readdir(dir)) {
-            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
-                names.emplace_back(entry->d_name);
-        }
-        ::closedir(dir);
+    while (dirent* entry = ::readdir(dir)) {
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
     }
     std::sort(names.begin(), names.end());
+    // Looked up in the open folder: every save and autosave takes the stamp.
+    const int dirFd = ::dirfd(dir);
     for (const QByteArray& name : names) {
         struct stat file;
-        const QByteArray filePath = encoded + '/' + name;
-        if (::lstat(filePath.constData(), &file) == 0)
+        if (::fstatat(dirFd, name.constData(), &file, AT_SYMLINK_NOFOLLOW) == 0)
             appendStat(stamp, name, file);
     }
+    ::closedir(dir);
     return stamp;
 }
 
@@ -312,7 +315,12 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
         keepPrevious = lastSavedCopyPath(path);
         PackageStore::remove(keepPrevious); // a stale one of no open document
     }
-    if (!PackageStore::write(path, *wrapper, &writeError, keepPrevious)) {
+    // An autosave need not wait for the disk: a crash leaves this one or
+    // the one before it, whole.
+    const PackageStore::Durability durability = operation == SaveOperation::AutosaveInPlace
+        ? PackageStore::Durability::Atomic
+        : PackageStore::Durability::Durable;
+    if (!PackageStore::write(path, *wrapper, &writeError, keepPrevious, durability)) {
         if (error)
             *error = writeError;
         return false;

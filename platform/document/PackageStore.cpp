@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -247,6 +249,126 @@ bool swapIn(const QByteArray& from, const QByteArray& to, const QByteArray& pare
     return true;
 }
 
+enum class InPlace
+{
+    NotPossible, // the package is written whole
+    Done,
+    Failed,
+};
+
+// An update of a package that holds every file of the wrapper already, but
+// for at most one: the one new or changed file is written under a private
+// name inside the package, flushed, and renamed over its old version in one
+// step, so that the package is whole at every moment. The unchanged files are
+// neither linked, listed again nor flushed. Not possible when anything else
+// differs (a file more or less, a folder in the package, two changed files):
+// the package is then written whole.
+InPlace updateInPlace(const QByteArray& to, const QString& destination,
+                      const FileWrapper& wrapper, PackageStore::Durability durability,
+                      QString* error)
+{
+    const QString ownPrefix = destination + QLatin1Char('/');
+    const QString absolutePrefix = QFileInfo(destination).absoluteFilePath() + QLatin1Char('/');
+    const FileWrapper::File* changed = nullptr;
+    QSet<QByteArray> names;
+    for (const FileWrapper::File& file : wrapper.files()) {
+        if (!isPlainName(file.name))
+            return InPlace::NotPossible; // the whole write reports the name
+        names.insert(QFile::encodeName(file.name));
+        const bool kept = file.isFromPath() && !file.linkFrom.isEmpty() &&
+            (file.linkFrom == ownPrefix + file.name ||
+             QFileInfo(file.linkFrom).absoluteFilePath() == absolutePrefix + file.name);
+        if (kept)
+            continue;
+        if (changed)
+            return InPlace::NotPossible;
+        changed = &file;
+    }
+
+    const int dirFd = ::open(to.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd < 0)
+        return InPlace::NotPossible;
+    // The package must hold exactly the wrapper's files, as regular files.
+    qsizetype found = 0;
+    bool matches = true;
+    bool changedThere = false;
+    if (DIR* dir = ::fdopendir(::dup(dirFd))) {
+        while (dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            const QByteArray name(entry->d_name);
+            bool regular = entry->d_type == DT_REG;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat info;
+                regular = ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISREG(info.st_mode);
+            }
+            if (!regular || !names.contains(name)) {
+                matches = false;
+                break;
+            }
+            ++found;
+            if (changed && name == QFile::encodeName(changed->name))
+                changedThere = true;
+        }
+        ::closedir(dir);
+    } else {
+        matches = false;
+    }
+    const qsizetype expected = names.size() - (changed && !changedThere ? 1 : 0);
+    if (!matches || found != expected) {
+        ::close(dirFd);
+        return InPlace::NotPossible;
+    }
+    if (!changed) {
+        ::close(dirFd);
+        return InPlace::Done;
+    }
+
+    const QString shown = ownPrefix + changed->name;
+    // A private name of the package's own: another writer's never clashes.
+    QString temporary;
+    QByteArray encodedTemporary;
+    for (int attempt = 0; attempt < 100 && temporary.isEmpty(); ++attempt) {
+        const QString candidate = QStringLiteral(".%1.saving-%2")
+                                      .arg(changed->name)
+                                      .arg(QRandomGenerator::global()->generate64(), 0, 36);
+        encodedTemporary = QFile::encodeName(candidate);
+        struct stat info;
+        if (::fstatat(dirFd, encodedTemporary.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno == ENOENT)
+            temporary = candidate;
+    }
+    if (temporary.isEmpty()) {
+        setError(error, tr("Cannot create \"%1\": %2").arg(shown, systemError(EEXIST)));
+        ::close(dirFd);
+        return InPlace::Failed;
+    }
+    bool ok = changed->isFromPath()
+        ? copyFileAt(dirFd, temporary, changed->sourcePath, error, shown)
+        : writeFileAt(dirFd, temporary, changed->bytes, error, shown);
+    if (ok && g_faultHook && !g_faultHook(1)) {
+        setError(error, tr("Cannot write \"%1\": %2").arg(shown, systemError(EIO)));
+        ok = false;
+    }
+    if (ok && ::renameat(dirFd, encodedTemporary.constData(), dirFd,
+                         QFile::encodeName(changed->name).constData()) != 0) {
+        setError(error, tr("Cannot replace \"%1\": %2").arg(shown, systemError(errno)));
+        ok = false;
+    }
+    if (!ok) {
+        ::unlinkat(dirFd, encodedTemporary.constData(), 0);
+        ::close(dirFd);
+        return InPlace::Failed;
+    }
+    // The new name lasts once the folder is on the disk. Without the wait the
+    // name points at the old file or at the new one, both whole.
+    if (durability == PackageStore::Durability::Durable)
+        ::fsync(dirFd);
+    ::close(dirFd);
+    return InPlace::Done;
+}
+
 } // namespace
 
 void PackageStore::setFaultHookForTesting(FaultHook hook)
@@ -255,7 +377,7 @@ void PackageStore::setFaultHookForTesting(FaultHook hook)
 }
 
 bool PackageStore::write(const QString& destination, const FileWrapper& wrapper, QString* error,
-                         const QString& keepPreviousAt)
+                         const QString& keepPreviousAt, Durability durability)
 {
     const QFileInfo target(destination);
     const QString baseNameText = target.fileName();
@@ -266,6 +388,12 @@ bool PackageStore::write(const QString& destination, const FileWrapper& wrapper,
     const QByteArray parent = QFile::encodeName(target.absolutePath());
     const QByteArray to = QFile::encodeName(target.absoluteFilePath());
     const QByteArray baseName = QFile::encodeName(baseNameText);
+
+    if (wrapper.isDirectory() && keepPreviousAt.isEmpty()) {
+        const InPlace update = updateInPlace(to, destination, wrapper, durability, error);
+        if (update != InPlace::NotPossible)
+            return update == InPlace::Done;
+    }
 
     QByteArray sibling;
     QByteArray written; // what the swap puts in place

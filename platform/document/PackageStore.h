@@ -15,6 +15,13 @@
 //
 // Two writers saving the same destination at once each write their own
 // sibling; the later exchange wins with its whole package.
+//
+// A package that already holds every file of the wrapper but one, the other
+// files given as links of the very files it holds (an autosave after a small
+// edit, say), is updated in place instead: the one file is written under a
+// private name inside the package, flushed, and renamed over its old version,
+// so the package is still whole at every moment and its unchanged files are
+// left as they are.
 
 #include "platform/document/FileWrapper.h"
 
@@ -31,8 +38,21 @@ public:
     // destination. On failure *error says what failed and why, naming the
     // file. With keepPreviousAt (a free path beside the destination) the
     // package that was replaced is moved there instead of being removed.
+    //
+    // How a write reaches the disk: Durable waits until the package and its
+    // name are on the disk. Atomic (for autosaves) flushes every file before
+    // it takes its name, so that after a crash the package is whole, either
+    // this write or the one before it, but need not wait for an update in
+    // place to reach the folder on the disk; the system writes it a moment
+    // later.
+    enum class Durability
+    {
+        Durable,
+        Atomic,
+    };
     static bool write(const QString& destination, const FileWrapper& wrapper, QString* error,
-                      const QString& keepPreviousAt = QString());
+                      const QString& keepPreviousAt = QString(),
+                      Durability durability = Durability::Durable);
 
     // Swaps two files or packages of one file system in one step.
     static bool exchange(const QString& first, const QString& second, QString* error);

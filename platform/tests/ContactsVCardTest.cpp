@@ -247,10 +247,26 @@ TEST(VCardReader, BadInputIsContained)
             EXPECT_TRUE(result.messages.join(u'\n').contains(QString::fromLatin1(c.message)))
                 << result.messages.join(u'\n').toStdString();
     }
-    // Above the file limit nothing is read.
+    // Above the file limit nothing is read, from bytes or from a file (a
+    // sparse one, so the test writes nothing much).
     const VCardReader::Result big = VCardReader::read(QByteArray(VCardReader::kMaxFileBytes + 1, ' '));
     EXPECT_TRUE(big.persons.isEmpty());
     EXPECT_EQ(big.messages.size(), 1);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("big.vcf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Small\r\nEND:VCARD\r\n");
+    file.flush();
+    const QString fileName = file.fileName();
+    const VCardReader::Result small = VCardReader::readFile(fileName);
+    ASSERT_EQ(small.persons.size(), 1);
+    EXPECT_EQ(small.persons.first().formattedName(), QStringLiteral("Small"));
+    ASSERT_TRUE(file.resize(VCardReader::kMaxFileBytes + 1));
+    file.close();
+    const VCardReader::Result bigFile = VCardReader::readFile(fileName);
+    EXPECT_TRUE(bigFile.persons.isEmpty());
+    ASSERT_EQ(bigFile.messages.size(), 1);
+    EXPECT_TRUE(bigFile.messages.first().contains(QStringLiteral("larger than")));
 }
 
 TEST(VCardWriter, RoundTripsThroughOurReader)

@@ -206,6 +206,77 @@ TEST_F(PackageStoreTest, FilesOfThePackageComeFromFilesOrLinks)
     EXPECT_EQ(filesOf(target).size(), 3u);
 }
 
+TEST_F(PackageStoreTest, AnUpdateOfOneFileLeavesTheOthersWhereTheyAre)
+{
+    auto inodeOf = [](const QString& path) {
+        struct stat info;
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const QString sources = folder + QStringLiteral("/sources");
+    QDir().mkpath(sources);
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        QFile file(sources + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(200000, name[0]));
+    }
+    // The design's records and its pictures, as a save hands them over:
+    // the pictures linked from the package's own files when they are known
+    // to be unchanged.
+    auto design = [&](const QByteArray& thread, const QStringList& pictures, bool linked) {
+        FileWrapper wrapper = FileWrapper::directory();
+        wrapper.addRegularFile(QStringLiteral("doc.thread"), thread);
+        for (const QString& name : pictures)
+            wrapper.addFileWithContentsOfPath(name, sources + QLatin1Char('/') + name,
+                                              linked ? target + QLatin1Char('/') + name
+                                                     : QString());
+        return wrapper;
+    };
+    const QStringList both{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
+    QString error;
+    ASSERT_TRUE(PackageStore::write(target, design("one", both, false), &error));
+    const auto folderInode = inodeOf(target);
+    const auto pictureInode = inodeOf(target + QStringLiteral("/a.jpg"));
+
+    for (auto durability : {PackageStore::Durability::Atomic, PackageStore::Durability::Durable}) {
+        ASSERT_TRUE(PackageStore::write(target, design("two", both, true), &error, QString(),
+                                        durability))
+            << error.toStdString();
+        const auto files = filesOf(target);
+        EXPECT_EQ(files.size(), 3u) << "no private file stays in the package";
+        EXPECT_EQ(files.at(QStringLiteral("doc.thread")), QByteArray("two"));
+        EXPECT_EQ(files.at(QStringLiteral("b.jpg")), QByteArray(200000, 'b'));
+        EXPECT_EQ(inodeOf(target), folderInode) << "updated in place";
+        EXPECT_EQ(inodeOf(target + QStringLiteral("/a.jpg")), pictureInode);
+    }
+    EXPECT_EQ(folderEntries(folder),
+              (QStringList{QStringLiteral("card.bcard"), QStringLiteral("sources")}));
+
+    // A failed update leaves the package as it was.
+    PackageStore::setFaultHookForTesting([](int) { return false; });
+    EXPECT_FALSE(PackageStore::write(target, design("three", both, true), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("doc.thread"))) << error.toStdString();
+    PackageStore::setFaultHookForTesting({});
+    EXPECT_EQ(filesOf(target).size(), 3u);
+    EXPECT_EQ(filesOf(target).at(QStringLiteral("doc.thread")), QByteArray("two"));
+
+    // Anything else that differs writes the package whole: a picture less,
+    // a file the package holds besides, or a kept previous package.
+    QFile stray(target + QStringLiteral("/stray.txt"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    ASSERT_TRUE(PackageStore::write(target, design("four", both, true), &error));
+    EXPECT_EQ(filesOf(target).size(), 3u) << "the stray file went";
+    ASSERT_TRUE(PackageStore::write(target, design("five", {QStringLiteral("a.jpg")}, true),
+                                    &error));
+    EXPECT_EQ(filesOf(target).size(), 2u);
+    EXPECT_EQ(inodeOf(target + QStringLiteral("/a.jpg")), pictureInode) << "linked";
+    const QString kept = folder + QStringLiteral("/.card.bcard.kept");
+    ASSERT_TRUE(PackageStore::write(target, design("six", {QStringLiteral("a.jpg")}, true),
+                                    &error, kept));
+    EXPECT_EQ(filesOf(kept).at(QStringLiteral("doc.thread")), QByteArray("five"));
+    EXPECT_EQ(filesOf(target).at(QStringLiteral("doc.thread")), QByteArray("six"));
+}
+
 TEST_F(PackageStoreTest, SavesOverAPackageHeldOpenForReading)
 {
     QString error;
