@@ -373,6 +373,18 @@ void CDDTextBlock::changeBaseline(double delta)
     invalidateVTextLayout();
 }
 
+void CDDTextBlock::changeKerning(double delta)
+{
+    TextStorage* s = textStorage();
+    if (!s || s->isEmpty())
+        return;
+    s->beginEditing();
+    for (const auto& [range, value] : runsOf(*s, attr::Kern, whole(*s)))
+        s->addAttribute(attr::Kern, value.toDouble() + delta, range);
+    s->endEditing();
+    invalidateVTextLayout();
+}
+
 // ---- Scopes and paragraphs --------------------------------------------------
 
 std::vector<TextRange> CDDTextBlock::scopeRanges() const

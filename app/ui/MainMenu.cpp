@@ -7,6 +7,7 @@
 #include "foundation/OneOrNoneTransformer.h"
 #include "foundation/ui/CRadioMenuItem.h"
 #include "foundation/ui/MenuItemBuilders.h"
+#include "inspector/ui/InspectorController.h"
 #include "platform/kvc/ApplicationContext.h"
 #include "platform/ui/ActionRouter.h"
 #include "platform/ui/FontManager.h"
@@ -540,6 +541,9 @@ MainMenu* MainMenu::createMainMenu(const MainMenuSources& sources, QObject* pare
         }
         {
             Builder sheets(b.submenu(QStringLiteral("Inspector")), root);
+            // The shared inspector checks the item of its sheet as the menu opens.
+            if (auto* shared = qobject_cast<InspectorController*>(inspector))
+                shared->attachSheetMenu(sheets.menu());
             const QVariantList list =
                 sources.inspectorSheets.isEmpty() ? defaultInspectorSheets() : sources.inspectorSheets;
             int position = 0;
