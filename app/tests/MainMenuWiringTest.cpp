@@ -687,8 +687,8 @@ const MenuRow kMenuTable[] = {
     {"View>Exit Full Screen / Enter Full Screen", "-EEE"},
 
     {"Format>Font>Show Fonts", "EEEE", NoDocument, checkShowFonts},
-    {"Format>Font>Bold", "EEEE", TextSelected, fontItem<"Format>Font>Bold">},
-    {"Format>Font>Italic", "EEEE", TextSelected, fontItem<"Format>Font>Italic">},
+    {"Format>Font>Bold", "--EE", TextSelected, fontItem<"Format>Font>Bold">},
+    {"Format>Font>Italic", "--EE", TextSelected, fontItem<"Format>Font>Italic">},
     {"Format>Font>Underline", "--EE", TextSelected, fontItem<"Format>Font>Underline">},
     {"Format>Font>Outline", "--EE", TextSelected, fontItem<"Format>Font>Outline">},
     {"Format>Font>Bigger", "--EE"},

@@ -394,16 +394,19 @@ MainMenu* MainMenu::createMainMenu(const MainMenuSources& sources, QObject* pare
     }
 
     // Format.
+    QList<QAction*> fontTraits;
+    QMenu* fontMenu = nullptr;
     {
         Builder b(addMenu(QStringLiteral("Format")).menu(), root);
         {
             Builder font(b.submenu(QStringLiteral("Font")), root);
             font.action(QStringLiteral("Show Fonts"), "orderFrontFontPanel:", fonts,
                         QStringLiteral("t"), kCmd);
-            font.action(QStringLiteral("Bold"), "addFontTrait:", fonts, QStringLiteral("b"), kCmd,
-                        false, 2);
-            font.action(QStringLiteral("Italic"), "addFontTrait:", fonts, QStringLiteral("i"), kCmd,
-                        false, 1);
+            fontTraits << font.action(QStringLiteral("Bold"), "addFontTrait:", fonts,
+                                      QStringLiteral("b"), kCmd, false, 2);
+            fontTraits << font.action(QStringLiteral("Italic"), "addFontTrait:", fonts,
+                                      QStringLiteral("i"), kCmd, false, 1);
+            fontMenu = font.menu();
             font.action(QStringLiteral("Underline"), "underline:", nullptr, QStringLiteral("u"), kCmd);
             font.action(QStringLiteral("Outline"), "outline:", nullptr, QStringLiteral("o"),
                         kCmdShift);
@@ -584,6 +587,18 @@ MainMenu* MainMenu::createMainMenu(const MainMenuSources& sources, QObject* pare
     platform::ActionRouter* router = sources.router ? sources.router : platform::ActionRouter::shared();
     for (QMenu* menu : std::as_const(result->m_menus))
         router->routeMenu(menu);
+    // Bold and Italic go to the font manager, which hands the changed font
+    // on as "changeFont:": they are enabled when something on the chain
+    // takes it now (a text being edited, selected text objects).
+    const auto validateTraits = [router, fontTraits] {
+        const bool enabled = router->validate("changeFont:");
+        for (QAction* item : fontTraits)
+            item->setEnabled(enabled);
+    };
+    QObject::connect(router, &platform::ActionRouter::validatedAll, result, validateTraits);
+    if (fontMenu)
+        QObject::connect(fontMenu, &QMenu::aboutToShow, result, validateTraits);
+    validateTraits();
     return result;
 }
 
