@@ -802,11 +802,6 @@ const MenuRow kMoreChecks[] = {
     {"Format>Font>Smaller", "", TextEditing, checkSmallerWhileEditing},
     {"Format>Font>Bigger", "", TextSelected, checkBiggerOfTheBox},
     {"Format>Add Shadow", "", TextSelected, checkAddShadow},
-    {"Insert>Barcode>Code 128", "", EmptyDocument, checkInsertBarcodeOpensItsSheet},
-    {"Insert>Text Box", "", EmptyDocument, checkTextBox},
-    {"View>Zoom In", "", EmptyDocument, checkZoomIn},
-    {"View>Zoom Out", "", EmptyDocument, checkZoomOut},
-    {"Window>Barcode Reader…", "", NoDocument, checkBarcodeReader},
     {"Format>Font>Bold", "", TextEditing, fontItem<"Format>Font>Bold">},
     {"Format>Font>Italic", "", TextEditing, fontItem<"Format>Font>Italic">},
     {"Format>Font>Underline", "", TextEditing, fontItem<"Format>Font>Underline">},
@@ -823,6 +818,11 @@ const MenuRow kMoreChecks[] = {
     {"Format>Font>Baseline>Rise", "", TextEditing, fontItem<"Format>Font>Baseline>Rise">},
     {"Format>Font>Baseline>Lower", "", TextEditing, fontItem<"Format>Font>Baseline>Lower">},
     {"Format>Text>Alignment>Center", "", TextEditing, textAlignment<"Format>Text>Alignment>Center">},
+    {"Insert>Barcode>Code 128", "", EmptyDocument, checkInsertBarcodeOpensItsSheet},
+    {"Insert>Text Box", "", EmptyDocument, checkTextBox},
+    {"View>Zoom In", "", EmptyDocument, checkZoomIn},
+    {"View>Zoom Out", "", EmptyDocument, checkZoomOut},
+    {"Window>Barcode Reader…", "", NoDocument, checkBarcodeReader},
 };
 
 } // namespace

@@ -1562,51 +1562,29 @@ void TextEditingView::convertFontsOfSelection(const std::function<QFont(const QF
     changeAttributes(
         r,
         [&](TextStorage& s) {
-            // The runs are taken before any change, as a changed run may
-            // come to equal its neighbour.
-            std::vector<std::pair<TextRange, QFont>> runs;
-            for (int at = r.location; at < r.end();) {
-                TextRange run;
-                s.attributeAt(attr::Font, at, &run);
-                run = clampRange(TextRange(at, run.end() - at), r.end());
-                runs.emplace_back(run, s.attributesAt(at).font());
-                at = std::max(run.end(), at + 1);
+            // Each run keeps what the change leaves alone (its family, size
+            // or traits).
+            std::vector<std::pair<TextRange, QFont>> fonts;
+            for (const TextStorage::Run& run : s.runs()) {
+                const int from = std::max(run.range.location, r.location);
+                const int to = std::min(run.range.location + run.range.length, r.location + r.length);
+                if (from < to)
+                    fonts.emplace_back(TextRange(from, to - from), convert(run.attributes.font()));
             }
-            for (const auto& [run, font] : runs)
-                s.addAttribute(attr::Font, QVariant::fromValue(convert(font)), run);
+            for (const auto& [range, f] : fonts)
+                s.addAttribute(attr::Font, QVariant::fromValue(f), range);
         },
         actionName("Set Font"));
 }
 
 void TextEditingView::changeFontSizeBy(double step)
 {
-    if (!isAttached() || !std::isfinite(step))
+    if (!std::isfinite(step))
         return;
-    const auto resized = [step](QFont f) {
+    convertFontsOfSelection([step](QFont f) {
         f.setPointSizeF(std::max(1.0, f.pointSizeF() + step));
         return f;
-    };
-    const TextRange r = rangeForUserCharacterAttributeChange();
-    if (r.length == 0) {
-        m_typingAttributes.setFont(resized(m_typingAttributes.font()));
-        syncSiblingSelections();
-        return;
-    }
-    changeAttributes(
-        r,
-        [&](TextStorage& s) {
-            // Each run keeps its own family and traits.
-            std::vector<std::pair<TextRange, QFont>> fonts;
-            for (const TextStorage::Run& run : s.runs()) {
-                const int from = std::max(run.range.location, r.location);
-                const int to = std::min(run.range.location + run.range.length, r.location + r.length);
-                if (from < to)
-                    fonts.emplace_back(TextRange(from, to - from), resized(run.attributes.font()));
-            }
-            for (const auto& [range, f] : fonts)
-                s.addAttribute(attr::Font, QVariant::fromValue(f), range);
-        },
-        actionName("Set Font"));
+    });
 }
 
 void TextEditingView::setCharacterAttribute(TextRange r, QLatin1StringView key,
