@@ -81,6 +81,8 @@ public:
     listType GetListType() const override { return listType(mBlock.GetListType()); }
     float GetSpacingCharacter() const override { return mBlock.GetSpacingCharacter(); }
     void SetSpacingCharacter(float kern) override { mBlock.SetSpacingCharacter(kern); }
+    void tightenKerning() override { mBlock.tightenKerning(); }
+    void loosenKerning() override { mBlock.loosenKerning(); }
     float GetSpacingLine() const override { return mBlock.GetSpacingLine(); }
     void SetSpacingLine(float v) override { mBlock.SetSpacingLine(v); }
     float GetSpacingBeforeParagraph() const override { return mBlock.GetSpacingBeforeParagraph(); }

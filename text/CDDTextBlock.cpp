@@ -361,15 +361,35 @@ void CDDTextBlock::setBaseline(float offset)
     s->addAttribute(attr::BaselineOffset, double(offset), whole(*s));
 }
 
+namespace {
+
+// Adds the delta to a numeric attribute of every run of the whole text (0
+// where none is set).
+void addToEachRun(TextStorage& s, QLatin1StringView key, double delta)
+{
+    s.beginEditing();
+    for (const auto& [range, value] : runsOf(s, key, whole(s)))
+        s.addAttribute(key, value.toDouble() + delta, range);
+    s.endEditing();
+}
+
+} // namespace
+
 void CDDTextBlock::changeBaseline(double delta)
 {
     TextStorage* s = textStorage();
     if (!s || s->isEmpty())
         return;
-    s->beginEditing();
-    for (const auto& [range, value] : runsOf(*s, attr::BaselineOffset, whole(*s)))
-        s->addAttribute(attr::BaselineOffset, value.toDouble() + delta, range);
-    s->endEditing();
+    addToEachRun(*s, attr::BaselineOffset, delta);
+    invalidateVTextLayout();
+}
+
+void CDDTextBlock::changeKerning(double delta)
+{
+    TextStorage* s = textStorage();
+    if (!s || s->isEmpty())
+        return;
+    addToEachRun(*s, attr::Kern, delta);
     invalidateVTextLayout();
 }
 

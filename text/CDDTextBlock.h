@@ -121,8 +121,13 @@ public:
     void underline();
     void outline();
     void setTextColor(const CDDColor& color);
+    void changeKerning(double delta);
     void SetAlignment(textAlignment alignment);
     void SetSpacingCharacter(float kern);
+    // One kerning step (0.1 point) closer or wider for every run of the
+    // whole text, as the plain text objects do.
+    void tightenKerning() { changeKerning(-0.1); }
+    void loosenKerning() { changeKerning(0.1); }
     void SetParagraphSpacing(paragraphSpacingType type, float value);
     void SetSpacingLine(float v) { SetParagraphSpacing(0, v); }
     void SetSpacingBeforeParagraph(float v) { SetParagraphSpacing(1, v); }

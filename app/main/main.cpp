@@ -128,8 +128,6 @@ int main(int argc, char** argv)
     sources.inspectorSheets = InspectorController::sheets();
     sources.templateListController = CTemplateListController::shared();
     MainMenu* menu = MainMenu::createMainMenu(sources, &documentController);
-    InspectorController::shared()->attachSheetMenu(
-        findMenu(menu->menus(), localizedString(QStringLiteral("cc"), QStringLiteral("Inspector"))));
     documentController.attachOpenRecentMenu(menu->openRecentMenu());
     documentController.attachWindowsMenu(menu->windowsMenu());
     CCMainWindowController::setWindowDecorator(

@@ -7,6 +7,7 @@
 #include "foundation/OneOrNoneTransformer.h"
 #include "foundation/ui/CRadioMenuItem.h"
 #include "foundation/ui/MenuItemBuilders.h"
+#include "inspector/ui/InspectorController.h"
 #include "platform/kvc/ApplicationContext.h"
 #include "platform/ui/ActionRouter.h"
 #include "platform/ui/FontManager.h"
@@ -393,16 +394,19 @@ MainMenu* MainMenu::createMainMenu(const MainMenuSources& sources, QObject* pare
     }
 
     // Format.
+    QList<QAction*> fontTraits;
+    QMenu* fontMenu = nullptr;
     {
         Builder b(addMenu(QStringLiteral("Format")).menu(), root);
         {
             Builder font(b.submenu(QStringLiteral("Font")), root);
             font.action(QStringLiteral("Show Fonts"), "orderFrontFontPanel:", fonts,
                         QStringLiteral("t"), kCmd);
-            font.action(QStringLiteral("Bold"), "addFontTrait:", fonts, QStringLiteral("b"), kCmd,
-                        false, 2);
-            font.action(QStringLiteral("Italic"), "addFontTrait:", fonts, QStringLiteral("i"), kCmd,
-                        false, 1);
+            fontTraits << font.action(QStringLiteral("Bold"), "addFontTrait:", fonts,
+                                      QStringLiteral("b"), kCmd, false, 2);
+            fontTraits << font.action(QStringLiteral("Italic"), "addFontTrait:", fonts,
+                                      QStringLiteral("i"), kCmd, false, 1);
+            fontMenu = font.menu();
             font.action(QStringLiteral("Underline"), "underline:", nullptr, QStringLiteral("u"), kCmd);
             font.action(QStringLiteral("Outline"), "outline:", nullptr, QStringLiteral("o"),
                         kCmdShift);
@@ -540,6 +544,9 @@ MainMenu* MainMenu::createMainMenu(const MainMenuSources& sources, QObject* pare
         }
         {
             Builder sheets(b.submenu(QStringLiteral("Inspector")), root);
+            // The shared inspector checks the item of its sheet as the menu opens.
+            if (auto* shared = qobject_cast<InspectorController*>(inspector))
+                shared->attachSheetMenu(sheets.menu());
             const QVariantList list =
                 sources.inspectorSheets.isEmpty() ? defaultInspectorSheets() : sources.inspectorSheets;
             int position = 0;
@@ -580,6 +587,18 @@ MainMenu* MainMenu::createMainMenu(const MainMenuSources& sources, QObject* pare
     platform::ActionRouter* router = sources.router ? sources.router : platform::ActionRouter::shared();
     for (QMenu* menu : std::as_const(result->m_menus))
         router->routeMenu(menu);
+    // Bold and Italic go to the font manager, which hands the changed font
+    // on as "changeFont:": they are enabled when something on the chain
+    // takes it now (a text being edited, selected text objects).
+    const auto validateTraits = [router, fontTraits] {
+        const bool enabled = router->validate("changeFont:");
+        for (QAction* item : fontTraits)
+            item->setEnabled(enabled);
+    };
+    QObject::connect(router, &platform::ActionRouter::validatedAll, result, validateTraits);
+    if (fontMenu)
+        QObject::connect(fontMenu, &QMenu::aboutToShow, result, validateTraits);
+    validateTraits();
     return result;
 }
 

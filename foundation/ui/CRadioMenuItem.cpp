@@ -2,6 +2,7 @@
 
 #include "platform/ui/Binder.h"
 
+#include <QActionEvent>
 #include <QEvent>
 #include <QMenu>
 
@@ -46,7 +47,16 @@ void CRadioMenuItem::bind(const QString& binding, QObject* observable, const QSt
 
 bool CRadioMenuItem::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_popup && event->type() == QEvent::EnabledChange)
+    // The entries are enabled with the pop-up as well: a disabled submenu
+    // does not disable its actions, and whoever lists the menu's actions
+    // (a desktop's exported menu bar, the shortcuts) would offer choices
+    // that there is nothing to apply to.
+    if (watched == m_popup && event->type() == QEvent::EnabledChange) {
         setEnabled(m_popup->isEnabled());
+        for (QAction* entry : m_popup->actions())
+            entry->setEnabled(m_popup->isEnabled());
+    } else if (watched == m_popup && event->type() == QEvent::ActionAdded) {
+        static_cast<QActionEvent*>(event)->action()->setEnabled(m_popup->isEnabled());
+    }
     return QAction::eventFilter(watched, event);
 }

@@ -13,6 +13,7 @@
 #include "canvas/ui/CCZoomMode.h"
 #include "canvas/ui/CDocView.h"
 #include "canvas/ui/CanvasImages.h"
+#include "catalogs/CCPhotos.h"
 #include "foundation/MeasurementUnits.h"
 #include "foundation/ui/CCDSplitSubview.h"
 #include "foundation/ui/CCDSplitView.h"
@@ -306,6 +307,10 @@ void CCMainWindowController::addLayoutCommands()
                 }
             },
             [=, this](QAction* item) {
+                // Without its helper program there is no Photos library to
+                // show: the pane would show another source instead.
+                if (subView == QLatin1String("photos") && !CCPhotos::isAvailable())
+                    return false;
                 const QString shown = tab == QLatin1String("clipart")
                                           ? _catalogTabView->clipartSubViewWithIdentifier()
                                           : _catalogTabView->pictureSubViewWithIdentifier();

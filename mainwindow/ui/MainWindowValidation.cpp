@@ -172,6 +172,9 @@ CCMainWindowController::validationRules()
              setTitle(item, w.editBackgroundMode() ? "Move to Foreground" : "Move to Background");
              return hasSelection(w);
          }},
+        // The font manager's changes (Bold, Italic, the font panel) apply
+        // to the selected text objects only.
+        {"changeFont:", isTextStyleRule},
         {"outline:", isTextStyleRule},
         {"underline:", isTextStyleRule},
         {"useStandardKerning:", isTextStyleRule},

@@ -4,6 +4,7 @@
 #include "platform/ui/ActionRouter.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/ColorPanel.h"
+#include "platform/ui/FontManager.h"
 #include "platform/ui/TextEditingView.h"
 
 #include <QAction>
@@ -19,6 +20,13 @@ const char* const kEditorCommands[] = {
     "tightenKerning:",       "loosenKerning:",
     "useStandardLigatures:", "turnOffLigatures:",
     "useAllLigatures:",      "changeColor:",
+    // Format > Font > Bold and Italic and the font panel, through the font
+    // manager.
+    "changeFont:",
+    "underline:",            "outline:",
+    "unscript:",             "superscript:",
+    "subscript:",            "raiseBaseline:",
+    "lowerBaseline:",
     "performFindPanelAction:", "centerSelectionInVisibleArea:",
     // The Edit menu acts on the characters, exactly as the keys do.
     "cut:",                  "copy:",
@@ -105,6 +113,25 @@ void TextEditorResponder::performCommand(const QByteArray& command, QObject* sen
         view->tightenKerning();
     else if (command == "loosenKerning:")
         view->loosenKerning();
+    else if (command == "changeFont:") {
+        auto* manager = qobject_cast<platform::FontManager*>(sender);
+        if (!manager)
+            manager = platform::FontManager::sharedFontManager();
+        view->convertFontsOfSelection([manager](const QFont& font) { return manager->convertFont(font); });
+    } else if (command == "underline:")
+        view->underline();
+    else if (command == "outline:")
+        view->outline();
+    else if (command == "unscript:")
+        view->unscript();
+    else if (command == "superscript:")
+        view->superscript();
+    else if (command == "subscript:")
+        view->subscript();
+    else if (command == "raiseBaseline:")
+        view->raiseBaseline();
+    else if (command == "lowerBaseline:")
+        view->lowerBaseline();
     else if (command == "useStandardLigatures:")
         view->useStandardLigatures();
     else if (command == "turnOffLigatures:")

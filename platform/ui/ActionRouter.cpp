@@ -322,6 +322,7 @@ void ActionRouter::validateAll()
     for (const QPointer<QAction>& item : std::as_const(m_items))
         if (item)
             validateItem(item, chain);
+    emit validatedAll();
 }
 
 void ActionRouter::setNeedsValidation()

@@ -99,6 +99,11 @@ public:
     // calls in one turn validate once).
     void setNeedsValidation();
 
+signals:
+    // After every validateAll(): items that send to a fixed target but act
+    // on what the chain holds (the font manager's traits) follow it here.
+    void validatedAll();
+
 private:
     struct Target
     {

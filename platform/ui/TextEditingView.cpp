@@ -1549,35 +1549,42 @@ void TextEditingView::changeFontOfSelection(const QFont& font)
                           QVariant::fromValue(font), actionName("Set Font"));
 }
 
-void TextEditingView::changeFontSizeBy(double step)
+void TextEditingView::convertFontsOfSelection(const std::function<QFont(const QFont&)>& convert)
 {
-    if (!isAttached() || !std::isfinite(step))
+    if (!isAttached() || !convert)
         return;
-    const auto resized = [step](QFont f) {
-        f.setPointSizeF(std::max(1.0, f.pointSizeF() + step));
-        return f;
-    };
     const TextRange r = rangeForUserCharacterAttributeChange();
     if (r.length == 0) {
-        m_typingAttributes.setFont(resized(m_typingAttributes.font()));
+        m_typingAttributes.setFont(convert(m_typingAttributes.font()));
         syncSiblingSelections();
         return;
     }
     changeAttributes(
         r,
         [&](TextStorage& s) {
-            // Each run keeps its own family and traits.
+            // Each run keeps what the change leaves alone (its family, size
+            // or traits).
             std::vector<std::pair<TextRange, QFont>> fonts;
             for (const TextStorage::Run& run : s.runs()) {
                 const int from = std::max(run.range.location, r.location);
                 const int to = std::min(run.range.location + run.range.length, r.location + r.length);
                 if (from < to)
-                    fonts.emplace_back(TextRange(from, to - from), resized(run.attributes.font()));
+                    fonts.emplace_back(TextRange(from, to - from), convert(run.attributes.font()));
             }
             for (const auto& [range, f] : fonts)
                 s.addAttribute(attr::Font, QVariant::fromValue(f), range);
         },
         actionName("Set Font"));
+}
+
+void TextEditingView::changeFontSizeBy(double step)
+{
+    if (!std::isfinite(step))
+        return;
+    convertFontsOfSelection([step](QFont f) {
+        f.setPointSizeF(std::max(1.0, f.pointSizeF() + step));
+        return f;
+    });
 }
 
 void TextEditingView::setCharacterAttribute(TextRange r, QLatin1StringView key,
@@ -1643,12 +1650,17 @@ void TextEditingView::loosenKerning()
 
 void TextEditingView::changeKernBy(double delta, const QString& name)
 {
+    changeNumberBy(attr::Kern, delta, name);
+}
+
+void TextEditingView::changeNumberBy(QLatin1StringView key, double delta, const QString& name)
+{
     const TextRange r = rangeForUserCharacterAttributeChange();
     if (r.length == 0) {
-        setCharacterAttribute(r, attr::Kern, m_typingAttributes.kern() + delta, name);
+        setCharacterAttribute(r, key, m_typingAttributes.value(key).toDouble() + delta, name);
         return;
     }
-    // Each run keeps its own spacing, moved by one step (0 where none is
+    // Each run keeps its own value, moved by one step (0 where none is
     // set). The runs are taken before any changes: a changed run may come to
     // equal its neighbour.
     changeAttributes(
@@ -1657,15 +1669,62 @@ void TextEditingView::changeKernBy(double delta, const QString& name)
             std::vector<std::pair<TextRange, double>> runs;
             for (int at = r.location; at < r.end();) {
                 TextRange run;
-                const QVariant kern = s.attributeAt(attr::Kern, at, &run);
+                const QVariant value = s.attributeAt(key, at, &run);
                 run = clampRange(TextRange(at, run.end() - at), r.end());
-                runs.emplace_back(run, kern.toDouble());
+                runs.emplace_back(run, value.toDouble());
                 at = std::max(run.end(), at + 1);
             }
-            for (const auto& [run, kern] : runs)
-                s.addAttribute(attr::Kern, kern + delta, run);
+            for (const auto& [run, value] : runs)
+                s.addAttribute(key, value + delta, run);
         },
         name);
+}
+
+void TextEditingView::toggleCharacterAttribute(QLatin1StringView key, const QVariant& on,
+                                               const QVariant& off, const QString& name)
+{
+    const TextRange r = rangeForUserCharacterAttributeChange();
+    const TextStorage* storage = textStorage();
+    const QVariant first = r.length > 0 && storage ? storage->attributeAt(key, r.location, nullptr)
+                                                   : m_typingAttributes.value(key);
+    const bool isOn = first.isValid() && first.toDouble() != 0.0;
+    setCharacterAttribute(r, key, isOn ? off : on, name);
+}
+
+void TextEditingView::underline()
+{
+    toggleCharacterAttribute(attr::Underline, 1, QVariant(), actionName("Underline"));
+}
+
+void TextEditingView::outline()
+{
+    toggleCharacterAttribute(attr::StrokeWidth, kOutlineWidth, QVariant(), actionName("Outline"));
+}
+
+void TextEditingView::unscript()
+{
+    setCharacterAttribute(rangeForUserCharacterAttributeChange(), attr::BaselineOffset, QVariant(),
+                          actionName("Use Default Baseline"));
+}
+
+void TextEditingView::superscript()
+{
+    changeNumberBy(attr::BaselineOffset, kSuperscriptStep, actionName("Superscript"));
+}
+
+void TextEditingView::subscript()
+{
+    changeNumberBy(attr::BaselineOffset, -kSuperscriptStep, actionName("Subscript"));
+}
+
+void TextEditingView::raiseBaseline()
+{
+    changeNumberBy(attr::BaselineOffset, 1.0, actionName("Raise Baseline"));
+}
+
+void TextEditingView::lowerBaseline()
+{
+    changeNumberBy(attr::BaselineOffset, -1.0, actionName("Lower Baseline"));
 }
 
 void TextEditingView::changeParagraphStyle(const std::function<void(ParagraphStyle&)>& change,

@@ -220,6 +220,10 @@ public:
     // The font panel's font over the selection, or the typing attributes at
     // a caret.
     void changeFontOfSelection(const QFont& font);
+    // The font manager's change (a trait, a family, a size) over each font
+    // of the selection, or the typing attributes at a caret: every run keeps
+    // what the change leaves alone.
+    void convertFontsOfSelection(const std::function<QFont(const QFont&)>& convert);
     // Bigger / Smaller: every font of the selection (or the typed font at a
     // caret) grows by the step in points, never below one point.
     void changeFontSizeBy(double step);
@@ -235,6 +239,20 @@ public:
     // What one tighten or loosen step changes the kern by, in points (the
     // step the text objects use when they are not being edited).
     static constexpr double kKerningStep = 0.1;
+    // Format > Font > Underline and Outline, over the selection (on when its
+    // first character has none, else off), or the typing attributes at a
+    // caret; outlined text is stroked at the width the text objects use.
+    void underline();
+    void outline();
+    static constexpr double kOutlineWidth = 3.0;
+    // Format > Font > Baseline: back to the baseline, or moved up or down by
+    // a superscript step or by one point, each run from its own offset.
+    void unscript();
+    void superscript();
+    void subscript();
+    void raiseBaseline();
+    void lowerBaseline();
+    static constexpr double kSuperscriptStep = 4.0;
     void alignLeft();
     void alignCenter();
     void alignRight();
@@ -283,6 +301,13 @@ protected:
     void setCharacterAttribute(TextRange range, QLatin1StringView key, const QVariant& value,
                                const QString& actionName);
     void changeKernBy(double delta, const QString& actionName);
+    // Adds the delta to a numeric character attribute, run by run (0 where
+    // none is set).
+    void changeNumberBy(QLatin1StringView key, double delta, const QString& actionName);
+    // Sets the attribute to `on` when the selection's first character does
+    // not have it, else to `off`.
+    void toggleCharacterAttribute(QLatin1StringView key, const QVariant& on, const QVariant& off,
+                                  const QString& actionName);
     // Moves focus to the view of another container of the same layout
     // manager when that container holds the caret.
     void followCaretIntoItsContainer();
