@@ -365,6 +365,10 @@ void CCMainWindowController::windowDidLoad()
     updateMediaMatrix();
     m_fitSizeMode = ZoomFitNone;
     setFitSizeMode(ZoomFitPage);
+    // The keys and the Edit menu act on the card when the window opens, not
+    // on the first field of the tab order (the zoom field would take Delete
+    // and Select All).
+    m_docView->setFocus(Qt::OtherFocusReason);
     m_loaded = true;
 }
 
