@@ -8,7 +8,10 @@
 // and asserts its effect. An item that cannot work here says why instead.
 //
 // A new menu item fails MenusHoldExactlyTheItemsOfTheTable until it has a
-// row; a new row is one line (see MenuRow).
+// row; a new row is one line (see MenuRow). An item that can be enabled
+// fails EveryItemThatCanBeEnabledIsCheckedOrSaysWhyNot until its row has a
+// check (or kMoreChecks one) or a reason. Checks of the same shape share a
+// table of cases (kOpeners, kToggles, kZooms, kInsertions, kFindCases).
 //
 // The hooks the wrappers and the canvas send to the window are tested here
 // too, on the real window.
