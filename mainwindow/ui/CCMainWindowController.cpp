@@ -365,9 +365,8 @@ void CCMainWindowController::windowDidLoad()
     updateMediaMatrix();
     m_fitSizeMode = ZoomFitNone;
     setFitSizeMode(ZoomFitPage);
-    // The keys and the Edit menu act on the card when the window opens, not
-    // on the first field of the tab order (the zoom field would take Delete
-    // and Select All).
+    // The keys act on the card when the window opens, not on the first
+    // widget of the tab order (the side panel's tabs took the arrow keys).
     m_docView->setFocus(Qt::OtherFocusReason);
     m_loaded = true;
 }
