@@ -8,7 +8,10 @@
 // and asserts its effect. An item that cannot work here says why instead.
 //
 // A new menu item fails MenusHoldExactlyTheItemsOfTheTable until it has a
-// row; a new row is one line (see MenuRow).
+// row; a new row is one line (see MenuRow). An item that can be enabled
+// fails EveryItemThatCanBeEnabledIsCheckedOrSaysWhyNot until its row has a
+// check (or kMoreChecks one) or a reason. Checks of the same shape share a
+// table of cases (kOpeners, kToggles, kZooms, kInsertions, kFindCases).
 //
 // The hooks the wrappers and the canvas send to the window are tested here
 // too, on the real window.
@@ -21,6 +24,7 @@
 #include "app/ui/FloatingPanels.h"
 #include "app/ui/MainMenu.h"
 #include "app/ui/PlenwickApplication.h"
+#include "barcodes/CQVBarCode.h"
 #include "barcodes/ui/CBarcodeReaderController.h"
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/CDocView.h"
@@ -31,6 +35,8 @@
 #include "layouts/ui/CTemplateListController.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/CMainWindowController.h"
+#include "canvas/ui/CCDocScrollView.h"
+#include "mainwindow/ui/TextFindPanel.h"
 #include "model/CQVCoreDoc.h"
 #include "model/CQVDocument.h"
 #include "objects/CQVTextExt.h"
@@ -53,14 +59,19 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <cstring>
 #include <map>
@@ -106,7 +117,20 @@ struct ShownModal
 {
     QString className;
     QString title;
+    QStringList classes; // its class and those it derives from
 };
+
+// A window as the checks name it: its class, the classes it derives from,
+// and its object name after a '#'.
+QStringList classChain(const QObject* object)
+{
+    QStringList classes;
+    for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass())
+        classes << QString::fromLatin1(meta->className());
+    if (!object->objectName().isEmpty())
+        classes << u'#' + object->objectName();
+    return classes;
+}
 
 // The one document controller and menu of the process, as main() makes
 // them; kept until the process ends, like the application's own.
@@ -189,6 +213,8 @@ public:
         controller->setAlertPresenter([this](const QString& title, const QString& text) {
             alerts << title + QLatin1Char(' ') + text;
         });
+        // What the Find items find is the application's; it starts empty.
+        TextFindPanel::setFindString(QString());
         items.clear();
         for (QMenu* m : app.menu->menus())
             collect(m, m->title().replace(QLatin1String("&&"), QLatin1String("&")), items);
@@ -200,7 +226,7 @@ public:
                 return;
             m_lastModal = modal;
             shownModals.push_back({QString::fromLatin1(modal->metaObject()->className()),
-                                   modal->windowTitle()});
+                                   modal->windowTitle(), classChain(modal)});
             if (modalAnswer && modalAnswer(modal))
                 return;
             if (auto* dialog = qobject_cast<QDialog*>(modal))
@@ -217,6 +243,7 @@ public:
         modalWatch.disconnect();
         closeAll();
         controller->setAlertPresenter({});
+        TextFindPanel::setFindString(QString());
         platform::kvc::ApplicationContext::shared()->setDelegate(nullptr);
         platform::ActionRouter::shared()->setApplicationResponder(nullptr);
         CCMainWindowController::setWindowDecorator({});
@@ -244,10 +271,13 @@ public:
         window = dynamic_cast<CCMainWindowController*>(document->windowController());
         ASSERT_NE(window, nullptr);
         window->show();
+        // The floating panels come up with the first window; the offscreen
+        // platform activates each window it shows (a desktop leaves a panel
+        // shown without activating it), and no window by request.
+        QCoreApplication::processEvents();
         window->raise();
         window->activateWindow();
         QApplication::setActiveWindow(window);
-        // The offscreen platform activates no window by itself.
         QTest::qWaitForWindowActive(window, 1000);
         QCoreApplication::processEvents();
         if (state == EmptyDocument)
@@ -338,6 +368,44 @@ public:
 
     bool modalShownSince(size_t before) const { return shownModals.size() > before; }
 
+    // Runs `run` and answers the windows that came up: the modal ones (closed
+    // or answered as they came) and the others (hidden again), each by the
+    // classes of its chain.
+    QStringList windowsShownBy(const std::function<void()>& run, const char* awaited = nullptr)
+    {
+        std::set<QWidget*> visible;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible())
+                visible.insert(widget);
+        const size_t modals = shownModals.size();
+        run();
+        QStringList others;
+        QStringList shown;
+        const auto collectShown = [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->isVisible() && !visible.count(widget) && widget != window) {
+                    others << classChain(widget);
+                    visible.insert(widget);
+                    widget->hide();
+                }
+            }
+            shown = others;
+            for (size_t i = modals; i < shownModals.size(); ++i)
+                shown << shownModals[i].classes;
+            return awaited && shown.contains(QLatin1String(awaited));
+        };
+        QTest::qWaitFor(collectShown, awaited ? 3000 : 100);
+        return shown;
+    }
+
+    CQVCoreDoc::ComponentList objects() const
+    {
+        return document->qvDocument()->GetComponents(window->currentSide(), window->editBackgroundMode(),
+                                                     false, 0);
+    }
+
+    QString undoName() const { return document->undoManager()->undoActionName(); }
+
     struct PaintCounter : QObject
     {
         int paints = 0;
@@ -350,6 +418,8 @@ public:
     };
 
     CCDocumentController* controller = nullptr;
+    // The item whose check runs.
+    const char* path = nullptr;
     CDocument* document = nullptr;
     CCMainWindowController* window = nullptr;
     CQVTextExt* frame = nullptr;
@@ -438,12 +508,6 @@ void checkUndoNamesTheStep(MenuWiringTest& t)
     const QString before = t.frameText();
     t.trigger("Edit>Undo");
     EXPECT_NE(t.frameText(), before) << "the typing is undone";
-    QAction* redo = t.item(QStringLiteral("Edit>Redo"));
-    t.isEnabled(redo);
-    EXPECT_EQ(manager->redoActionName(), name);
-    EXPECT_EQ(shownText(redo), manager->redoMenuItemTitle());
-    t.trigger("Edit>Redo");
-    EXPECT_EQ(t.frameText(), before);
 }
 
 void checkCutTheCharacters(MenuWiringTest& t)
@@ -528,15 +592,6 @@ void checkAddShadow(MenuWiringTest& t)
     EXPECT_EQ(t.document->undoManager()->undoActionName().isEmpty(), false);
 }
 
-void checkInsertBarcodeOpensItsSheet(MenuWiringTest& t)
-{
-    const size_t before = t.shownModals.size();
-    t.trigger("Insert>Barcode>Code 128");
-    EXPECT_EQ(t.document->qvDocument()->GetComponents(0, false, false, 0).size(), 1u);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return t.modalShownSince(before); }, 3000))
-        << "the sheet came up";
-}
-
 void checkTextBox(MenuWiringTest& t)
 {
     t.trigger("Insert>Text Box");
@@ -568,18 +623,399 @@ void checkBarcodeReader(MenuWiringTest& t)
     EXPECT_EQ(reader->tabView()->currentIndex(), 1) << "without a camera: the image-file tab";
 }
 
+// The case of a table-driven check for the item whose check runs.
+template <typename Case, std::size_t N>
+const Case* caseFor(const Case (&cases)[N], const char* path)
+{
+    for (const Case& c : cases)
+        if (std::strcmp(c.path, path) == 0)
+            return &c;
+    ADD_FAILURE() << path << " has no case in the check's table";
+    return nullptr;
+}
+
+// Items that open a window, panel or sheet: the class of what comes up (its
+// own class or one it derives from). Modal ones are closed as they come.
+struct Opener
+{
+    const char* path;
+    const char* windowClass;
+};
+
+const Opener kOpeners[] = {
+    {"Plenwick>About Plenwick", "CCAboutPanel"},
+    {"Plenwick>Preferences…", "#Preferences"},
+    {"File>New from Assistant…", "CAssistantController"},
+    {"File>Export…", "#exportPanel"},
+    {"File>Change Layout…", "CDefinedLayoutController"},
+    {"File>Calibrate Printer…", "#Print"},
+    {"File>Print for Several People…", "contacts::CPrintMultDlgController"},
+    {"File>Print Multiple Designs…", "#TemplateList"},
+    {"File>Print…", "#PrintDialog"},
+    {"Edit>Find>Find…", "TextFindPanel"},
+    {"Edit>Spelling>Spelling…", "GuessPanel"},
+    // Without the image-effects plug-in: the notice that says so.
+    {"Insert>Image>Generate Random…", "QMessageBox"},
+    {"Insert>Image>Collage Layout…", "#CollageGenerator"},
+    {"Insert>Image>Search on the Internet…", "#searchInternetPanel"},
+    {"Insert>Date & Time…", "CCSmartFieldEditor"},
+    {"Insert>Page Number…", "CCSmartFieldEditor"},
+    {"View>Customize Toolbar…", "#ToolbarCustomizeDialog"},
+    {"Help>Plenwick Help", "HelpWindow"},
+    {"Help>Video Tutorials", "#WellcomeWindow"},
+};
+
+void checkOpensItsWindow(MenuWiringTest& t)
+{
+    const auto* opener = caseFor(kOpeners, t.path);
+    ASSERT_NE(opener, nullptr);
+    const QStringList shown = t.windowsShownBy([&t] { t.trigger(t.path); }, opener->windowClass);
+    EXPECT_TRUE(shown.contains(QLatin1String(opener->windowClass)))
+        << "came up: " << shown.join(u',').toStdString();
+}
+
+// A file panel that comes up is answered with `file` in the temporary folder.
+void answerFilePanelWith(MenuWiringTest& t, const QString& file)
+{
+    t.modalAnswer = [file](QWidget* modal) {
+        auto* panel = qobject_cast<QFileDialog*>(modal);
+        if (!panel)
+            return false;
+        panel->selectFile(file);
+        QMetaObject::invokeMethod(panel, "accept", Qt::QueuedConnection);
+        return true;
+    };
+}
+
+void checkOpen(MenuWiringTest& t)
+{
+    // A flat file: what a package's "doc.thread" holds.
+    const QString package = plenwick::test::tempPath(QStringLiteral("to-open.bcard"));
+    const QString path = plenwick::test::tempPath(QStringLiteral("flat-to-open.bcard"));
+    QDir(package).removeRecursively();
+    QFile::remove(path);
+    {
+        CDocument* saved = t.controller->newDocument();
+        QString error;
+        ASSERT_TRUE(saved->saveAs(package, CAEnvironment::productDocumentType(), &error))
+            << error.toStdString();
+        ASSERT_TRUE(QFile::copy(package + QStringLiteral("/doc.thread"), path));
+        t.closeAll();
+    }
+    answerFilePanelWith(t, path);
+    t.trigger("File>Open…");
+    QTest::qWaitFor([&t] { return !t.controller->documents().empty(); }, 3000);
+    t.modalAnswer = {};
+    ASSERT_EQ(t.controller->documents().size(), 1u);
+    EXPECT_EQ(QFileInfo(t.controller->documents()[0]->filePath()).canonicalFilePath(),
+              QFileInfo(path).canonicalFilePath());
+}
+
+void checkSave(MenuWiringTest& t)
+{
+    const QString path = plenwick::test::tempPath(QStringLiteral("saved-from-menu.bcard"));
+    QDir(path).removeRecursively();
+    answerFilePanelWith(t, path);
+    t.trigger("File>Save");
+    QTest::qWaitFor([&] { return QFileInfo::exists(path); }, 3000);
+    t.modalAnswer = {};
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/doc.thread")).isFile()) << "the design is written";
+    EXPECT_EQ(QFileInfo(t.document->filePath()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    EXPECT_FALSE(t.document->isDocumentEdited());
+}
+
+void checkSaveAs(MenuWiringTest& t)
+{
+    const QString first = plenwick::test::tempPath(QStringLiteral("first.bcard"));
+    const QString second = plenwick::test::tempPath(QStringLiteral("second.bcard"));
+    QDir(second).removeRecursively();
+    QString error;
+    ASSERT_TRUE(t.document->saveAs(first, CAEnvironment::productDocumentType(), &error))
+        << error.toStdString();
+    answerFilePanelWith(t, second);
+    t.trigger("File>Save As…");
+    QTest::qWaitFor([&] { return QFileInfo::exists(second); }, 3000);
+    t.modalAnswer = {};
+    EXPECT_TRUE(QFileInfo(second + QStringLiteral("/doc.thread")).isFile());
+    EXPECT_EQ(QFileInfo(t.document->filePath()).canonicalFilePath(), QFileInfo(second).canonicalFilePath());
+}
+
+void checkRedoNamesTheStep(MenuWiringTest& t)
+{
+    const QString typed = t.frameText();
+    const QString name = t.undoName();
+    t.trigger("Edit>Undo");
+    ASSERT_NE(t.frameText(), typed);
+    QAction* redo = t.item(QStringLiteral("Edit>Redo"));
+    t.isEnabled(redo);
+    EXPECT_EQ(t.document->undoManager()->redoActionName(), name);
+    EXPECT_TRUE(shownText(redo).endsWith(name)) << shownText(redo).toStdString();
+    t.trigger("Edit>Redo");
+    EXPECT_EQ(t.frameText(), typed);
+}
+
+void checkPasteWithoutStyles(MenuWiringTest& t)
+{
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<b style=\"font-size:40pt\">there</b>"));
+    data->setText(QStringLiteral("there"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    const QFont before = t.frame->textStorage()->attributesAt(1).font();
+    t.trigger("Edit>Paste and Match Style");
+    EXPECT_EQ(t.frameText(), QStringLiteral("Hello there"));
+    const QFont pasted = t.frame->textStorage()->attributesAt(7).font();
+    EXPECT_FALSE(pasted.bold());
+    EXPECT_DOUBLE_EQ(pasted.pointSizeF(), before.pointSizeF()) << "the text around it sets the style";
+}
+
+void checkDuplicate(MenuWiringTest& t)
+{
+    const QRectF original = t.frame->GetNSBoundRect();
+    t.trigger("Edit>Duplicate");
+    ASSERT_EQ(t.objects().size(), 2u);
+    EXPECT_EQ(t.undoName(), QStringLiteral("Duplicate"));
+    auto* copy = t.selectedFrame();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, t.frame) << "the copy is selected";
+    EXPECT_EQ(copy->textStorage()->string(), QStringLiteral("Hello world"));
+    EXPECT_EQ(copy->GetNSBoundRect().topLeft(), original.topLeft() + QPointF(10, 10));
+    t.trigger("Edit>Undo");
+    EXPECT_EQ(t.objects().size(), 1u);
+}
+
+// While a text is edited, Duplicate copies its box as the text stands: the
+// selection is the box (the text view has no duplicate of its own).
+void checkDuplicateWhileEditing(MenuWiringTest& t)
+{
+    t.trigger("Edit>Duplicate");
+    ASSERT_EQ(t.objects().size(), 2u);
+    EXPECT_EQ(t.undoName(), QStringLiteral("Duplicate"));
+    auto* copy = t.selectedFrame();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, t.frame);
+    EXPECT_EQ(copy->textStorage()->string(), QStringLiteral("Hello world")) << "with the typing";
+    EXPECT_EQ(t.textView(), nullptr) << "the editing ended";
+    t.trigger("Edit>Undo");
+    EXPECT_EQ(t.objects().size(), 1u);
+    EXPECT_EQ(t.frameText(), QStringLiteral("Hello world"));
+}
+
+// The Find items on the text being edited ("Hello world", "world" selected).
+struct FindCase
+{
+    const char* path;
+    const char* findString; // set before the item runs (nullptr: left)
+    platform::text::TextRange selectionAfter;
+    const char* findStringAfter;
+};
+
+const FindCase kFindCases[] = {
+    {"Edit>Find>Use Selection for Find", "", {6, 5}, "world"},
+    {"Edit>Find>Find Next", "l", {2, 1}, "l"},     // from the selection's end, round the end
+    {"Edit>Find>Find Previous", "l", {3, 1}, "l"}, // back from the selection's start
+};
+
+void checkFindItem(MenuWiringTest& t)
+{
+    const auto* found = caseFor(kFindCases, t.path);
+    ASSERT_NE(found, nullptr);
+    TextFindPanel::setFindString(QString::fromUtf8(found->findString));
+    t.trigger(t.path);
+    ASSERT_NE(t.textView(), nullptr);
+    EXPECT_EQ(t.textView()->selectedRange(), found->selectionAfter);
+    EXPECT_EQ(TextFindPanel::findString(), QString::fromUtf8(found->findStringAfter));
+}
+
+QAbstractScrollArea* canvasScrollArea(MenuWiringTest& t)
+{
+    return t.window->scrollView();
+}
+
+void checkJumpToSelection(MenuWiringTest& t)
+{
+    t.window->setZoom(800);
+    QAbstractScrollArea* area = canvasScrollArea(t);
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const QPoint scrolled(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+    const QRect editorBefore(t.textView()->mapTo(area->viewport(), QPoint()), t.textView()->size());
+    ASSERT_FALSE(area->viewport()->rect().intersects(editorBefore)) << "the text is out of sight";
+    t.trigger("Edit>Find>Jump to Selection");
+    const QPoint after(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+    EXPECT_NE(after, scrolled) << "the canvas scrolled to the selected characters";
+    const QRect editor(t.textView()->mapTo(area->viewport(), QPoint()), t.textView()->size());
+    EXPECT_TRUE(area->viewport()->rect().intersects(editor));
+}
+
+void checkCheckSpelling(MenuWiringTest& t)
+{
+    platform::TextEditingView* view = t.textView();
+    view->selectAll();
+    QTest::keyClicks(view, QStringLiteral("Hello wrold"));
+    view->setSelectedRange({0, 0});
+    t.trigger("Edit>Spelling>Check Spelling");
+    EXPECT_EQ(view->selectedRange(), platform::text::TextRange(6, 5)) << "the misspelt word";
+}
+
+// Items that switch something on and off: the state before, after one
+// trigger and after a second.
+struct Toggle
+{
+    const char* path;
+    bool (*state)(MenuWiringTest& t);
+    void (*prepare)(MenuWiringTest& t) = nullptr;
+};
+
+const Toggle kToggles[] = {
+    {"View>Hide Rulers", [](MenuWiringTest& t) { return t.window->rulersVisible(); }},
+    {"View>Show Pages Preview",
+     [](MenuWiringTest& t) { return t.window->isPagesPreviewPanelVisible(); }},
+    {"View>Show Front Side / Show Back Side",
+     [](MenuWiringTest& t) { return t.window->currentSide() == 1; }},
+    {"View>Toggle Preview Mode", [](MenuWiringTest& t) { return t.window->isShowLayoutElements(); }},
+    {"View>Show Foreground / Show Background",
+     [](MenuWiringTest& t) { return t.window->editBackgroundMode(); }},
+    {"View>Hide Foreground Objects / Show Foreground Objects",
+     [](MenuWiringTest& t) { return t.window->showForegroundObjects().toBool(); },
+     [](MenuWiringTest& t) { t.window->setEditBackgroundMode(true); }},
+    {"View>Hide Toolbar / Show Toolbar",
+     [](MenuWiringTest& t) { return t.window->toolbar()->isVisible(); }},
+    {"View>Exit Full Screen / Enter Full Screen",
+     [](MenuWiringTest& t) { return t.window->isFullScreen(); }},
+    {"Edit>Spelling>Check Spelling as You Type",
+     [](MenuWiringTest& t) { return t.textView()->isContinuousSpellCheckingEnabled(); }},
+};
+
+void checkToggle(MenuWiringTest& t)
+{
+    const auto* toggle = caseFor(kToggles, t.path);
+    ASSERT_NE(toggle, nullptr);
+    if (toggle->prepare)
+        toggle->prepare(t);
+    const bool before = toggle->state(t);
+    t.trigger(t.path);
+    EXPECT_NE(toggle->state(t), before);
+    t.trigger(t.path);
+    EXPECT_EQ(toggle->state(t), before) << "a second time switches back";
+}
+
+// Zoom items: the scale or fit they leave, from 800 %, where the page does
+// not fit either way.
+struct Zoom
+{
+    const char* path;
+    bool fitsWidth;
+    bool fitsHeight;
+};
+
+const Zoom kZooms[] = {
+    {"View>Actual Size", false, false},
+    {"View>Fit Width", true, false},
+    {"View>Fit Height", false, true},
+    {"View>Fit Page", true, true},
+};
+
+void checkZoom(MenuWiringTest& t)
+{
+    const auto* zoom = caseFor(kZooms, t.path);
+    ASSERT_NE(zoom, nullptr);
+    t.window->setZoom(800);
+    t.trigger(t.path);
+    QCoreApplication::processEvents();
+    QAbstractScrollArea* area = canvasScrollArea(t);
+    if (!zoom->fitsWidth && !zoom->fitsHeight) {
+        EXPECT_NEAR(t.window->zoomPercent(), 100, 0.5);
+        return;
+    }
+    if (zoom->fitsWidth)
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "the whole width shows";
+    if (zoom->fitsHeight)
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "the whole height shows";
+    EXPECT_LT(t.window->zoomPercent(), 800);
+}
+
+void checkGuide(MenuWiringTest& t)
+{
+    const auto guides = [&t] {
+        return t.document->qvDocument()->GetLayoutGuidelines(t.window->currentSide(), false).size();
+    };
+    const size_t before = guides();
+    t.trigger(t.path);
+    EXPECT_EQ(guides(), before + 1);
+    t.trigger("Edit>Undo");
+    EXPECT_EQ(guides(), before) << "one undo step";
+}
+
+void checkInsertBarcodeOpensItsSheet(MenuWiringTest& t)
+{
+    const int type = t.item(QString::fromUtf8(t.path))->data().toInt();
+    const QStringList shown = t.windowsShownBy([&t] { t.trigger(t.path); }, "#BarcodeProperties");
+    ASSERT_EQ(t.objects().size(), 1u);
+    auto* barcode = dynamic_cast<CQVBarCode*>(t.objects().front());
+    ASSERT_NE(barcode, nullptr);
+    EXPECT_EQ(int(barcode->typeOfBarcode()), type);
+    EXPECT_TRUE(shown.contains(QLatin1String("#BarcodeProperties"))) << shown.join(u',').toStdString();
+}
+
+// Items that insert one object: its kind (class identifier).
+struct Insertion
+{
+    const char* path;
+    int classID;
+};
+
+const Insertion kInsertions[] = {
+    {"Insert>File Data", 14},
+    {"Insert>Counter", 13},
+    {"Insert>Image>Merged Image", 6},
+    {"Insert>Smart Shape>*", 19},
+};
+
+void checkInsertsItsObject(MenuWiringTest& t)
+{
+    const auto* insertion = caseFor(kInsertions, t.path);
+    ASSERT_NE(insertion, nullptr);
+    QString path = QString::fromUtf8(t.path);
+    if (path.endsWith(u'*')) {
+        // The first item of a list read from elsewhere.
+        const QString prefix = path.chopped(1);
+        const auto first = std::find_if(t.items.begin(), t.items.end(),
+                                        [&prefix](const auto& entry) { return entry.first.startsWith(prefix); });
+        ASSERT_NE(first, t.items.end());
+        path = first->first;
+    }
+    t.trigger(path.toUtf8().constData());
+    ASSERT_EQ(t.objects().size(), 1u);
+    EXPECT_EQ(t.objects().front()->getClassID(), insertion->classID);
+    EXPECT_EQ(t.window->qvView()->selection().size(), 1u) << "the new object is selected";
+    EXPECT_TRUE(t.document->undoManager()->canUndo());
+}
+
+void checkInsertImageFromFile(MenuWiringTest& t)
+{
+    const QString file = plenwick::test::tempPath(QStringLiteral("inserted.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(file));
+    answerFilePanelWith(t, file);
+    t.trigger("Insert>Image>From File…");
+    QTest::qWaitFor([&t] { return !t.objects().empty(); }, 3000);
+    t.modalAnswer = {};
+    ASSERT_EQ(t.objects().size(), 1u);
+    EXPECT_EQ(t.objects().front()->getClassID(), 6);
+}
+
 #include "app/tests/MainMenuFormatWindowChecks.inc"
 
 // ---- The table ------------------------------------------------------------------------------------
 //                                          states: no doc, empty, selected, editing
 
 const MenuRow kMenuTable[] = {
-    {"Plenwick>About Plenwick", "EEEE", NotTriggered, nullptr,
-     "its window is tested with the Preferences and welcome windows"},
+    {"Plenwick>About Plenwick", "EEEE", EmptyDocument, checkOpensItsWindow},
     {"Plenwick>Check for Updates…", "----", NotTriggered, nullptr,
      "no updater is attached in tests: it would reach the network"},
-    {"Plenwick>Preferences…", "****", NotTriggered, nullptr,
-     "main() gives the Preferences window; it has its own test"},
+    {"Plenwick>Preferences…", "EEEE", EmptyDocument, checkOpensItsWindow},
     {"Plenwick>Hide Plenwick", "----", NotTriggered, nullptr,
      "Linux desktops have no hiding of an application: never enabled"},
     {"Plenwick>Hide Others", "----", NotTriggered, nullptr,
@@ -590,101 +1026,80 @@ const MenuRow kMenuTable[] = {
      "would end the test program; quitting is tested with the document controller"},
 
     {"File>New", "EEEE", NoDocument, checkNewDocument},
-    {"File>New from Assistant…", "EEEE", NotTriggered, nullptr,
-     "the assistant has its own tests"},
-    {"File>Open…", "EEEE", NotTriggered, nullptr,
-     "the open panel is tested with the document controller"},
+    {"File>New from Assistant…", "EEEE", NoDocument, checkOpensItsWindow},
+    {"File>Open…", "EEEE", NoDocument, checkOpen},
     {"File>Close", "-EEE", EmptyDocument, checkClose},
-    {"File>Save", "-EEE", NotTriggered, nullptr,
-     "an untitled design shows the panel of Save As…"},
-    {"File>Save As…", "-EEE", NotTriggered, nullptr,
-     "the same panel and path as Save as Template…"},
+    {"File>Save", "-EEE", TextSelected, checkSave},
+    {"File>Save As…", "-EEE", EmptyDocument, checkSaveAs},
     {"File>Save as Template…", "-EEE", EmptyDocument, checkSaveAsTemplate},
-    {"File>Export…", "-EEE", NotTriggered, nullptr,
-     "the export panel has its own test"},
+    {"File>Export…", "-EEE", EmptyDocument, checkOpensItsWindow},
     {"File>Revert to Saved", "----", EmptyDocument, checkRevert},
-    {"File>Change Layout…", "-EEE", NotTriggered, nullptr,
-     "the layout sheet has its own tests"},
+    {"File>Change Layout…", "-EEE", EmptyDocument, checkOpensItsWindow},
     {"File>Update Linked Data", "----", NotTriggered, nullptr,
      "needs a live link to another application"},
-    {"File>Calibrate Printer…", "-EEE", NotTriggered, nullptr,
-     "needs a printer"},
-    {"File>Print for Several People…", "-EEE", NotTriggered, nullptr,
-     "needs a printer"},
-    {"File>Print Multiple Designs…", "****", NotTriggered, nullptr,
-     "the template list is given by main(); needs a printer"},
-    {"File>Print…", "-EEE", NotTriggered, nullptr,
-     "needs a printer"},
+    {"File>Calibrate Printer…", "-EEE", EmptyDocument, checkOpensItsWindow},
+    {"File>Print for Several People…", "-EEE", EmptyDocument, checkOpensItsWindow},
+    {"File>Print Multiple Designs…", "EEEE", EmptyDocument, checkOpensItsWindow},
+    {"File>Print…", "-EEE", TextSelected, checkOpensItsWindow},
     {"File>Order Cards Online…", "-EEE", NotTriggered, nullptr,
      "reaches the print shop over the network"},
 
     {"Edit>Undo", "--EE", TextSelected, checkUndoNamesTheStep},
-    {"Edit>Redo", "----"},
+    {"Edit>Redo", "----", TextSelected, checkRedoNamesTheStep},
     {"Edit>Cut", "--EE", TextEditing, checkCutTheCharacters},
     {"Edit>Copy", "--EE", TextEditing, checkCopyTheCharacters},
-    {"Edit>Paste", "*-E*", TextEditing, checkPasteTheCharacters},
-    {"Edit>Paste and Match Style", "*-E*", NotTriggered, nullptr,
-     "the path of Paste, without the styles"},
-    {"Edit>Duplicate", "--EE", NotTriggered, nullptr,
-     "the canvas's own tests"},
-    {"Edit>Delete", "-EEE", TextEditing, checkDeleteTheCharacters},
+    {"Edit>Paste", "*EE*", TextEditing, checkPasteTheCharacters},
+    {"Edit>Paste and Match Style", "*EE*", TextEditing, checkPasteWithoutStyles},
+    {"Edit>Duplicate", "--EE", TextSelected, checkDuplicate},
+    {"Edit>Delete", "--EE", TextEditing, checkDeleteTheCharacters},
     {"Edit>Edit in Scriptane 2", "----", NotTriggered, nullptr,
      "needs the Scriptane application"},
-    {"Edit>Find>Find…", "---*", NotTriggered, nullptr,
-     "the find bar's own tests (PanelOpeners)"},
-    {"Edit>Find>Find Next", "---*", NotTriggered, nullptr,
-     "the find bar's own tests (PanelOpeners)"},
-    {"Edit>Find>Find Previous", "---*", NotTriggered, nullptr,
-     "the find bar's own tests (PanelOpeners)"},
-    {"Edit>Find>Use Selection for Find", "---*", NotTriggered, nullptr,
-     "the find bar's own tests (PanelOpeners)"},
-    {"Edit>Find>Jump to Selection", "---*", NotTriggered, nullptr,
-     "the find bar's own tests (PanelOpeners)"},
-    {"Edit>Spelling>Spelling…", "-EEE", NotTriggered, nullptr,
-     "the spelling panel has its own tests"},
-    {"Edit>Spelling>Check Spelling", "-EEE", NotTriggered, nullptr,
-     "needs an installed dictionary"},
-    {"Edit>Spelling>Check Spelling as You Type", "---E", NotTriggered, nullptr,
-     "the spelling tests of the window"},
-    {"Edit>Select All", "-E-E", TextEditing, checkSelectAllTheCharacters},
+    {"Edit>Find>Find…", "---E", TextEditing, checkOpensItsWindow},
+    {"Edit>Find>Find Next", "----", TextEditing, checkFindItem},
+    {"Edit>Find>Find Previous", "----", TextEditing, checkFindItem},
+    {"Edit>Find>Use Selection for Find", "---E", TextEditing, checkFindItem},
+    {"Edit>Find>Jump to Selection", "---E", TextEditing, checkJumpToSelection},
+    {"Edit>Spelling>Spelling…", "-EEE", TextEditing, checkOpensItsWindow},
+    {"Edit>Spelling>Check Spelling", "-EEE", TextEditing, checkCheckSpelling},
+    {"Edit>Spelling>Check Spelling as You Type", "---E", TextEditing, checkToggle},
+    {"Edit>Select All", "---E", TextEditing, checkSelectAllTheCharacters},
 
-    {"Insert>Vertical Guide", "-EEE"},
-    {"Insert>Horizontal Guide", "-EEE"},
-    {"Insert>Barcode>Code 128", "-EEE"},
-    {"Insert>Barcode>Data Matrix ASCII", "-EEE"},
-    {"Insert>Barcode>QR Code", "-EEE"},
-    {"Insert>File Data", "-EEE"},
-    {"Insert>Counter", "-EEE"},
-    {"Insert>Text Box", "-EEE"},
-    {"Insert>Image>From File…", "-EEE"},
-    {"Insert>Image>Merged Image", "-EEE"},
-    {"Insert>Image>Generate Random…", "-EEE"},
-    {"Insert>Image>Collage Layout…", "-***", NotTriggered, nullptr,
-     "the openers' own tests (PanelOpeners)"},
-    {"Insert>Image>Search on the Internet…", "-EEE"},
-    {"Insert>Smart Shape>*", "-EEE"},
-    {"Insert>Google Maps…", "-EEE"},
-    {"Insert>Scriptane…", "-EEE"},
-    {"Insert>Date & Time…", "-EEE"},
-    {"Insert>Page Number…", "-***", NotTriggered, nullptr,
-     "the openers' own tests (PanelOpeners)"},
+    {"Insert>Vertical Guide", "-EEE", EmptyDocument, checkGuide},
+    {"Insert>Horizontal Guide", "-EEE", EmptyDocument, checkGuide},
+    {"Insert>Barcode>Code 128", "-EEE", EmptyDocument, checkInsertBarcodeOpensItsSheet},
+    {"Insert>Barcode>Data Matrix ASCII", "-EEE", EmptyDocument, checkInsertBarcodeOpensItsSheet},
+    {"Insert>Barcode>QR Code", "-EEE", EmptyDocument, checkInsertBarcodeOpensItsSheet},
+    {"Insert>File Data", "-EEE", EmptyDocument, checkInsertsItsObject},
+    {"Insert>Counter", "-EEE", EmptyDocument, checkInsertsItsObject},
+    {"Insert>Text Box", "-EEE", EmptyDocument, checkTextBox},
+    {"Insert>Image>From File…", "-EEE", EmptyDocument, checkInsertImageFromFile},
+    {"Insert>Image>Merged Image", "-EEE", EmptyDocument, checkInsertsItsObject},
+    {"Insert>Image>Generate Random…", "-EEE", EmptyDocument, checkOpensItsWindow},
+    {"Insert>Image>Collage Layout…", "-EEE", EmptyDocument, checkOpensItsWindow},
+    {"Insert>Image>Search on the Internet…", "-EEE", EmptyDocument, checkOpensItsWindow},
+    {"Insert>Smart Shape>*", "-EEE", EmptyDocument, checkInsertsItsObject},
+    {"Insert>Google Maps…", "-EEE", NotTriggered, nullptr,
+     "the map sheet fetches its map over the network as it opens"},
+    {"Insert>Scriptane…", "-EEE", NotTriggered, nullptr,
+     "hands the new picture to the Scriptane application, not installed here"},
+    {"Insert>Date & Time…", "-EEE", EmptyDocument, checkOpensItsWindow},
+    {"Insert>Page Number…", "-EEE", EmptyDocument, checkOpensItsWindow},
 
-    {"View>Zoom In", "-EEE"},
-    {"View>Zoom Out", "-EEE"},
-    {"View>Actual Size", "-EEE"},
-    {"View>Fit Width", "-EEE"},
-    {"View>Fit Height", "-EEE"},
-    {"View>Fit Page", "-EEE"},
-    {"View>Hide Rulers", "-EEE"},
-    {"View>Show Pages Preview", "-***", NotTriggered, nullptr,
-     "the openers' own tests (PanelOpeners)"},
-    {"View>Show Front Side / Show Back Side", "-EEE"},
-    {"View>Toggle Preview Mode", "-EEE"},
-    {"View>Show Foreground / Show Background", "-EEE"},
-    {"View>Hide Foreground Objects / Show Foreground Objects", "----"},
-    {"View>Hide Toolbar / Show Toolbar", "-EEE"},
-    {"View>Customize Toolbar…", "-EEE"},
-    {"View>Exit Full Screen / Enter Full Screen", "-EEE"},
+    {"View>Zoom In", "-EEE", EmptyDocument, checkZoomIn},
+    {"View>Zoom Out", "-EEE", EmptyDocument, checkZoomOut},
+    {"View>Actual Size", "-EEE", EmptyDocument, checkZoom},
+    {"View>Fit Width", "-EEE", EmptyDocument, checkZoom},
+    {"View>Fit Height", "-EEE", EmptyDocument, checkZoom},
+    {"View>Fit Page", "-EEE", EmptyDocument, checkZoom},
+    {"View>Hide Rulers", "-EEE", EmptyDocument, checkToggle},
+    {"View>Show Pages Preview", "-EEE", EmptyDocument, checkToggle},
+    {"View>Show Front Side / Show Back Side", "-EEE", EmptyDocument, checkToggle},
+    {"View>Toggle Preview Mode", "-EEE", EmptyDocument, checkToggle},
+    {"View>Show Foreground / Show Background", "-EEE", EmptyDocument, checkToggle},
+    {"View>Hide Foreground Objects / Show Foreground Objects", "----", EmptyDocument, checkToggle},
+    {"View>Hide Toolbar / Show Toolbar", "-EEE", EmptyDocument, checkToggle},
+    {"View>Customize Toolbar…", "-EEE", EmptyDocument, checkOpensItsWindow},
+    {"View>Exit Full Screen / Enter Full Screen", "-EEE", EmptyDocument, checkToggle},
 
     {"Format>Font>Show Fonts", "EEEE", NoDocument, checkShowFonts},
     {"Format>Font>Bold", "--EE", TextSelected, fontItem<"Format>Font>Bold">},
@@ -778,8 +1193,7 @@ const MenuRow kMenuTable[] = {
     {"Window>Colors", "EEEE", NoDocument, checkColors},
     {"Window>Fonts", "EEEE", NoDocument, checkFontsPanel},
 
-    {"Help>Plenwick Help", "EEEE", NotTriggered, nullptr,
-     "the openers' own tests (PanelOpeners)"},
+    {"Help>Plenwick Help", "EEEE", NoDocument, checkOpensItsWindow},
     {"Help>Vantrel Software Web Site", "EEEE", NotTriggered, nullptr,
      "opens the system browser"},
     {"Help>Useful Online Resources", "EEEE", NotTriggered, nullptr,
@@ -790,14 +1204,14 @@ const MenuRow kMenuTable[] = {
      "opens the system browser"},
     {"Help>Send Feedback…", "EEEE", NotTriggered, nullptr,
      "opens the system browser"},
-    {"Help>Video Tutorials", "EEEE", NotTriggered, nullptr,
-     "the welcome window has its own tests"},
+    {"Help>Video Tutorials", "EEEE", NoDocument, checkOpensItsWindow},
 };
 
 // Rows that trigger an item a second time, in another state.
 const MenuRow kMoreChecks[] = {
     {"Edit>Delete", "", TextSelected, checkDeleteTheBox},
     {"Edit>Select All", "", TextSelected, checkSelectAllObjects},
+    {"Edit>Duplicate", "", TextEditing, checkDuplicateWhileEditing},
     {"Format>Font>Bigger", "", TextEditing, checkBiggerWhileEditing},
     {"Format>Font>Smaller", "", TextEditing, checkSmallerWhileEditing},
     {"Format>Font>Bigger", "", TextSelected, checkBiggerOfTheBox},
@@ -818,10 +1232,6 @@ const MenuRow kMoreChecks[] = {
     {"Format>Font>Baseline>Rise", "", TextEditing, fontItem<"Format>Font>Baseline>Rise">},
     {"Format>Font>Baseline>Lower", "", TextEditing, fontItem<"Format>Font>Baseline>Lower">},
     {"Format>Text>Alignment>Center", "", TextEditing, textAlignment<"Format>Text>Alignment>Center">},
-    {"Insert>Barcode>Code 128", "", EmptyDocument, checkInsertBarcodeOpensItsSheet},
-    {"Insert>Text Box", "", EmptyDocument, checkTextBox},
-    {"View>Zoom In", "", EmptyDocument, checkZoomIn},
-    {"View>Zoom Out", "", EmptyDocument, checkZoomOut},
     {"Window>Barcode Reader…", "", NoDocument, checkBarcodeReader},
 };
 
@@ -872,7 +1282,6 @@ TEST_F(MenuWiringTest, MenusHoldExactlyTheItemsOfTheTable)
     for (const MenuRow& row : kMenuTable) {
         listed.insert(QString::fromUtf8(row.path));
         EXPECT_EQ(std::strlen(row.enabled), size_t(StateCount)) << row.path;
-        EXPECT_TRUE(row.check || row.reason || row.state == NotTriggered) << row.path;
     }
     // A row ending in ">*" stands for every item of a list the menu reads
     // from elsewhere (the shapes folder).
@@ -896,6 +1305,22 @@ TEST_F(MenuWiringTest, MenusHoldExactlyTheItemsOfTheTable)
         EXPECT_TRUE(matched.count(path)) << "the row " << path.toStdString() << " names no item";
 }
 
+TEST_F(MenuWiringTest, EveryItemThatCanBeEnabledIsCheckedOrSaysWhyNot)
+{
+    std::set<std::string> checked;
+    for (const MenuRow& row : kMoreChecks)
+        checked.insert(row.path);
+    for (const MenuRow& row : kMenuTable) {
+        const std::string path = row.path;
+        // '*': enabled on some machines.
+        const bool canBeEnabled = std::strpbrk(row.enabled, "E*") != nullptr;
+        if (canBeEnabled)
+            EXPECT_TRUE(row.check || row.reason || checked.count(path))
+                << path << " can be chosen, but nothing checks what it does";
+        EXPECT_FALSE(row.check && row.state == NotTriggered) << path << " has a check but no state";
+    }
+}
+
 TEST_F(MenuWiringTest, EveryWorkingItemDoesWhatItSays)
 {
     std::vector<const MenuRow*> checks;
@@ -906,12 +1331,15 @@ TEST_F(MenuWiringTest, EveryWorkingItemDoesWhatItSays)
         checks.push_back(&row);
     for (const MenuRow* row : checks) {
         SCOPED_TRACE(std::string(row->path) + " in the state \"" + kStateNames[row->state] + "\"");
+        path = row->path;
+        window = nullptr;
+        frame = nullptr;
         enter(row->state);
-        if (HasFatalFailure())
-            return;
+        // A check that failed returns early; the next one starts afresh.
+        if ((row->state != NoDocument && !window) || (row->state >= TextSelected && !frame))
+            continue;
         row->check(*this);
-        if (HasFatalFailure())
-            return;
+        modalAnswer = {};
     }
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
 }

@@ -51,11 +51,13 @@
 #include "platform/kvc/KeyValueCoding.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/ActionRouter.h"
+#include "platform/ui/Sheet.h"
 #include "text/CDDTextArchiveCoder.h"
 #include "text/ui/CCFieldEditor.h"
 #include "text/ui/CCTextView.h"
 
 #include <QLocale>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPageSize>
 #include <QPrinterInfo>
@@ -235,9 +237,21 @@ void installApplicationServices(CCDocumentController& documentController)
         return &types;
     });
     // "Generate Random": the image-effects plug-in's generator dialog.
-    CCMainWindowController::setImageGenerator([](CCMainWindowController&) {
+    CCMainWindowController::setImageGenerator([](CCMainWindowController& window) {
         ICoreImageFilter* generator = CCEnvironment::sharedCIFInstance();
-        if (!generator || !generator->GLIFShowDialog(QImage(), QRectF(0, 0, 400, 400)))
+        if (!generator) {
+            // Without the plug-in the item would do nothing at all: say why.
+            auto* alert = new QMessageBox(
+                QMessageBox::Information, QCoreApplication::translate("Plenwick", "Generate Random"),
+                QCoreApplication::translate(
+                    "Plenwick", "Random images are made by the image-effects plug-in, which is "
+                                "not installed."),
+                QMessageBox::Ok, &window);
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            platform::Sheet::open(&window, alert);
+            return platform::Image();
+        }
+        if (!generator->GLIFShowDialog(QImage(), QRectF(0, 0, 400, 400)))
             return platform::Image();
         const QImage output = generator->CIFOutputImage();
         return output.isNull() ? platform::Image() : platform::Image::fromBitmap(output);

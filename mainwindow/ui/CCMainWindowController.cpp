@@ -365,6 +365,9 @@ void CCMainWindowController::windowDidLoad()
     updateMediaMatrix();
     m_fitSizeMode = ZoomFitNone;
     setFitSizeMode(ZoomFitPage);
+    // The keys act on the card when the window opens, not on the first
+    // widget of the tab order (the side panel's tabs took the arrow keys).
+    m_docView->setFocus(Qt::OtherFocusReason);
     m_loaded = true;
 }
 

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -663,15 +664,35 @@ void TextEditingView::scrollRangeToVisible(TextRange range)
         r = r.united(e);
     if (r.isNull())
         return;
+    const QRectF pixels(r.x() * m_scale, r.y() * m_scale, std::max(1.0, r.width() * m_scale),
+                        r.height() * m_scale);
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        auto* area = qobject_cast<QScrollArea*>(w);
-        if (!area || !area->widget())
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget()) {
+            const QPoint c = mapTo(area->widget(), pixels.center().toPoint());
+            area->ensureVisible(c.x(), c.y(), int(pixels.width() / 2) + 2,
+                                int(pixels.height() / 2) + 2);
+            return;
+        }
+        // Another scroll area (the canvas's) moves what it shows by its
+        // scroll bars' values, in pixels.
+        auto* area = qobject_cast<QAbstractScrollArea*>(w);
+        if (!area || qobject_cast<QScrollArea*>(w) || !area->viewport()->isAncestorOf(this))
             continue;
-        const QRectF pixels(r.x() * m_scale, r.y() * m_scale, std::max(1.0, r.width() * m_scale),
-                            r.height() * m_scale);
-        const QPoint c = mapTo(area->widget(), pixels.center().toPoint());
-        area->ensureVisible(c.x(), c.y(), int(pixels.width() / 2) + 2,
-                            int(pixels.height() / 2) + 2);
+        const QRect wanted = QRect(mapTo(area->viewport(), pixels.topLeft().toPoint()),
+                                   pixels.size().toSize())
+                                 .adjusted(-2, -2, 2, 2);
+        const QRect visible = area->viewport()->rect();
+        const auto shift = [](int low, int high, int visibleLow, int visibleHigh) {
+            if (high > visibleHigh)
+                return std::min(high - visibleHigh, low - visibleLow);
+            return low < visibleLow ? low - visibleLow : 0;
+        };
+        QScrollBar* horizontal = area->horizontalScrollBar();
+        QScrollBar* vertical = area->verticalScrollBar();
+        horizontal->setValue(horizontal->value() +
+                             shift(wanted.left(), wanted.right(), visible.left(), visible.right()));
+        vertical->setValue(vertical->value() +
+                           shift(wanted.top(), wanted.bottom(), visible.top(), visible.bottom()));
         return;
     }
 }
