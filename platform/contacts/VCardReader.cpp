@@ -767,7 +767,11 @@ VCardReader::Result VCardReader::readFile(const QString& path)
         qWarning().noquote() << result.messages.last();
         return result;
     }
-    return read(file.read(kMaxFileBytes + 1), name);
+    // What the file holds, not the cap: asking for the cap at once takes a
+    // block of that size for every card file, and a folder may hold
+    // thousands. A file that grows meanwhile is read again when the folder's
+    // watch reports the change.
+    return read(file.read(std::min<qint64>(file.size(), kMaxFileBytes) + 1), name);
 }
 
 } // namespace platform
