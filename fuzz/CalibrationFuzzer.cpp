@@ -1,7 +1,7 @@
 // The printer calibrations of the settings: every entry of a stored
 // dictionary read as printing and the calibration sheet read it, and the
 // input as a typed number. What reads stays within the sheet's bounds and
-// reads back the same once stored.
+// reads back exactly the same once stored.
 
 #include "fuzz/FuzzHarness.h"
 #include "layouts/CalibrationEntry.h"
@@ -23,9 +23,10 @@ void check(const QVariant& stored)
         }
     }
     const CalibrationEntry again = CalibrationEntry::fromVariant(entry.toVariant());
-    if (std::abs(again.horizontal - entry.horizontal) > 0.005 ||
-        std::abs(again.vertical - entry.vertical) > 0.005 ||
-        std::abs(again.scale - entry.scale) > 0.005 || again.scaleEnabled != entry.scaleEnabled) {
+    // Read values are what the sheet's fields hold, so storing them changes
+    // nothing.
+    if (again.horizontal != entry.horizontal || again.vertical != entry.vertical ||
+        again.scale != entry.scale || again.scaleEnabled != entry.scaleEnabled) {
         std::fprintf(stderr, "a stored calibration does not read back\n");
         std::abort();
     }

@@ -7,6 +7,14 @@
 
 namespace {
 
+// A number as the sheet's fields hold it: to the hundredth, rounded as a
+// two-decimal field rounds what it is given (through its text), so that
+// what prints, what the sheet shows and what it stores again are one value.
+double hundredths(double value)
+{
+    return QLocale::c().toString(value, 'f', 2).toDouble();
+}
+
 double numberOf(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -36,7 +44,7 @@ CalibrationEntry CalibrationEntry::fromVariant(const QVariant& stored)
     const QVariantMap map = stored.toMap();
     // The sheet's fields hold no more than kLimit either way, and what
     // prints must be what they show.
-    const auto bounded = [](double value) { return std::clamp(value, -kLimit, kLimit); };
+    const auto bounded = [](double value) { return hundredths(std::clamp(value, -kLimit, kLimit)); };
     entry.horizontal = bounded(numberOf(map.value(kHorizontal)));
     entry.vertical = bounded(numberOf(map.value(kVertical)));
     entry.scale = bounded(numberOf(map.value(kScale)));
@@ -62,10 +70,9 @@ QString CalibrationEntry::formatNumber(double millimetres)
 {
     if (!std::isfinite(millimetres))
         millimetres = 0.0;
-    const double rounded = std::round(millimetres * 100.0) / 100.0;
-    if (rounded == 0.0)
+    if (hundredths(millimetres) == 0.0)
         return QStringLiteral("0");
-    QString text = QLocale::c().toString(rounded, 'f', 2);
+    QString text = QLocale::c().toString(millimetres, 'f', 2);
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
     if (text.endsWith(QLatin1Char('.')))

@@ -29,7 +29,8 @@ struct CalibrationEntry
 
     // An entry of the store; an entry of another shape, or a value that is
     // no number, reads as 0 (and NO); a number beyond kLimit either way as
-    // kLimit. Printing and the calibration sheet both read entries so.
+    // kLimit, and every number to the hundredth, as the sheet's two-decimal
+    // fields hold it. Printing and the calibration sheet both read entries so.
     static CalibrationEntry fromVariant(const QVariant& stored);
     // The stored form: the numbers as C-locale text, the flag as a boolean.
     QVariantMap toVariant() const;

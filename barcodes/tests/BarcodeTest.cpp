@@ -6,7 +6,9 @@
 #include "barcodes/Barcode_Code39.h"
 #include "barcodes/Barcode_EAN13.h"
 #include "barcodes/Barcode_i2of5.h"
+#include "barcodes/CQVBarCode.h"
 #include "foundation/GeometryHelpers.h"
+#include "model/CQVComponentFactory.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/strings/StringTable.h"
 #include "tests/support/TestSupport.h"
@@ -330,6 +332,47 @@ TEST(BarcodeArchive, ValuesSettingsAndControlCodesSurviveWritingAndReading)
     EXPECT_EQ(read.qvOpenFileDataOptions(), barcode.qvOpenFileDataOptions());
     EXPECT_EQ(read.fontName(), barcode.fontName());
     EXPECT_DOUBLE_EQ(read.font().pointSizeF(), barcode.font().pointSizeF());
+}
+
+TEST(BarcodeArchive, ControlCodesWrittenAsTextByEarlierVersionsReadBackAsTheSameSymbol)
+{
+    // A barcode object's record as earlier versions wrote it into
+    // "doc.thread": the control codes raw in the string and NUL as U+FFFF.
+    // Such a file is no well-formed XML, but documents people keep must read.
+    QFile file(QStringLiteral(PLENWICK_TEST_DATA "/code128-controls-as-text.plist"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.contains("<string>A\xEF\xBF\xBF"
+                               "B\x04"
+                               "C\x7F"
+                               "D</string>"));
+    const platform::plist::ReadResult parsed =
+        platform::plist::read(bytes, platform::plist::Root::Dictionary);
+    ASSERT_TRUE(parsed.ok()) << parsed.error.toStdString();
+
+    registerBarcodeKind();
+    auto object = CQVComponentFactory::make(CQVComponentFactory::classBarCode, nullptr);
+    ASSERT_TRUE(object);
+    auto& read = static_cast<CQVBarCode&>(*object);
+    read.Serialize(readingArchive(parsed.value.toMap()), nullptr);
+    ASSERT_EQ(read.typeOfBarcode(), barcodeTypeCode128);
+    const std::string expected("A\0B\x04"
+                               "C\x7F"
+                               "D",
+                               7);
+    EXPECT_EQ(read.barcode()->data(), expected);
+    EXPECT_EQ(read.barcode()->dataArray(), std::vector<std::string>{std::string("r\x1Ds\0", 4)});
+    EXPECT_EQ(decode(render(*read.barcode()), ZXing::BarcodeFormat::Code128), expected);
+
+    // Saved again, the value goes as data and the file is well-formed.
+    CDDArchive writing(true, packageTypeFlat, CDDString());
+    read.Serialize(writing, nullptr);
+    const QByteArray xml =
+        platform::plist::write(writing.dictionary(), platform::plist::Format::Xml);
+    QXmlStreamReader strict(xml);
+    while (!strict.atEnd())
+        strict.readNext();
+    EXPECT_FALSE(strict.hasError()) << strict.errorString().toStdString();
 }
 
 TEST(BarcodeArchive, MissingKeysKeepTheDefaults)

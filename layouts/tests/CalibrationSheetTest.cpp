@@ -4,6 +4,7 @@
 // under a decimal-comma locale, old comma values, and values the fields
 // refuse.
 
+#include "layouts/CalibrationEntry.h"
 #include "layouts/tests/ImpositionTestSupport.h"
 #include "layouts/ui/CPrinterCalibrate.h"
 #include "layouts/ui/PrintSheetRunner.h"
@@ -168,6 +169,28 @@ TEST_F(CalibrationSheet, NumbersTypedWithADecimalCommaAreStoredWithAPoint)
     sheet.btnOK();
     EXPECT_EQ(CCEnvironment::getCalibrationSettingsForPrinter(QStringLiteral("Test Printer")),
               QVariant(entry("1.5", "0", "0", false)));
+}
+
+TEST_F(CalibrationSheet, ValuesFinerThanTheFieldsPrintAsTheSheetShowsThem)
+{
+    // In binary 1.515 lies just below its halfway point, -0.755 just past
+    // it and 0.125 on it: the fields show 1.51, -0.76 and 0.13, which is
+    // what printing must shift by and what OK stores again.
+    const QVariantMap stored = entry("1,515", "-0.755", "0.125", true);
+    setCalibration(stored);
+    CPrinterCalibrate sheet(imposition::sheet(2, 5, 252, 144), a4Settings());
+    const CalibrationEntry printed = CalibrationEntry::fromVariant(stored);
+    EXPECT_EQ(printed.horizontal, sheet.horizontalField()->value());
+    EXPECT_EQ(printed.vertical, sheet.verticalField()->value());
+    EXPECT_EQ(printed.scale, sheet.scaleField()->value());
+    sheet.btnOK();
+    const QVariant again =
+        CCEnvironment::getCalibrationSettingsForPrinter(QStringLiteral("Test Printer"));
+    EXPECT_EQ(again, QVariant(printed.toVariant()));
+    const CalibrationEntry reread = CalibrationEntry::fromVariant(again);
+    EXPECT_EQ(reread.horizontal, printed.horizontal);
+    EXPECT_EQ(reread.vertical, printed.vertical);
+    EXPECT_EQ(reread.scale, printed.scale);
 }
 
 TEST_F(CalibrationSheet, OldCommaValuesReadAndRefusedValuesKeepTheSheetOpen)
