@@ -296,6 +296,7 @@ TEST_F(CanvasEditing, NamedTextToolKeepsTheChosenCategoryAndTakesTheTextStyle)
 
     EXPECT_FALSE(categories->isVisible());
     ASSERT_EQ(layer().size(), 1u);
+    EXPECT_EQ(int(layer().front()->GetTextCategory()), 18) << "the page holds the chosen category";
     EXPECT_EQ(qv->getToolMode(), toolModeSelect) << "the tool falls back once the menu is gone";
     expectTextStyle(layer().front(), *model);
     layer().front()->endEditText();
