@@ -102,10 +102,12 @@ TEST(CanvasRepaint, PartsPaintAsTheWhole)
 {
     // At several zooms the card's interior, its rounded edge and the desk
     // fall into different tiles; painted tile by tile the canvas must be
-    // the canvas painted at once.
-    for (const double scale : {1.0, 2.5, 4.0}) {
+    // the canvas painted at once. Raised text reaches above its box.
+    for (const auto [scale, raise] : {std::pair{1.0, 0.0}, {2.5, 0.0}, {4.0, 0.0}, {2.5, 8.0}}) {
         SCOPED_TRACE(scale);
+        SCOPED_TRACE(raise);
         Page w;
+        w.text->changeBaseline(raise);
         w.setScale(scale);
         const QImage whole = w.render();
         QImage tiled(whole.size(), QImage::Format_ARGB32);
