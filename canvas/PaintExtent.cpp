@@ -117,12 +117,17 @@ QRectF of(const CQVComponent& object, double scale)
 
     if (heldByBounds(object))
         return extent;
-    if (dynamic_cast<const CQVText*>(&object) && !dynamic_cast<const CQVCircleText*>(&object)) {
+    if (const auto* text = dynamic_cast<const CQVText*>(&object);
+        text && !dynamic_cast<const CQVCircleText*>(&object)) {
         // A frame's lines are cut below its last full line, but a line that
-        // may not wrap runs past its sides as far as it is long.
+        // may not wrap runs past its sides as far as it is long, and raised
+        // or lowered text is drawn above or below its lines.
         if (object.GetAngle() != 0.0)
             return unbounded();
-        return QRectF(-kFar, extent.top(), 2.0 * kFar, extent.height());
+        const double shift = text->baselineShiftReach();
+        if (!std::isfinite(shift))
+            return unbounded();
+        return QRectF(-kFar, extent.top() - shift, 2.0 * kFar, extent.height() + 2.0 * shift);
     }
     if (dynamic_cast<const ITextComponent*>(&object))
         return unbounded();

@@ -311,10 +311,15 @@ bool CDocument::setTextCategoryForComponent(int category, CQVComponent* object)
     CQVDocument* doc = qvDocument();
     if (!doc || !object)
         return false;
-    // A field that is one of several of a stored named-text group keeps it.
+    // The selection's wrappers stand for a named text's label and data
+    // parts; the category belongs to the field as a whole, the container on
+    // the page. A part that has no field (one being read) keeps its own.
     if (auto* named = dynamic_cast<CQVNamedText*>(object);
-        named && named->kind() != CQVNamedText::memberKindContainer)
-        return false;
+        named && named->kind() != CQVNamedText::memberKindContainer) {
+        if (!named->owner())
+            return false;
+        object = named->owner();
+    }
     if (category == kFirstNameAlias)
         category = kFirstName;
     const int oldCategory = int(object->GetTextCategory());

@@ -391,6 +391,15 @@ void CQVNamedText::setNeedAutoExpand(bool need) const
 
 // ---- Label -------------------------------------------------------------------------
 
+double CQVNamedText::baselineShiftReach() const
+{
+    double reach = CQVText::baselineShiftReach();
+    for (const auto* member : {mLabelMember.get(), mDataMember.get()})
+        if (member)
+            reach = std::max(reach, member->baselineShiftReach());
+    return reach;
+}
+
 bool CQVNamedText::isShowNamedLabel() const
 {
     if (mKind == memberKindContainer)

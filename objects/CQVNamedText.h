@@ -87,6 +87,8 @@ public:
     double TextMoveDotX(int handle, double dx) override;
     double TextMoveDotY(int, double) override { return 0.0; }
     bool onRightSide() const override { return mKind != memberKindLabel; }
+    // A container's members draw its text.
+    double baselineShiftReach() const override;
 
     // ---- The named text's own operations -----------------------------------
     virtual CQVNamedText* GetNamedTextStorage();

@@ -655,6 +655,11 @@ void CQVText::changeBaseline(double delta)
     ExpandByText();
 }
 
+double CQVText::baselineShiftReach() const
+{
+    return std::max(mLabel.baselineShiftReach(), mText.baselineShiftReach());
+}
+
 void CQVText::setBold(bool bold)
 {
     appearanceChanged();

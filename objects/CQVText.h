@@ -178,6 +178,8 @@ public:
     virtual bool onRightSide() const { return true; }
     // The placeholder text itself, as the shown text when the box is empty.
     virtual const CDDText& getLabelRef() const { return mLabel; }
+    // How far raised or lowered text may be drawn above or below the box.
+    virtual double baselineShiftReach() const;
 
     // ---- Helpers ------------------------------------------------------------
     // The text that is shown: the label when the box is empty and not being

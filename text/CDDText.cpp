@@ -566,6 +566,22 @@ void CDDText::changeBaseline(double delta)
     }
 }
 
+double CDDText::baselineShiftReach() const
+{
+    double reach = 0.0;
+    for (const TextStorage* s : {&mContents, &mDefText}) {
+        for (int at = 0; at < s->length();) {
+            TextRange r;
+            const QVariant v = s->attributeAt(attr::BaselineOffset, at, &r);
+            if (r.length <= 0)
+                break;
+            reach = std::max(reach, std::abs(v.toDouble()));
+            at = r.end();
+        }
+    }
+    return reach;
+}
+
 void CDDText::loosenKerning()
 {
     for (TextStorage* s : {&mContents, &mDefText}) {

@@ -144,6 +144,9 @@ public:
     void setTextColor(const CDDColor& color);
     void setBaseline(float offset);
     void changeBaseline(double delta);
+    // How far the farthest raised or lowered run is shifted: its glyphs may
+    // reach that much beyond the lines the text is laid out in.
+    double baselineShiftReach() const;
     void loosenKerning();
     void tightenKerning();
     void SetSpacingCharacter(float kern);

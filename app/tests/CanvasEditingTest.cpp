@@ -269,6 +269,35 @@ void expectTextStyle(const CQVComponent* text, const CQVCoreDoc& model)
     EXPECT_EQ(text->GetTextColor()->getData(), model.getDefText().GetTextColor()->getData());
 }
 
+// The bounds of the dark pixels of the area.
+QRect inkBounds(const QImage& image, const QRect& area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The lowest row of ink that runs unbroken for most of the ink's width: the
+// underline (glyphs leave gaps between letters); -1 without one.
+int underlineRow(const QImage& image, const QRect& area)
+{
+    const QRect ink = inkBounds(image, area);
+    for (int y = ink.bottom(); y >= ink.top(); --y) {
+        int run = 0;
+        int longest = 0;
+        for (int x = ink.left(); x <= ink.right(); ++x) {
+            run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest > ink.width() * 9 / 10)
+            return y;
+    }
+    return -1;
+}
+
 } // namespace
 
 TEST_F(CanvasEditing, NamedTextToolKeepsTheChosenCategoryAndTakesTheTextStyle)
@@ -296,6 +325,7 @@ TEST_F(CanvasEditing, NamedTextToolKeepsTheChosenCategoryAndTakesTheTextStyle)
 
     EXPECT_FALSE(categories->isVisible());
     ASSERT_EQ(layer().size(), 1u);
+    EXPECT_EQ(int(layer().front()->GetTextCategory()), 18) << "the page holds the chosen category";
     EXPECT_EQ(qv->getToolMode(), toolModeSelect) << "the tool falls back once the menu is gone";
     expectTextStyle(layer().front(), *model);
     layer().front()->endEditText();
@@ -430,9 +460,7 @@ TEST_F(CanvasEditing, ChangeLayoutMarksTheDesignEditedAndUndoesInOneStep)
 {
     const QSizeF before(model->GetLabelSizeX(), model->GetLabelSizeY());
     ASSERT_FALSE(document->isDocumentEdited());
-    // What the window's "Change Layout" toolbar item does.
-    window->setOpenChangeLayoutDialog();
-    QCoreApplication::processEvents();
+    choose(menuItem({"File", "Change Layout…"}));
     CDefinedLayoutController* chooser = nullptr;
     for (QWidget* w : QApplication::allWidgets())
         if (auto* found = qobject_cast<CDefinedLayoutController*>(w))
@@ -522,4 +550,50 @@ TEST_F(CanvasEditing, TextEditingGetsTheRulerWithItsMarkersAndTabMenu)
     EXPECT_FALSE(text->isEditing());
     EXPECT_EQ(ruler->clientView(), canvasClient);
     EXPECT_TRUE(ruler->markers().isEmpty());
+}
+
+TEST_F(CanvasEditing, SuperscriptRaisesASelectedFrameAndKeepsItsUnderline)
+{
+    auto* frame = new CQVTextExt(40, 40, 160, 60);
+    frame->SetStroked(false);
+    frame->SetInsetOffset(8);
+    platform::text::TextAttributes style = model->getDefText().GetFontAttr(nullptr);
+    style.insert(attr::Font, QVariant::fromValue(QFont(QStringLiteral("DejaVu Sans"), 20)));
+    frame->SetAttributedString(platform::text::TextStorage(QStringLiteral("Higher"), style));
+    place(frame);
+    click(at(60, 60));
+    settle();
+    ASSERT_EQ(qv->selection().size(), 1u);
+    // The canvas's own picture inside the frame, clear of its handles.
+    const QRect inside(at(44, 44), at(196, 96));
+    const auto shown = [this] { return canvas->grab().toImage(); };
+
+    choose(menuItem({"Format", "Font", "Underline"}));
+    settle();
+    ASSERT_NE(frame->GetAttributedString().attributesAt(0).underlineStyle(), 0);
+    const QImage before = shown();
+    const QRect inkBefore = inkBounds(before, inside);
+    const int lineBefore = underlineRow(before, inside);
+    ASSERT_FALSE(inkBefore.isEmpty()) << "the text is drawn";
+    ASSERT_GE(lineBefore, 0) << "the underline is drawn";
+
+    choose(menuItem({"Format", "Font", "Baseline", "Superscript"}));
+    settle();
+    const platform::text::TextAttributes after = frame->GetAttributedString().attributesAt(0);
+    EXPECT_DOUBLE_EQ(after.baselineOffset(), 4.0);
+    EXPECT_NE(after.underlineStyle(), 0) << "the underline is kept";
+    const QImage raised = shown();
+    const QRect inkAfter = inkBounds(raised, inside);
+    const double rise = 4.0 * canvas->convertToPoint(1.0);
+    EXPECT_NEAR(inkAfter.top(), inkBefore.top() - rise, 1.5) << "four points higher";
+    EXPECT_NEAR(inkAfter.left(), inkBefore.left(), 1.0);
+    const int lineAfter = underlineRow(raised, inside);
+    ASSERT_GE(lineAfter, 0) << "the underline is still drawn";
+    EXPECT_NEAR(lineAfter, lineBefore - rise, 1.5) << "and rises with the text";
+
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    settle();
+    EXPECT_DOUBLE_EQ(frame->GetAttributedString().attributesAt(0).baselineOffset(), 0.0);
+    EXPECT_EQ(inkBounds(shown(), inside), inkBefore);
 }

@@ -127,15 +127,17 @@ TEST(CanvasRepaint, PartsAndKeptBitmapsPaintAsTheWholeDrawnInPlace)
     // At several zooms and pixel ratios the card's interior, its rounded
     // edge and the desk fall into different tiles; painted tile by tile, and
     // painted from the objects' bitmaps, the canvas must be the canvas drawn
-    // at once with every object in place.
+    // at once with every object in place. Raised text reaches above its box.
     const struct
     {
         double scale;
         double ratio;
-    } cases[] = {{1.0, 1.0}, {2.5, 1.0}, {4.0, 1.0}, {1.5, 2.0}};
+        double raise;
+    } cases[] = {{1.0, 1.0, 0.0}, {2.5, 1.0, 0.0}, {4.0, 1.0, 0.0}, {1.5, 2.0, 0.0}, {2.5, 1.0, 8.0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.scale << " at ratio " << c.ratio);
+        SCOPED_TRACE(testing::Message() << c.scale << " at ratio " << c.ratio << " raised " << c.raise);
         Page w;
+        w.text->changeBaseline(c.raise);
         w.setScale(c.scale);
         const QImage inPlace = paintInPlace(w, c.ratio);
         const QImage made = paint(w, c.ratio);

@@ -196,15 +196,23 @@ TEST(TextLayout, DrawsGlyphsAndOutlines)
     ASSERT_FALSE(outlines.isEmpty());
     EXPECT_TRUE(used.adjusted(-1, -1, 1, 1).contains(outlines.boundingRect()));
 
-    // A raised run is drawn above its baseline by its offset, and its line
-    // makes room for it.
+    // A raised run is drawn above its baseline by its offset. A line raised
+    // as a whole keeps its baseline, so it shows higher; a line raised in
+    // part makes room above for the raised run.
     const double baseline = c.manager.locationForCharacterIndex(0).y();
     EXPECT_NEAR(outlines.boundingRect().bottom(), baseline, 0.5);
     c.storage.addAttribute(attr::BaselineOffset, 5.0, all);
     const QPainterPath raised = c.manager.glyphOutlinesForCharacterRange(all, QPointF(0, 0));
-    const double raisedBaseline = c.manager.locationForCharacterIndex(0).y();
-    EXPECT_NEAR(raisedBaseline, baseline + 5.0, 1e-6);
-    EXPECT_NEAR(raised.boundingRect().bottom(), raisedBaseline - 5.0, 0.5);
+    EXPECT_NEAR(c.manager.locationForCharacterIndex(0).y(), baseline, 1e-6);
+    EXPECT_NEAR(raised.boundingRect().bottom(), baseline - 5.0, 0.5);
+
+    c.storage.addAttribute(attr::BaselineOffset, 0.0, TextRange(0, 1));
+    const double roomy = c.manager.locationForCharacterIndex(0).y();
+    EXPECT_NEAR(roomy, baseline + 5.0, 1e-6);
+    EXPECT_NEAR(c.manager.glyphOutlinesForCharacterRange(TextRange(1, 1), QPointF(0, 0))
+                    .boundingRect()
+                    .bottom(),
+                roomy - 5.0, 0.5);
 }
 
 TEST(TextLayout, ARunWithoutLigaturesIsLaidOutUnshaped)

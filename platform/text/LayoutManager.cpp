@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace platform::text {
@@ -449,7 +450,10 @@ bool LayoutManager::layOutNextBlock()
             TextContainer* c = mContainers[size_t(mNextContainer)];
             const double pad = c->lineFragmentPadding();
             // Breaks the line for a fragment of this width; answers its
-            // height, with room for raised and lowered characters.
+            // height, with room for characters raised or lowered against the
+            // rest of the line. A shift the whole line shares takes no room:
+            // a line raised as a whole is drawn higher, not pushed down by
+            // as much as it rises.
             double extraAscent = 0.0;
             double extraDescent = 0.0;
             auto fitLineTo = [&](double fragmentWidth) {
@@ -465,14 +469,22 @@ bool LayoutManager::layOutNextBlock()
                     const int ls = block.position() + stored(line.textStart());
                     const int le =
                         block.position() + stored(line.textStart() + line.textLength());
+                    std::optional<double> lowest;
+                    std::optional<double> highest;
                     for (auto it = block.begin(); !it.atEnd(); ++it) {
                         const QTextFragment f = it.fragment();
                         if (f.position() >= le || f.position() + f.length() <= ls)
                             continue;
                         const double off =
                             f.charFormat().doubleProperty(P::BaselineOffsetProperty);
-                        extraAscent = std::max(extraAscent, off);
-                        extraDescent = std::max(extraDescent, -off);
+                        lowest = std::min(lowest.value_or(off), off);
+                        highest = std::max(highest.value_or(off), off);
+                    }
+                    if (lowest) {
+                        const double shared =
+                            *lowest > 0 ? *lowest : (*highest < 0 ? *highest : 0.0);
+                        extraAscent = *highest - shared;
+                        extraDescent = shared - *lowest;
                     }
                 }
                 const double natural = line.ascent() + extraAscent + line.descent() +
@@ -802,67 +814,101 @@ void LayoutManager::drawLine(const LineFragment& l, TextRange range, const QPoin
         const QColor strokeColor = fmt.hasProperty(P::StrokeColorProperty)
                                        ? fmt.colorProperty(P::StrokeColorProperty)
                                        : color;
+        const std::optional<TextShadow> shadow =
+            fmt.hasProperty(P::ShadowProperty)
+                ? std::optional<TextShadow>(fmt.property(P::ShadowProperty).value<TextShadow>())
+                : std::nullopt;
         const QPointF at = origin + QPointF(0, -rise);
+        const double x1 = line.cursorToX(layoutOffset(l.block, piece.location - bp));
+        const double x2 = line.cursorToX(layoutOffset(l.block, piece.end() - bp));
         if (painter && !collect && fmt.hasProperty(QTextFormat::BackgroundBrush)) {
-            const double x1 = line.cursorToX(layoutOffset(l.block, piece.location - bp));
-            const double x2 = line.cursorToX(layoutOffset(l.block, piece.end() - bp));
             painter->fillRect(QRectF(origin.x() + std::min(x1, x2), origin.y() + line.y(),
                                      std::abs(x2 - x1), line.ascent() + line.descent()),
                               fmt.background());
         }
-        const int runFrom = layoutOffset(l.block, piece.location - bp);
-        const QList<QGlyphRun> runs =
-            line.glyphRuns(runFrom, layoutOffset(l.block, piece.end() - bp) - runFrom);
-        for (const QGlyphRun& run : runs) {
-            const bool asPath = glyphsAsPaths || stroke != 0.0 || collect;
-            QPainterPath path;
-            if (asPath) {
-                const QRawFont raw = run.rawFont();
-                const QList<quint32> glyphs = run.glyphIndexes();
-                const QList<QPointF> positions = run.positions();
-                for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
-                    QPainterPath gp = raw.pathForGlyph(glyphs[g]);
-                    gp.translate(positions[g]);
-                    path.addPath(gp);
-                }
-                path.translate(at);
-                path.setFillRule(Qt::WindingFill);
-            }
+        const bool asPath = glyphsAsPaths || stroke != 0.0 || collect;
+        // Glyphs as outlines: collected, or filled and stroked as the run's
+        // outline setting says, over their shadow.
+        const auto paintPath = [&](const QPainterPath& path, double size) {
             if (collect) {
                 collect->addPath(path);
-                continue;
+                return;
             }
-            if (fmt.hasProperty(P::ShadowProperty)) {
-                const TextShadow shadow = fmt.property(P::ShadowProperty).value<TextShadow>();
-                if (asPath) {
-                    painter->fillPath(
-                        path.translated(shadow.offset.width(), shadow.offset.height()),
-                        shadow.color);
-                } else {
-                    painter->setPen(shadow.color);
-                    painter->drawGlyphRun(
-                        at + QPointF(shadow.offset.width(), shadow.offset.height()), run);
-                }
-            }
-            if (!asPath) {
-                painter->setPen(color);
-                painter->drawGlyphRun(at, run);
-                continue;
-            }
-            const double size = run.rawFont().pixelSize();
+            if (shadow)
+                painter->fillPath(path.translated(shadow->offset.width(), shadow->offset.height()),
+                                  shadow->color);
             if (glyphsAsPaths) {
                 if (stroke != 0.0)
                     painter->strokePath(path, QPen(color, size / 30.0));
                 else
                     painter->fillPath(path, color);
-                continue;
+                return;
             }
             // An outlined run: a positive width strokes only, a negative one
             // fills and strokes; the width is a percentage of the size.
             if (stroke < 0)
                 painter->fillPath(path, color);
             painter->strokePath(path, QPen(strokeColor, size * std::abs(stroke) / 100.0));
+        };
+
+        const int runFrom = layoutOffset(l.block, piece.location - bp);
+        const QList<QGlyphRun> runs =
+            line.glyphRuns(runFrom, layoutOffset(l.block, piece.end() - bp) - runFrom);
+        for (QGlyphRun run : runs) {
+            // The underline is drawn below, for the whole piece.
+            run.setUnderline(false);
+            if (!asPath) {
+                if (shadow) {
+                    painter->setPen(shadow->color);
+                    painter->drawGlyphRun(
+                        at + QPointF(shadow->offset.width(), shadow->offset.height()), run);
+                }
+                painter->setPen(color);
+                painter->drawGlyphRun(at, run);
+                continue;
+            }
+            QPainterPath path;
+            const QRawFont raw = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
+                QPainterPath gp = raw.pathForGlyph(glyphs[g]);
+                gp.translate(positions[g]);
+                path.addPath(gp);
+            }
+            path.translate(at);
+            path.setFillRule(Qt::WindingFill);
+            paintPath(path, raw.pixelSize());
         }
+
+        // The underline lies under the piece at the piece's own baseline, raised
+        // or lowered with it. The painter's glyph runs would place it without
+        // the run's offset (and, under a scaled painter, off the text), and
+        // outlines carry none.
+        if (!fmt.fontUnderline() && fmt.intProperty(P::UnderlineStyleProperty) == 0)
+            continue;
+        const QFont font = fontOf(fmt, doc);
+        const QFontMetricsF m(font, TextAttributes::layoutDevice());
+        const double thickness = std::max(m.lineWidth(), 0.05);
+        // As far below the baseline as the plain drawing of a line puts it,
+        // so that text keeps its underline where it was when raised.
+        double below = std::ceil(m.underlinePos()) + 0.5;
+        if (m.underlinePos() <= m.descent())
+            below = std::min(below, m.descent() - 0.5);
+        const QRectF bar =
+            QRectF(std::min(x1, x2), line.y() + line.ascent() + below - thickness / 2,
+                   std::abs(x2 - x1), thickness)
+                .translated(at);
+        if (asPath) {
+            QPainterPath path;
+            path.addRect(bar);
+            paintPath(path, font.pointSizeF());
+            continue;
+        }
+        if (shadow)
+            painter->fillRect(bar.translated(shadow->offset.width(), shadow->offset.height()),
+                              shadow->color);
+        painter->fillRect(bar, color);
     }
 }
 
