@@ -2,6 +2,8 @@
 
 #include "platform/text/TextContainer.h"
 
+#include <QThread>
+
 CCLayoutManager::CCLayoutManager(QObject* parent) : platform::text::LayoutManager(parent) {}
 
 void CCLayoutManager::setHighlightedDataField(int tag)
@@ -46,8 +48,13 @@ void CCLayoutManager::didCompleteLayoutForTextContainer(platform::text::TextCont
         return;
     _enoughContainers = enough;
     // The last frame is laid out again, though not from inside this call:
-    // the query that is laying out now still reads the lines it made.
-    if (!_relayoutPending) {
+    // the query that is laying out now still reads the lines it made. A
+    // layout on another thread (a print pass has no event loop) owes it to
+    // its own next drawing instead: posted here, it would run on this
+    // object's thread while that pass still draws from the lines.
+    if (QThread::currentThread() != thread()) {
+        _relayoutOwed = true;
+    } else if (!_relayoutPending) {
         _relayoutPending = true;
         QMetaObject::invokeMethod(
             this,
@@ -60,4 +67,14 @@ void CCLayoutManager::didCompleteLayoutForTextContainer(platform::text::TextCont
             Qt::QueuedConnection);
     }
     emit enoughContainersChanged(enough);
+}
+
+void CCLayoutManager::settleOwedRelayout()
+{
+    if (!_relayoutOwed)
+        return;
+    _relayoutOwed = false;
+    const auto& containers = textContainers();
+    if (!containers.empty())
+        textContainerChangedGeometry(containers.back());
 }

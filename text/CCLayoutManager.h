@@ -40,6 +40,11 @@ public:
     void insertTextContainer(platform::text::TextContainer* container, int index) override;
     void removeTextContainerAtIndex(int index) override;
 
+    // Lays the last frame out again if a layout on another thread (a print
+    // pass) found it had to be; called where a drawing starts, when no
+    // query is reading the lines.
+    void settleOwedRelayout();
+
 signals:
     // The text started or stopped fitting its containers: the canvas
     // redraws, so that the overflow mark appears or goes.
@@ -63,4 +68,5 @@ private:
     SelectionAffinity _lastSelectionAffinity = SelectionAffinity::Downstream;
     bool _enoughContainers = true;
     bool _relayoutPending = false;
+    bool _relayoutOwed = false;
 };

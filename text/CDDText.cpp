@@ -829,6 +829,7 @@ void CDDText::draw(double x, double y, double w, double h, bool focusRing, bool 
     QPainter* painter = drawer ? drawer->painter() : nullptr;
     if (!painter)
         return;
+    mLayoutManager->settleOwedRelayout();
     const bool editing = m_bIsEditing && !ignoreEditing;
     const double degrees = angle * 180.0 / std::numbers::pi;
     auto turn = [&](double cx, double cy) {

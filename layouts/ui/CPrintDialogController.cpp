@@ -954,6 +954,10 @@ void CPrintDialogController::startPass(bool backPass)
         result->printerError = printer->printerState() == QPrinter::Error;
     });
     connect(m_worker, &QThread::finished, this, [this, result] { passDidEnd(*result); });
+    // Work the designs' text layouts posted for this thread (a frame laid
+    // out again) is done now: run later, it would change lines the pass is
+    // drawing from.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     m_worker->start();
 }
 
