@@ -93,11 +93,31 @@ CTemplateListController::OpenPanel& openPanel()
 
 } // namespace
 
-CTemplateListController* CTemplateListController::shared()
+namespace {
+
+QPointer<CTemplateListController>& sharedController()
 {
     static QPointer<CTemplateListController> shared;
-    if (!shared)
+    return shared;
+}
+
+// The controller's window must go while the application still stands: the
+// application's own teardown frees what a widget's destructor still uses.
+// Its post routines run first in that teardown.
+void deleteSharedController()
+{
+    delete sharedController().data();
+}
+
+} // namespace
+
+CTemplateListController* CTemplateListController::shared()
+{
+    QPointer<CTemplateListController>& shared = sharedController();
+    if (!shared) {
         shared = new CTemplateListController(qApp);
+        qAddPostRoutine(deleteSharedController);
+    }
     return shared;
 }
 
