@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 using platform::text::TextContainer;
 using platform::text::TextRange;
@@ -32,6 +33,34 @@ public:
 };
 
 } // namespace
+
+TEST(CCLayoutManager, ALayoutOnAPrintThreadLaysTheLastFrameOutAgainAtItsNextDrawing)
+{
+    // A print pass lays out text owned by the main thread. The frame laid
+    // out again must not be done by the main thread's event loop while the
+    // pass still draws from the lines.
+    TextStorage storage(QStringLiteral("short\nline\nline\nline\nline\nline"));
+    CCLayoutManager manager;
+    storage.addLayoutManager(&manager);
+    Frame frame(QSizeF(200, 40));
+    manager.addTextContainer(&frame);
+    QSignalSpy invalidated(&manager, &platform::text::LayoutManager::layoutInvalidated);
+
+    bool fits = true;
+    std::thread pass([&] { fits = manager.containersHoldAllText(); });
+    pass.join();
+    EXPECT_FALSE(fits);
+    EXPECT_FALSE(manager.enoughContainers());
+    invalidated.clear();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(invalidated.count(), 0) << "the main thread left the lines alone";
+
+    std::thread nextDrawing([&] { manager.settleOwedRelayout(); });
+    nextDrawing.join();
+    EXPECT_EQ(invalidated.count(), 1);
+    manager.settleOwedRelayout();
+    EXPECT_EQ(invalidated.count(), 1) << "owed once";
+}
 
 TEST(CCLayoutManager, EnoughContainersFlipsOnceEachWay)
 {
