@@ -219,6 +219,20 @@ TEST_F(PanelsTest, FontManagerAppliesTheLastChangeAsADelta)
     EXPECT_TRUE(receiver.fonts.first().bold());
     EXPECT_TRUE(receiver.fonts.first().italic());
     EXPECT_EQ(receiver.fonts.first().family(), sansItalic.family());
+    // Chosen again on a bold selection, Bold takes the trait off; on a
+    // selection of several fonts it puts it on.
+    receiver.fonts.clear();
+    manager.addFontTrait(&bold);
+    ASSERT_EQ(receiver.fonts.size(), 1);
+    EXPECT_FALSE(receiver.fonts.first().bold());
+    EXPECT_TRUE(receiver.fonts.first().italic());
+    QFont boldFont = sansItalic;
+    boldFont.setBold(true);
+    manager.setSelectedFont(boldFont, true);
+    receiver.fonts.clear();
+    manager.addFontTrait(&bold);
+    ASSERT_EQ(receiver.fonts.size(), 1);
+    EXPECT_TRUE(receiver.fonts.first().bold());
     QAction strange;
     strange.setProperty("tag", 7);
     manager.addFontTrait(&strange);

@@ -54,9 +54,9 @@ QFont FontManager::convertFont(const QFont& font) const
         break;
     case Change::AddTrait:
         if (m_addedTrait == BoldTrait)
-            result.setBold(true);
+            result.setBold(m_traitOn);
         else if (m_addedTrait == ItalicTrait)
-            result.setItalic(true);
+            result.setItalic(m_traitOn);
         break;
     }
     return result;
@@ -91,9 +91,15 @@ void FontManager::addFontTrait(QObject* sender)
     const int tag = sender ? sender->property("tag").toInt() : 0;
     if (tag != BoldTrait && tag != ItalicTrait)
         return;
+    const bool has = tag == BoldTrait ? m_selectedFont.bold() : m_selectedFont.italic();
+    m_traitOn = m_isMultiple || !has;
     m_change = Change::AddTrait;
     m_addedTrait = tag;
     send();
+    // The selection now has the trait as chosen, so choosing again toggles
+    // it, whether or not its owner reports the new font.
+    if (!m_isMultiple)
+        m_selectedFont = convertFont(m_selectedFont);
 }
 
 void FontManager::panelChangedFont(const QFont& font)

@@ -10,7 +10,8 @@
 // with itself as sender; the receiver calls convertFont() on each font it
 // holds, so that choosing a size keeps every family of a mixed selection and
 // choosing a family keeps every size. addFontTrait() (the Bold and Italic
-// items, by tag) sends the same command with a trait delta.
+// items, by tag) sends the same command with a trait delta: the trait on,
+// or off when the selected font has it and is not one of several.
 
 #include <QFont>
 #include <QObject>
@@ -89,6 +90,9 @@ private:
     bool m_isMultiple = false;
     Change m_change = Change::None;
     int m_addedTrait = 0;
+    // Whether addFontTrait() puts the trait on (or takes it off a
+    // selection that has it throughout).
+    bool m_traitOn = true;
     bool m_boldChanged = false;
     bool m_italicChanged = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/TextContainer.h"
 #include "platform/text/TextTab.h"
+#include "platform/ui/FontManager.h"
 #include "platform/ui/RulerMarker.h"
 #include "platform/ui/RulerView.h"
 #include "platform/ui/SpellChecker.h"
@@ -479,6 +480,7 @@ void TextEditingView::setSelectedRange(TextRange range, Affinity affinity, bool 
     m_affinity = affinity;
     if (!m_keepTypingAttributes)
         updateTypingAttributesFromSelection();
+    reportSelectedFont();
     if (!m_verticalMove)
         m_goalX.reset();
     syncSiblingSelections();
@@ -486,6 +488,29 @@ void TextEditingView::setSelectedRange(TextRange range, Affinity affinity, bool 
     update();
     updateRuler();
     emit selectionDidChange();
+}
+
+void TextEditingView::reportSelectedFont()
+{
+    // The font panel and the Bold and Italic items work from the font of
+    // what is selected here: the typing font at a caret, else the first
+    // selected run's, marked as one of several when the runs differ.
+    const TextStorage* storage = textStorage();
+    if (!storage || !hasFocus())
+        return;
+    const TextRange selected = selectedRange();
+    QFont font = m_typingAttributes.font();
+    bool several = false;
+    if (selected.length > 0) {
+        font = storage->attributesAt(selected.location).font();
+        for (const auto& run : storage->runs()) {
+            if (run.range.intersects(selected) && run.attributes.font() != font) {
+                several = true;
+                break;
+            }
+        }
+    }
+    FontManager::sharedFontManager()->setSelectedFont(font, several);
 }
 
 void TextEditingView::syncSiblingSelections()

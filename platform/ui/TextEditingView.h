@@ -351,6 +351,7 @@ private:
     static void revertEdit(const std::shared_ptr<Edit>& edit);
     bool canExtendTyping(TextRange range) const;
     void updateTypingAttributesFromSelection();
+    void reportSelectedFont();
     void storageChanged();
     void layoutChanged();
     void restartCaretBlink();
