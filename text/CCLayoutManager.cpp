@@ -60,9 +60,7 @@ void CCLayoutManager::didCompleteLayoutForTextContainer(platform::text::TextCont
             this,
             [this] {
                 _relayoutPending = false;
-                const auto& containers = textContainers();
-                if (!containers.empty())
-                    textContainerChangedGeometry(containers.back());
+                relayOutLastFrame();
             },
             Qt::QueuedConnection);
     }
@@ -74,6 +72,11 @@ void CCLayoutManager::settleOwedRelayout()
     if (!_relayoutOwed)
         return;
     _relayoutOwed = false;
+    relayOutLastFrame();
+}
+
+void CCLayoutManager::relayOutLastFrame()
+{
     const auto& containers = textContainers();
     if (!containers.empty())
         textContainerChangedGeometry(containers.back());

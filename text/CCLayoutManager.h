@@ -62,6 +62,7 @@ protected:
 
 private:
     void renumberFrom(int index);
+    void relayOutLastFrame();
 
     int _highlightedTextTag = 0;
     platform::text::TextRange _lastSelectedRange;
