@@ -26,7 +26,6 @@
 #include <QTransform>
 #include <cmath>
 #include <limits>
-#include <typeinfo>
 
 namespace {
 
@@ -386,7 +385,9 @@ void CQVBarCode::Reset()
 
 bool CQVBarCode::Serialize(const CDDArchive& archive, ComponentList* list)
 {
-    appearanceChanged();
+    // Writing changes nothing the object draws; reading does.
+    if (!archive.IsStoring())
+        appearanceChanged();
     CQVComponent::Serialize(archive, list);
     if (archive.IsStoring()) {
         archive.SetData("BarcodeType", int(typeOfBarcode()));

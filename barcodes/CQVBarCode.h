@@ -92,7 +92,11 @@ public:
     bool canChangeTextStyle() const override { return true; }
     bool canAlignVertically() const override { return true; }
     textAlignment GetAlignment() const override { return textAlignment(mAlignment); }
-    void SetAlignment(textAlignment alignment) override { mAlignment = int(alignment); }
+    void SetAlignment(textAlignment alignment) override
+    {
+        mAlignment = int(alignment);
+        appearanceChanged();
+    }
     // The symbology's font; the flag is left untouched.
     QFont GetFont(bool* mixed) const override;
     void SetFont(const QFont& font) override;

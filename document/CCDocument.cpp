@@ -201,8 +201,26 @@ void CCDocument::afterOpenDocumentDictionary(const QVariantMap&) {}
 
 std::optional<platform::FileWrapper> CCDocument::packageWrapper(QString* error)
 {
+    // An autosave over the document's own package writes the records of
+    // unchanged objects as the last autosave made them. An explicit save
+    // makes every record anew.
+    const bool autosave = m_writingOperation == platform::SaveOperation::AutosaveInPlace &&
+        !m_writingTo.isEmpty();
+    if (autosave) {
+        const RecordInputs inputs{m_writingTo, fileOnDiskGeneration(),
+                                  CCEnvironment::tempCopiesGeneration(),
+                                  CCEnvironment::saveAsTemplate()};
+        if (!(inputs == m_recordInputs)) {
+            m_recordInputs = inputs;
+            ++m_recordContext;
+        }
+    }
     CDDArchive archive(true, packageTypePackage, CDDString(QString()));
+    if (m_qvDoc)
+        m_qvDoc->setRecordReuseContext(autosave ? std::optional(m_recordContext) : std::nullopt);
     serialize(archive);
+    if (m_qvDoc)
+        m_qvDoc->setRecordReuseContext(std::nullopt);
     QVariantMap root = archive.Dettach();
     beforeSaveDocumentDictionary(root);
 
@@ -222,6 +240,12 @@ std::optional<platform::FileWrapper> CCDocument::packageWrapper(QString* error)
     platform::FileWrapper wrapper = platform::FileWrapper::directory();
     wrapper.addRegularFile(kDocThread, xml);
     m_savedPictureFiles.clear();
+    m_writingFiles.clear();
+    // What the last save wrote into this package is still there, and the
+    // copies are as they were: the files it wrote from them hold their bytes.
+    const bool keptFilesHold = autosave && m_keptFiles.package == m_writingTo &&
+        m_keptFiles.fileGeneration == fileOnDiskGeneration() &&
+        m_keptFiles.copiesGeneration == CCEnvironment::tempCopiesGeneration();
     for (const PackageEntry& entry : entries) {
         bool added = false;
         if (entry.isFromPath()) {
@@ -232,12 +256,14 @@ std::optional<platform::FileWrapper> CCDocument::packageWrapper(QString* error)
             QString linkFrom;
             if (!m_writingTo.isEmpty()) {
                 const QString existing = m_writingTo + QLatin1Char('/') + entry.name;
-                if (CCEnvironment::isTempFileCopyOf(tempName, existing))
+                if ((keptFilesHold && m_keptFiles.sources.value(entry.name) == entry.path) ||
+                    CCEnvironment::isTempFileCopyOf(tempName, existing))
                     linkFrom = existing;
                 else
                     // Written now: the next save links it. A file linked
                     // keeps the identity the run knows already.
                     m_savedPictureFiles.emplace_back(tempName, entry.name);
+                m_writingFiles.insert(entry.name, entry.path);
             }
             added = wrapper.addFileWithContentsOfPath(entry.name, entry.path, linkFrom);
         } else {
@@ -433,9 +459,10 @@ bool CCDocument::saveDocumentAsTemplate(const QString& path, QString* error)
     return ok;
 }
 
-void CCDocument::willWriteToPath(const QString& path, platform::SaveOperation)
+void CCDocument::willWriteToPath(const QString& path, platform::SaveOperation operation)
 {
     m_writingTo = path;
+    m_writingOperation = operation;
 }
 
 void CCDocument::didWriteToPath(const QString& path, platform::SaveOperation operation)
@@ -446,8 +473,11 @@ void CCDocument::didWriteToPath(const QString& path, platform::SaveOperation ope
     if (QFileInfo(path).isDir()) {
         for (const auto& [tempName, name] : m_savedPictureFiles)
             CCEnvironment::noteTempFileCopiedTo(tempName, path + QLatin1Char('/') + name);
+        m_keptFiles = {path, fileOnDiskGeneration(), CCEnvironment::tempCopiesGeneration(),
+                       m_writingFiles};
     }
     m_savedPictureFiles.clear();
+    m_writingFiles.clear();
     // Only a save that succeeded names the folder the panel starts in next.
     if (operation == platform::SaveOperation::AutosaveElsewhere)
         return;

@@ -22,12 +22,14 @@
 #include "platform/document/Document.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -259,6 +261,32 @@ private:
     // The destination of the save under way, and the picture files it
     // writes from their copies in the temporary folder (copy, package name).
     QString m_writingTo;
+    platform::SaveOperation m_writingOperation = platform::SaveOperation::Save;
     std::vector<std::pair<QString, QString>> m_savedPictureFiles;
+    // The picture files of the package the last save wrote, by package name,
+    // each with the copy in the temporary folder whose bytes it holds. An
+    // autosave over that package links them without looking at them again
+    // while neither the package nor the copies changed since.
+    struct KeptFiles
+    {
+        QString package;
+        std::uint64_t fileGeneration = 0;
+        std::uint64_t copiesGeneration = 0;
+        QHash<QString, QString> sources;
+    };
+    KeptFiles m_keptFiles;
+    QHash<QString, QString> m_writingFiles;
+    // What the records an autosave writes again depend on besides their
+    // objects, and the number given to the design for it.
+    struct RecordInputs
+    {
+        QString package;
+        std::uint64_t fileGeneration = 0;
+        std::uint64_t copiesGeneration = 0;
+        bool asTemplate = false;
+        bool operator==(const RecordInputs&) const = default;
+    };
+    RecordInputs m_recordInputs;
+    std::uint64_t m_recordContext = 0;
     std::vector<std::unique_ptr<IDocumentWindowController>> m_windowControllers;
 };

@@ -239,8 +239,11 @@ CDDArchive::CDDArchive(bool storing, packageType type, const CDDString& path)
 CDDArchive::CDDArchive(const CDDArchive* parent)
 {
     if (parent) {
-        init(parent->mStoring, parent->mPackageType, parent->GetArchivePath(),
-             parent->mBundleVersion);
+        // As init, sharing the parent's registry instead of making one.
+        mStoring = parent->mStoring;
+        mPackageType = parent->mPackageType;
+        mPath = parent->GetArchivePath();
+        mBundleVersion = parent->mBundleVersion;
         mTextFrames = parent->mTextFrames;
     } else {
         init(true, packageTypeFlat, CDDString(), runningBundleVersion());

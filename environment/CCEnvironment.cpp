@@ -203,6 +203,7 @@ struct TempFolder
     std::unique_ptr<QTemporaryDir> dir;
     bool cleanupRegistered = false;
     QHash<QString, TempCopy> copies; // by file name
+    std::uint64_t generation = 0;     // new whenever copies changes
 };
 
 TempFolder& tempFolder()
@@ -916,6 +917,7 @@ void CCEnvironment::removeTempPath()
         std::lock_guard lock(t.mutex);
         dir = std::move(t.dir);
         t.copies.clear();
+        ++t.generation;
     }
     // The destructor removes the folder with everything in it.
 }
@@ -1023,6 +1025,13 @@ bool CCEnvironment::isTempFileCopiedFrom(const QString& name, const QString& pat
     return known->standsFor.contains(absolute);
 }
 
+std::uint64_t CCEnvironment::tempCopiesGeneration()
+{
+    TempFolder& t = tempFolder();
+    std::lock_guard lock(t.mutex);
+    return t.generation;
+}
+
 void CCEnvironment::noteTempFileStandsFor(const QString& name, const QString& reference)
 {
     if (!isPlainFileName(name) || reference.isEmpty())
@@ -1031,8 +1040,10 @@ void CCEnvironment::noteTempFileStandsFor(const QString& name, const QString& re
     std::lock_guard lock(t.mutex);
     const auto known = t.copies.find(name);
     const QString absolute = QFileInfo(reference).absoluteFilePath();
-    if (known != t.copies.end() && !known->standsFor.contains(absolute))
+    if (known != t.copies.end() && !known->standsFor.contains(absolute)) {
         known->standsFor << absolute;
+        ++t.generation;
+    }
 }
 
 void CCEnvironment::noteTempFileCopiedTo(const QString& name, const QString& path)
@@ -1051,6 +1062,7 @@ void CCEnvironment::noteTempFileCopiedTo(const QString& name, const QString& pat
                               [&](const auto& item) { return item.first == absolute; }),
                same.end());
     same.emplace_back(absolute, *stamp);
+    ++t.generation;
 }
 
 bool CCEnvironment::copyFilePath(const QString& source, const QString& destinationFolder)
@@ -1115,6 +1127,7 @@ bool CCEnvironment::copyFilePathToTempFilePath(const QString& source, const QStr
     TempFolder& t = tempFolder();
     std::lock_guard lock(t.mutex);
     t.copies.insert(name, TempCopy{*copied, {{QFileInfo(source).absoluteFilePath(), *from}}});
+    ++t.generation;
     return true;
 }
 
@@ -1133,6 +1146,7 @@ bool CCEnvironment::removeFilePathFromTempPath(const QString& name)
     TempFolder& t = tempFolder();
     std::lock_guard lock(t.mutex);
     t.copies.remove(name);
+    ++t.generation;
     return true;
 }
 

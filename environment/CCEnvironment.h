@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 class ICoreImageFilter;
@@ -296,6 +297,10 @@ public:
     // The copy holds the data of the picture with this reference (which
     // names no file of its own, or another one).
     static void noteTempFileStandsFor(const QString& name, const QString& reference);
+    // A number that changes whenever what this run knows of its copies
+    // changes (a copy made, removed or noted as saved somewhere). The copies
+    // live in the run's own private folder, where nothing else writes.
+    static std::uint64_t tempCopiesGeneration();
     // Makes the destination folder (one level) and copies the source into it
     // under its own file name; an existing file of that name makes it fail.
     static bool copyFilePath(const QString& source, const QString& destinationFolder);

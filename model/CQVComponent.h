@@ -46,6 +46,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -511,6 +512,13 @@ public:
     // drawn objects compare it to know whether what they kept still holds.
     std::uint64_t appearanceGeneration() const { return mAppearance; }
     void appearanceChanged() const;
+    // For the kinds whose stored record is made from their own state alone:
+    // a number that is new whenever that record may change (the appearance
+    // number, and those of the parts stored with the object), so that a save
+    // may write the record it made last time again. Empty for every other
+    // kind and while the object is being edited: their records are made anew
+    // at every save. Writing a record leaves the number as it is.
+    virtual std::optional<std::uint64_t> recordGeneration() const { return std::nullopt; }
 
     // ---- Not virtual -------------------------------------------------------------
     void SetNSBoundRect(const QRectF& rect);

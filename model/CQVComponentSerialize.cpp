@@ -76,7 +76,6 @@ std::unique_ptr<CQVComponent> makeRegistered(int id, CQVComponent* style)
 
 bool CQVComponent::Serialize(const CDDArchive& archive, ComponentList* list)
 {
-    appearanceChanged();
     if (archive.IsStoring()) {
         archive.SetClassID(getClassID());
         archive.SetRectData("Bounds", mdOriginX, mdOriginY, mdSizeX, mdSizeY);
@@ -118,6 +117,7 @@ bool CQVComponent::Serialize(const CDDArchive& archive, ComponentList* list)
 
     // Reading stores straight into the fields: no setter runs, so nothing is
     // announced, and the colours are kept as they were written.
+    appearanceChanged();
     mdSizeX = 0.0;
     mdSizeY = 0.0;
     archive.GetRectData("Bounds", &mdOriginX, &mdOriginY, &mdSizeX, &mdSizeY);

@@ -33,6 +33,11 @@
 
 #include <QRectF>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -180,6 +185,13 @@ public:
     // Answers false only for a read that skipped object records
     // (getReadFailures says which); the rest of the document is read.
     virtual bool Serialize(const CDDArchive& archive);
+    // While a context is set, a package save writes the record it made last
+    // time, with the same context, of every object that did not change since
+    // (see CQVComponent::recordGeneration) again as it was, instead of
+    // making it anew. The context stands for all outside the objects that
+    // their records depend on; the caller gives another one whenever any of
+    // that may have changed. Without a context every record is made anew.
+    void setRecordReuseContext(std::optional<std::uint64_t> context);
     virtual double getPrintableSizeX() const { return mdPrintableSizeX; }
     virtual double getPrintableSizeY() const { return mdPrintableSizeY; }
 
@@ -517,6 +529,8 @@ private:
 
     bool readDocument(const CDDArchive& archive);
     void writeSide(const CDDArchive& archive, int index, bool master) const;
+    void writeLayer(const CDDArchive& sideArchive, const char* key,
+                    const ComponentList& layer) const;
     void readSide(const CDDArchive& sideArchive, int index, bool master, bool legacyHorizontal,
                   bool rootHorizontal, const CQVReadReport& report);
     // Records whose reading the factory reports as failed are listed in
@@ -538,4 +552,19 @@ private:
     std::unordered_set<const CQVComponent*> mKeptComponentSet;
     std::unordered_set<const CQVLayoutGuideline*> mKeptGuidelineSet;
     QStringList mReadFailures;
+
+    // The records of the last package save made under the reuse context, by
+    // object; a save keeps those of the objects it wrote and no others.
+    struct KeptRecord
+    {
+        std::uint64_t generation = 0;
+        std::uint64_t save = 0; // the last save that wrote it
+        QVariantMap dictionary;
+        QVariantList packageContent;
+    };
+    std::optional<std::uint64_t> mRecordReuseContext;
+    mutable std::optional<std::uint64_t> mKeptRecordsContext;
+    mutable std::unordered_map<const CQVComponent*, KeptRecord> mKeptRecords;
+    mutable std::uint64_t mKeptRecordsSave = 0;
+    mutable bool mKeepingRecords = false;
 };

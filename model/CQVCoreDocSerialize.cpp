@@ -25,15 +25,22 @@ QString ccString(const char* key)
 // older files turn all pages by one "Horizontal" at the root.
 constexpr int kVersionWithPageHorizontal = 439;
 
-void writeLayer(const CDDArchive& sideArchive, const char* key,
-                const CQVCoreDoc::ComponentList& layer)
+// Whether kept records are made again beside the kept ones and compared
+// (the test runs): a record that differs from the one made anew means an
+// object changed without taking a new number, and its edit would be lost.
+bool verifyKeptRecords()
 {
-    sideArchive.BeginArrayData();
-    for (CQVComponent* component : layer) {
-        const CDDArchive child(&sideArchive, component, nullptr);
-        sideArchive.SetData(nullptr, child);
-    }
-    sideArchive.EndArrayData(key);
+    static const bool verify = qEnvironmentVariableIsSet("PLENWICK_VERIFY_KEPT_RECORDS");
+    return verify;
+}
+
+// Only records whose package files are files on disk are kept: bytes made
+// for a record are the picture's data encoded once for that save.
+bool refersToFilesOnly(const QVariantList& packageContent)
+{
+    return std::all_of(packageContent.begin(), packageContent.end(), [](const QVariant& entry) {
+        return !entry.toMap().contains(QStringLiteral("data"));
+    });
 }
 
 void writeGuidelines(const CDDArchive& sideArchive, const CQVCoreDoc::GuidelineList& guidelines)
@@ -93,9 +100,62 @@ void clampCardSize(const char* key, double* size)
 
 // ---- The document ----------------------------------------------------------------
 
+void CQVCoreDoc::setRecordReuseContext(std::optional<std::uint64_t> context)
+{
+    mRecordReuseContext = context;
+}
+
+void CQVCoreDoc::writeLayer(const CDDArchive& sideArchive, const char* key,
+                            const ComponentList& layer) const
+{
+    sideArchive.BeginArrayData();
+    for (CQVComponent* component : layer) {
+        const std::optional<std::uint64_t> generation =
+            mKeepingRecords ? component->recordGeneration() : std::nullopt;
+        if (generation) {
+            const auto kept = mKeptRecords.find(component);
+            if (kept != mKeptRecords.end() && kept->second.generation == *generation) {
+                CDDArchive child(&sideArchive, nullptr, nullptr);
+                child.setDictionary(kept->second.dictionary);
+                child.setPackageContent(kept->second.packageContent);
+                if (verifyKeptRecords()) {
+                    const CDDArchive fresh(&sideArchive, component, nullptr);
+                    if (fresh.dictionary() != child.dictionary() ||
+                        fresh.packageContent() != child.packageContent())
+                        qFatal("The kept record of a page object of class %d no longer matches "
+                               "the object: it changed without taking a new number.",
+                               component->getClassID());
+                }
+                sideArchive.SetData(nullptr, child);
+                kept->second.save = mKeptRecordsSave;
+                continue;
+            }
+        }
+        const CDDArchive child(&sideArchive, component, nullptr);
+        // A record made while the object changed is not kept.
+        if (generation && component->recordGeneration() == generation &&
+            refersToFilesOnly(child.packageContent()))
+            mKeptRecords.insert_or_assign(component,
+                                          KeptRecord{*generation, mKeptRecordsSave,
+                                                     child.dictionary(), child.packageContent()});
+        sideArchive.SetData(nullptr, child);
+    }
+    sideArchive.EndArrayData(key);
+}
+
 bool CQVCoreDoc::Serialize(const CDDArchive& archive)
 {
     if (archive.IsStoring()) {
+        // Other writes (copies, exports, explicit saves) leave the kept
+        // records alone.
+        mKeepingRecords =
+            mRecordReuseContext && archive.GetPackageType() == packageTypePackage;
+        if (mKeepingRecords) {
+            if (mKeptRecordsContext != mRecordReuseContext)
+                mKeptRecords.clear();
+            mKeptRecordsContext = mRecordReuseContext;
+            ++mKeptRecordsSave;
+        }
         archive.SetDocumentType(mDocumentType);
         archive.SetData("Card Width", mdLabelSizeX);
         archive.SetData("Card Height", mdLabelSizeY);
@@ -160,6 +220,13 @@ bool CQVCoreDoc::Serialize(const CDDArchive& archive)
         for (int i = 0; i < int(mPages.size()); ++i)
             writeSide(archive, i, false);
         archive.EndArrayData("Document Contents");
+        // The records of objects this save did not write go: the objects
+        // were removed, or changed into kinds that keep none.
+        if (mKeepingRecords)
+            std::erase_if(mKeptRecords, [this](const auto& kept) {
+                return kept.second.save != mKeptRecordsSave;
+            });
+        mKeepingRecords = false;
         return true;
     }
 

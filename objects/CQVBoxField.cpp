@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 #include <cmath>
+#include <typeinfo>
 
 using platform::BezierPath;
 
@@ -296,9 +297,19 @@ CQVBoxField::LineEnds CQVBoxField::turnedLineEnds() const
 
 // ---- Storage ---------------------------------------------------------------------------------
 
+std::optional<std::uint64_t> CQVBoxField::recordGeneration() const
+{
+    // The exact kind: the kinds built on it store more than these fields.
+    if (typeid(*this) != typeid(CQVBoxField) || isEditing())
+        return std::nullopt;
+    return appearanceGeneration();
+}
+
 bool CQVBoxField::Serialize(const CDDArchive& archive, ComponentList* list)
 {
-    appearanceChanged();
+    // Writing changes nothing the object draws; reading does.
+    if (!archive.IsStoring())
+        appearanceChanged();
     CQVComponent::Serialize(archive, list);
     if (archive.IsStoring()) {
         archive.SetData("Component Type", int(mCompType));

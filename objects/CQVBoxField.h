@@ -108,6 +108,7 @@ public:
 
     // ---- Storage -------------------------------------------------------------------
     bool Serialize(const CDDArchive& archive, ComponentList* list) override;
+    std::optional<std::uint64_t> recordGeneration() const override;
 
     // The unconstrained position of the handle being dragged.
     double operDotX() const { return mdOperDotX; }

@@ -6,7 +6,9 @@
 #include "objects/CQVPicture.h"
 #include "objects/IPageObjectHost.h"
 
+#include <algorithm>
 #include <memory>
+#include <typeinfo>
 
 using platform::BezierPath;
 
@@ -242,10 +244,12 @@ void CQVFilledBasicShape::keepPictureOnShape(bool withTurn) const
     // Only real changes are made, so that drawing announces nothing.
     if (picture.GetOriginX() != GetOriginX() || picture.GetOriginY() != GetOriginY())
         picture.SetOrigin(GetOriginX(), GetOriginY());
-    picture.SetSize(GetSizeX(), GetSizeY());
+    if (picture.GetSizeX() != GetSizeX() || picture.GetSizeY() != GetSizeY())
+        picture.SetSize(GetSizeX(), GetSizeY());
     if (!withTurn)
         return;
-    picture.SetAngle(GetAngle());
+    if (picture.GetAngle() != GetAngle())
+        picture.SetAngle(GetAngle());
     if (picture.IsFlipX() != IsFlipX())
         picture.setFlipX(IsFlipX());
     if (picture.IsFlipY() != IsFlipY())
@@ -331,9 +335,21 @@ void CQVFilledBasicShape::Draw(const CDDDrawer* drawer, bool, bool, bool)
 
 // ---- Storage -----------------------------------------------------------------------------------
 
+std::optional<std::uint64_t> CQVFilledBasicShape::recordGeneration() const
+{
+    if (typeid(*this) != typeid(CQVFilledBasicShape) || isEditing())
+        return std::nullopt;
+    // Every number is new when taken, so the larger one changes whenever
+    // the shape or its picture changes.
+    const std::uint64_t own = appearanceGeneration();
+    return mpFillPicture ? std::max(own, mpFillPicture->appearanceGeneration()) : own;
+}
+
 bool CQVFilledBasicShape::Serialize(const CDDArchive& archive, ComponentList* list)
 {
-    appearanceChanged();
+    // Writing changes nothing the object draws; reading does.
+    if (!archive.IsStoring())
+        appearanceChanged();
     CQVBoxField::Serialize(archive, list);
     if (archive.IsStoring()) {
         archive.SetData("Filling Mode", storedFillingMode(mFillingMode));

@@ -83,6 +83,7 @@ public:
     // ---- Drawing and storage -----------------------------------------------------------
     void Draw(const CDDDrawer* drawer, bool selected, bool highlighted, bool output) override;
     bool Serialize(const CDDArchive& archive, ComponentList* list) override;
+    std::optional<std::uint64_t> recordGeneration() const override;
 
 private:
     void initFill(CQVComponent* style);

@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 using platform::Image;
 
@@ -612,9 +613,18 @@ void CQVPicture::Draw(const CDDDrawer* drawer, bool, bool, bool mergePass)
 
 // ---- Storage -------------------------------------------------------------------------------
 
+std::optional<std::uint64_t> CQVPicture::recordGeneration() const
+{
+    if (typeid(*this) != typeid(CQVPicture) || isEditing())
+        return std::nullopt;
+    return appearanceGeneration();
+}
+
 bool CQVPicture::Serialize(const CDDArchive& archive, ComponentList* list)
 {
-    appearanceChanged();
+    // Writing changes nothing the object draws; reading does.
+    if (!archive.IsStoring())
+        appearanceChanged();
     CQVComponent::Serialize(archive, list);
     if (archive.IsStoring()) {
         archive.SetData("Opacity", mfImageOpacity);

@@ -86,10 +86,18 @@ public:
     void SetTileScale(double scale) override;
     double GetTileScale() const override { return mfTileScale; }
     bool isReplaceable() const override { return mbReplaceable; }
-    void setReplaceable(bool replaceable) override { mbReplaceable = replaceable; }
+    void setReplaceable(bool replaceable) override
+    {
+        mbReplaceable = replaceable;
+        appearanceChanged();
+    }
     QString getURL() const override;
     QString getWebSiteURL() const override;
-    void setDataRef(const CDDString& dataRef) override { mPicture->setDataRef(dataRef); }
+    void setDataRef(const CDDString& dataRef) override
+    {
+        mPicture->setDataRef(dataRef);
+        appearanceChanged();
+    }
     CDDString getDataRef() const override { return mPicture->getDataRef(); }
     void onDelete() override { mPicture->onDelete(); }
 
@@ -141,7 +149,11 @@ public:
     // Choosing a source drops the files of the previous one.
     virtual void setPictureSource(int source);
     int getPictureSource() const override { return mPictureSource; }
-    void setDataArray(const QStringList& files) { mDataArray = files; }
+    void setDataArray(const QStringList& files)
+    {
+        mDataArray = files;
+        appearanceChanged();
+    }
     const QStringList& dataArray() const { return mDataArray; }
     int mergeIndex() const { return mMergeIndex; }
     // True for a merged picture of a per-card source (1 to 4).
@@ -169,6 +181,7 @@ public:
     // document package; any other name is refused and nothing outside the
     // package is read.
     bool Serialize(const CDDArchive& archive, ComponentList* list) override;
+    std::optional<std::uint64_t> recordGeneration() const override;
 
     // ---- Drawing -------------------------------------------------------------------------
     void Draw(const CDDDrawer* drawer, bool selected, bool highlighted, bool mergePass) override;

@@ -1,6 +1,7 @@
 // Writing and reading document packages: the round trip, the package
 // entries, the document-level keys, the merge person and broken packages.
 
+#include "barcodes/CQVBarCode.h"
 #include "document/PackageEntries.h"
 #include "document/tests/DocumentTestSupport.h"
 #include "model/CQVCoreDoc.h"
@@ -82,6 +83,39 @@ std::vector<QVariantMap> pictureRecords(const QVariantMap& root)
             pictures.push_back(record);
     }
     return pictures;
+}
+
+// Where two property-list values first differ, as a path of keys and
+// indices; empty when they are equal.
+QString firstDifference(const QVariant& a, const QVariant& b, const QString& at = QStringLiteral("/"))
+{
+    if (a.typeId() == QMetaType::QVariantMap && b.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap left = a.toMap();
+        const QVariantMap right = b.toMap();
+        if (left.keys() != right.keys())
+            return at + QStringLiteral(" (keys)");
+        for (auto it = left.begin(); it != left.end(); ++it) {
+            const QString found = firstDifference(*it, right.value(it.key()), at + it.key() + u'/');
+            if (!found.isEmpty())
+                return found;
+        }
+        return {};
+    }
+    if (a.typeId() == QMetaType::QVariantList && b.typeId() == QMetaType::QVariantList) {
+        const QVariantList left = a.toList();
+        const QVariantList right = b.toList();
+        if (left.size() != right.size())
+            return at + QStringLiteral(" (length)");
+        for (qsizetype i = 0; i < left.size(); ++i) {
+            const QString found =
+                firstDifference(left[i], right[i], at + QString::number(i) + u'/');
+            if (!found.isEmpty())
+                return found;
+        }
+        return {};
+    }
+    return a == b ? QString() : at + QStringLiteral(": ") + a.toString() + QStringLiteral(" / ") +
+            b.toString();
 }
 
 class PackageTest : public DocumentFixture
@@ -638,6 +672,95 @@ TEST_F(PackageTest, UnchangedPictureFilesAreNeitherReencodedNorWrittenAgain)
     EXPECT_EQ(readAll(copy + QStringLiteral("/photo.png")), bytes);
     ASSERT_TRUE(reopened.save(&error));
     EXPECT_EQ(inodeOf(stored), written);
+}
+
+TEST_F(PackageTest, AnAutosaveWritesEveryEditOfTheObjectsWhoseRecordsItKeeps)
+{
+    // The kinds whose records an autosave writes again while they are
+    // unchanged (a box, a filled shape with its picture, a picture with its
+    // own copy), beside one whose record is made anew every time.
+    const QString photo = path(QStringLiteral("photo.png"));
+    const QString fill = path(QStringLiteral("fill.png"));
+    writeAll(photo, png(40, 30, Qt::darkCyan));
+    writeAll(fill, png(5, 5, Qt::yellow));
+    for (const QString& file : {photo, fill})
+        ASSERT_TRUE(CCEnvironment::copyFilePathToTempFilePath(file, QFileInfo(file).fileName()));
+    CDocument doc;
+    CQVCoreDoc* model = doc.qvDocument();
+    auto* picture = new CQVPicture();
+    picture->SetSize(40, 30);
+    picture->SetObjectData(QVariant::fromValue(platform::Image::fromFile(photo)));
+    picture->setDataRef(
+        CDDString(QDir(CCEnvironment::tempPath()).filePath(QStringLiteral("photo.png"))));
+    auto* box = new CQVBoxField(10, 10, 20, 20, nullptr);
+    auto* shape = new CQVFilledBasicShape(60, 10, 30, 30, nullptr);
+    for (CQVComponent* object : std::initializer_list<CQVComponent*>{
+             picture, box, shape, new CQVBarCode(barcodeTypeCode128, 20, 80)})
+        model->AddObject(object, 0, false, false, 0, nullptr);
+
+    const QString package = path(QStringLiteral("kept.bcard"));
+    QString error;
+    ASSERT_TRUE(doc.saveAs(package, type(), &error)) << error.toStdString();
+    // What the autosave wrote is what the design makes of itself anew.
+    const auto autosaveMatchesTheDesign = [&] {
+        QString saveError;
+        ASSERT_TRUE(doc.autosaveInPlace(&saveError)) << saveError.toStdString();
+        const QVariantMap autosaved =
+            platform::plist::read(readAll(package + QStringLiteral("/doc.thread")))
+                .value.toMap();
+        EXPECT_EQ(firstDifference(autosaved, rootOf(doc)).toStdString(), "");
+    };
+    autosaveMatchesTheDesign();
+
+    const CDDColor red(1.f, 0.f, 0.f, 1.f);
+    const struct
+    {
+        const char* name;
+        std::function<void()> apply;
+    } edits[] = {
+        {"the box moved, with undo",
+         [&] { doc.setX(40.0, std::nullopt, std::nullopt, std::nullopt, false, {box}, true); }},
+        {"the move undone", [&] { doc.undoManager()->undo(); }},
+        {"the move redone", [&] { doc.undoManager()->redo(); }},
+        {"the box filled",
+         [&] {
+             box->SetFilled(true);
+             box->SetFillColor(&red);
+         }},
+        {"the box's pen widened by its holder",
+         [&] {
+             box->SetStroked(true);
+             box->GetPen()->mWidth = 4.0;
+         }},
+        {"a shadow on the box", [&] { box->SetHasShadow(true); }},
+        {"the shape's kind", [&] { shape->setType(compType(CQVBoxField::kindMoon)); }},
+        {"a picture in the shape",
+         [&] {
+             shape->SetFillingType(fillTypeImage);
+             shape->SetFillingPicture(
+                 QVariant::fromValue(platform::Image::fromFile(fill)),
+                 CDDString(QDir(CCEnvironment::tempPath()).filePath(QStringLiteral("fill.png"))));
+         }},
+        {"the shape's picture changed through the shape",
+         [&] { shape->fillPicture()->SetImageOpacity(0.25f); }},
+        {"the picture turned and mirrored",
+         [&] {
+             picture->SetAngle(0.5);
+             picture->setFlipY(true);
+         }},
+        {"the picture's opacity", [&] { picture->SetImageOpacity(0.5f); }},
+        {"the picture made replaceable", [&] { picture->setReplaceable(true); }},
+        {"the picture cropped", [&] { picture->setSrcRect(2, 2, 20, 10); }},
+        {"the box removed", [&] { model->DeleteObject(box, 0, false, false, 0); }},
+        {"a new box",
+         [&] { model->AddObject(new CQVBoxField(5, 5, 5, 5, nullptr), 0, false, false, 0, nullptr); }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.apply();
+        autosaveMatchesTheDesign();
+    }
+    EXPECT_EQ(readAll(package + QStringLiteral("/photo.png")), readAll(photo));
 }
 
 TEST_F(PackageTest, EveryObjectKindReadsBackAsItWasWritten)

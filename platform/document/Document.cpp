@@ -228,6 +228,7 @@ bool Document::readFromPath(const QString& path, const QString& type, QString* e
     m_filePath = path;
     m_fileType = type;
     m_diskStamp = stamp;
+    ++m_fileGeneration;
     m_undoManager->removeAllActions();
     // A copy left by an earlier run that ended before the user saved: the
     // file holds autosaved edits, and that copy is what the user saved.
@@ -321,6 +322,7 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
         ? PackageStore::Durability::Atomic
         : PackageStore::Durability::Durable;
     if (!PackageStore::write(path, *wrapper, &writeError, keepPrevious, durability)) {
+        ++m_fileGeneration;
         if (error)
             *error = writeError;
         return false;
@@ -368,6 +370,8 @@ bool Document::mayReplaceChangedFile(SaveOperation operation, QString* error)
 {
     if (!isFileChangedOnDisk())
         return true;
+    // Whatever the answer, the file no longer holds what the last save left.
+    ++m_fileGeneration;
     const QString changed =
         tr("\"%1\" was changed by another program since it was opened or saved here.")
             .arg(m_filePath);
@@ -413,6 +417,7 @@ bool Document::takeVersionOnDisk(QString* error)
     }
     dropLastSavedCopy();
     m_diskStamp = stamp;
+    ++m_fileGeneration;
     m_undoManager->removeAllActions();
     noteContentWritten();
     updateChangeCountSaved();
@@ -451,6 +456,7 @@ bool Document::discardAutosavedChanges(QString* error)
         return false;
     PackageStore::remove(m_lastSavedCopy);
     m_lastSavedCopy.clear();
+    ++m_fileGeneration;
     noteFileOnDisk();
     editedStateMayHaveChanged();
     return true;

@@ -31,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -167,6 +168,13 @@ protected:
     // Called after a save wrote the destination.
     virtual void didWriteToPath(const QString& /*path*/, SaveOperation /*operation*/) {}
 
+    // A number that changes whenever the document's file may hold other
+    // than what the document's last save through it wrote (it was read, put
+    // back, taken as changed elsewhere, or a write failed). While it stays
+    // the same, a save over the document's own file finds there what the
+    // last save left, and a subclass may rely on what it knows of that.
+    std::uint64_t fileOnDiskGeneration() const { return m_fileGeneration; }
+
     void setReadReport(const ReadReport& report) { m_readReport = report; }
     // Marks the document clean (the state on disk).
     void updateChangeCountSaved();
@@ -192,6 +200,7 @@ private:
     bool m_autosaveSuspended = false;
     // What the file looked like when the document last read or wrote it.
     QByteArray m_diskStamp;
+    std::uint64_t m_fileGeneration = 0;
     // The kept package of the last explicit save; empty when the file is it.
     QString m_lastSavedCopy;
     // Whether the content changed since the last autosave or save, so that
