@@ -5,6 +5,8 @@
 // afterwards.
 
 #include "document/CDocument.h"
+#include "environment/CAEnvironment.h"
+#include "environment/CCEnvironment.h"
 #include "app/ui/MainMenu.h"
 #include "canvas/CQVCoreView.h"
 #include "canvas/ui/CCDocScrollView.h"
@@ -27,6 +29,7 @@
 #include "objects/CQVText.h"
 #include "objects/CQVTextExt.h"
 #include "platform/kvc/KeyValueCoding.h"
+#include "platform/plist/PropertyList.h"
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/TextStorage.h"
 #include "platform/text/TextTab.h"
@@ -43,6 +46,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QImage>
 #include <QMenu>
@@ -596,4 +601,90 @@ TEST_F(CanvasEditing, SuperscriptRaisesASelectedFrameAndKeepsItsUnderline)
     settle();
     EXPECT_DOUBLE_EQ(frame->GetAttributedString().attributesAt(0).baselineOffset(), 0.0);
     EXPECT_EQ(inkBounds(shown(), inside), inkBefore);
+}
+
+// An autosave writes the records of the objects that did not change as it
+// kept them from the autosave before; what the mouse and the menus did to
+// the others reaches the file all the same.
+TEST_F(CanvasEditing, AnAutosaveAfterMouseAndMenuEditsWritesTheDesignAsItIs)
+{
+    CQVComponent* first = shape(40, 40, 60, 40);
+    shape(160, 40, 60, 40);
+    // A picture as the window inserts it: its file copied into the temporary
+    // folder, which the picture refers to.
+    const QString photo = plenwick::test::tempPath(QStringLiteral("autosaved-photo.png"));
+    QImage pixels(8, 6, QImage::Format_RGB32);
+    pixels.fill(Qt::darkCyan);
+    ASSERT_TRUE(pixels.save(photo));
+    ASSERT_TRUE(CCEnvironment::copyFilePathToTempFilePath(photo, QFileInfo(photo).fileName()));
+    auto* picture = new CQVPicture();
+    picture->SetObjectData(QVariant::fromValue(platform::Image::fromFile(photo)));
+    picture->setDataRef(
+        CDDString(QDir(CCEnvironment::tempPath()).filePath(QFileInfo(photo).fileName())));
+    picture->SetOrigin(40, 120);
+    picture->SetSize(60, 45);
+    place(picture);
+    settle();
+
+    const QString package = plenwick::test::tempPath(QStringLiteral("autosaved.bcard"));
+    QString error;
+    ASSERT_TRUE(document->saveAs(package, CAEnvironment::productDocumentType(), &error))
+        << error.toStdString();
+    // Undo and Redo are titled with the step they take back or again.
+    const auto editItemStartingWith = [&](const QString& title) -> QAction* {
+        platform::ActionRouter::shared()->validateAll();
+        QAction* edit = menuItem({"Edit"});
+        for (QAction* item : edit && edit->menu() ? edit->menu()->actions() : QList<QAction*>())
+            if (shownText(item).startsWith(title))
+                return item;
+        return nullptr;
+    };
+    const auto autosaveMatchesTheDesign = [&] {
+        settle();
+        QString saveError;
+        ASSERT_TRUE(document->autosaveInPlace(&saveError)) << saveError.toStdString();
+        QFile stored(package + QStringLiteral("/doc.thread"));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        const std::optional<platform::FileWrapper> fresh = document->packageWrapper(&saveError);
+        ASSERT_TRUE(fresh) << saveError.toStdString();
+        EXPECT_EQ(platform::plist::read(stored.readAll()).value,
+                  platform::plist::read(*fresh->file(QStringLiteral("doc.thread"))).value);
+    };
+    autosaveMatchesTheDesign();
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> gesture;
+    } steps[] = {
+        {"a click on the first shape, then Add Shadow",
+         [&] {
+             click(at(70, 60));
+             choose(menuItem({"Format", "Add Shadow"}));
+         }},
+        {"a drag of the shape", [&] { drag({at(70, 60), at(80, 70), at(100, 90)}); }},
+        {"Undo", [&] { choose(editItemStartingWith(QStringLiteral("Undo"))); }},
+        {"Redo", [&] { choose(editItemStartingWith(QStringLiteral("Redo"))); }},
+        {"Duplicate", [&] { choose(menuItem({"Edit", "Duplicate"})); }},
+        {"Send to Back", [&] { choose(menuItem({"Format", "Send to Back"})); }},
+        {"a shift-click on the second shape, then Align Left Edges",
+         [&] {
+             click(at(190, 60), Qt::ShiftModifier);
+             choose(menuItem({"Format", "Align", "Left Edges"}));
+         }},
+        {"a click on the picture, then Tile",
+         [&] {
+             click(at(70, 140));
+             choose(menuItem({"Format", "Image", "Tile"}));
+         }},
+        {"Original Size", [&] { choose(menuItem({"Format", "Image", "Original Size"})); }},
+        {"Delete", [&] { choose(menuItem({"Edit", "Delete"})); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.gesture();
+        autosaveMatchesTheDesign();
+    }
+    EXPECT_TRUE(first->HasShadow());
+    EXPECT_EQ(picture->GetDataPlacing(), placingTiles);
 }
