@@ -17,6 +17,7 @@
 #include "platform/notifications/Notification.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/plist/PropertyList.h"
+#include "platform/plist/XmlReader.h"
 #include "platform/strings/StringTable.h"
 #include "platform/undo/UndoManager.h"
 
@@ -229,8 +230,8 @@ std::optional<platform::FileWrapper> CCDocument::packageWrapper(QString* error)
     const std::vector<PackageEntry> entries = resolvePackageEntries(archive.packageContent(), root);
 
     QString converterError;
-    const QByteArray xml =
-        platform::plist::write(root, platform::plist::Format::Xml, &converterError);
+    // The records of unchanged objects are written as their XML was last.
+    const QByteArray xml = platform::plist::XmlWriter::write(root, &converterError, &m_renderings);
     if (xml.isEmpty()) {
         qWarning().noquote() << converterError;
         setError(error, tr("The document cannot be stored: %1").arg(converterError));

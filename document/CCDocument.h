@@ -20,6 +20,7 @@
 // live links closed, model document deleted.
 
 #include "platform/document/Document.h"
+#include "platform/plist/XmlReader.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -288,5 +289,8 @@ private:
     };
     RecordInputs m_recordInputs;
     std::uint64_t m_recordContext = 0;
+    // The XML of the page-object records of the last save ("Document
+    // Contents" or master pages > side > layer > record).
+    platform::plist::XmlRenderCache m_renderings{4};
     std::vector<std::unique_ptr<IDocumentWindowController>> m_windowControllers;
 };

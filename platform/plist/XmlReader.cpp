@@ -11,8 +11,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -975,6 +977,15 @@ void civilFromDays(qint64 days, int* year, int* month, int* day)
 class Writer
 {
 public:
+    // Where a cache keeps what it rendered, for this writer.
+    struct Cached
+    {
+        int depth;
+        std::function<const QByteArray*(const QVariantMap&)> find;
+        std::function<void(const QVariantMap&, QByteArray)> keep;
+    };
+    std::optional<Cached> cache;
+
     bool document(const QVariant& root)
     {
         put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -1028,6 +1039,7 @@ private:
     void data(const QByteArray& bytes, int depth);
     bool array(const QVariantList& list, int depth);
     bool dictionary(const QVariantMap& map, int depth);
+    bool renderDictionary(const QVariantMap& map, int depth);
 
     // Documents are written into one buffer per thread that is kept from one
     // document to the next: growing a fresh buffer costs more than writing
@@ -1235,6 +1247,22 @@ bool Writer::dictionary(const QVariantMap& map, int depth)
         put("<dict/>\n");
         return true;
     }
+    if (cache && depth == cache->depth) {
+        if (const QByteArray* xml = cache->find(map)) {
+            put(xml->constData(), xml->size());
+            return true;
+        }
+        const qsizetype start = size_;
+        if (!renderDictionary(map, depth))
+            return false;
+        cache->keep(map, QByteArray(out_.constData() + start, size_ - start));
+        return true;
+    }
+    return renderDictionary(map, depth);
+}
+
+bool Writer::renderDictionary(const QVariantMap& map, int depth)
+{
     put("<dict>\n");
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         indent(depth + 1);
@@ -1326,10 +1354,45 @@ QVariant XmlReader::read(QByteArrayView xml, QString* error)
     return Reader(xml).run(error);
 }
 
-QByteArray XmlWriter::write(const QVariant& root, QString* error)
+namespace {
+
+// A dictionary's identity: the address of its first value, which is the
+// same in every copy that shares the dictionary's data and in no other
+// while one copy lives.
+const void* identityOf(const QVariantMap& map)
+{
+    return &*map.cbegin();
+}
+
+} // namespace
+
+QByteArray XmlWriter::write(const QVariant& root, QString* error, XmlRenderCache* cache)
 {
     Writer writer;
+    quint64 document = 0;
+    if (cache) {
+        document = ++cache->m_documents;
+        writer.cache = Writer::Cached{
+            cache->depth(),
+            [cache, document](const QVariantMap& map) -> const QByteArray* {
+                const auto found = cache->m_entries.find(identityOf(map));
+                if (found == cache->m_entries.end() || !found->dictionary.isSharedWith(map))
+                    return nullptr;
+                found->document = document;
+                return &found->xml;
+            },
+            [cache, document](const QVariantMap& map, QByteArray xml) {
+                cache->m_entries.insert(identityOf(map),
+                                        XmlRenderCache::Entry{map, std::move(xml), document});
+            }};
+    }
     const bool ok = writer.document(root);
+    if (cache) {
+        // What this document did not hold goes, and all of it after a failure.
+        cache->m_entries.removeIf([&](const auto& entry) {
+            return !ok || entry.value().document != document;
+        });
+    }
     QByteArray bytes = ok ? writer.take() : QByteArray();
     if (!ok && error)
         *error = writer.error();

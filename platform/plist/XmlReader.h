@@ -15,8 +15,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 namespace platform::plist {
 
@@ -28,12 +30,39 @@ public:
     static QVariant read(QByteArrayView xml, QString* error);
 };
 
+// The XML of the dictionaries at one depth of the documents written last,
+// for writing the same tree again after a few changes: a dictionary that
+// shares its data with one written before (an implicitly shared copy that no
+// one changed since; any change detaches it) is written as it was then. The
+// cache holds a copy of each dictionary it renders, so that its data stays
+// what it was, and forgets those a document no longer holds.
+class XmlRenderCache
+{
+public:
+    explicit XmlRenderCache(int depth) : m_depth(depth) {}
+    int depth() const { return m_depth; }
+    void clear() { m_entries.clear(); }
+
+private:
+    friend class XmlWriter;
+    struct Entry
+    {
+        QVariantMap dictionary;
+        QByteArray xml;
+        quint64 document = 0; // the last document that held it
+    };
+    int m_depth;
+    quint64 m_documents = 0;
+    QHash<const void*, Entry> m_entries;
+};
+
 class XmlWriter
 {
 public:
     // The document of `root`; empty with *error set when a value cannot be
-    // stored (see PropertyList.h for what can).
-    static QByteArray write(const QVariant& root, QString* error);
+    // stored (see PropertyList.h for what can). With a cache, dictionaries at
+    // its depth are taken from it or put in it.
+    static QByteArray write(const QVariant& root, QString* error, XmlRenderCache* cache = nullptr);
 };
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no

@@ -2,6 +2,7 @@
 // written forms, files, and libplist as the reader of what we write.
 
 #include "platform/plist/PropertyList.h"
+#include "platform/plist/XmlReader.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <QTimeZone>
 #include <clocale>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <locale.h>
@@ -434,4 +436,65 @@ TEST(PropertyListTest, RealsIgnoreTheLocale)
     EXPECT_NE(xml.indexOf("<real>2.5</real>"), -1) << xml.constData();
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.value.toList().value(0), QVariant(0.25));
+}
+
+// A tree written again with a cache of its records' XML comes out as a
+// fresh write does, whatever changed in it since.
+TEST(PropertyListTest, KeptRenderingsOfUnchangedDictionariesWriteTheSameDocument)
+{
+    const auto record = [](int n) {
+        return QVariantMap{{QStringLiteral("Name"), QStringLiteral("record %1").arg(n)},
+                           {QStringLiteral("Size"), n},
+                           {QStringLiteral("Part"), QVariantMap{{QStringLiteral("Inner"), n}}}};
+    };
+    QVariantList records;
+    for (int n = 0; n < 5; ++n)
+        records << record(n);
+    QVariantMap root{{QStringLiteral("Records"), QVariantList{QVariantMap{
+                                                     {QStringLiteral("Layer"), records}}}}};
+    // Records sit at depth 4: root, list, side, layer, record.
+    XmlRenderCache cache(4);
+    QString error;
+    const auto fresh = [](const QVariantMap& tree) { return write(tree, Format::Xml); };
+    ASSERT_EQ(XmlWriter::write(root, &error, &cache), fresh(root)) << error.toStdString();
+
+    const struct
+    {
+        const char* name;
+        std::function<void(QVariantList&)> change;
+    } changes[] = {
+        {"nothing", [](QVariantList&) {}},
+        {"a value of one record", [](QVariantList& list) {
+             QVariantMap changed = list[2].toMap();
+             changed.insert(QStringLiteral("Size"), 99);
+             list[2] = changed;
+         }},
+        {"a value nested in a record", [](QVariantList& list) {
+             QVariantMap changed = list[1].toMap();
+             QVariantMap part = changed.value(QStringLiteral("Part")).toMap();
+             part.insert(QStringLiteral("Inner"), -1);
+             changed.insert(QStringLiteral("Part"), part);
+             list[1] = changed;
+         }},
+        {"a record with the same values made anew", [&](QVariantList& list) { list[0] = record(0); }},
+        {"a record removed and one added", [&](QVariantList& list) {
+             list.removeAt(3);
+             list << record(7);
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        QVariantMap side = root.value(QStringLiteral("Records")).toList().value(0).toMap();
+        QVariantList layer = side.value(QStringLiteral("Layer")).toList();
+        change.change(layer);
+        side.insert(QStringLiteral("Layer"), layer);
+        root.insert(QStringLiteral("Records"), QVariantList{side});
+        EXPECT_EQ(XmlWriter::write(root, &error, &cache), fresh(root));
+    }
+    // A document that cannot be written leaves nothing behind to be taken
+    // for the next one.
+    QVariantMap broken = root;
+    broken.insert(QStringLiteral("Empty"), QVariant());
+    EXPECT_TRUE(XmlWriter::write(broken, &error, &cache).isEmpty());
+    EXPECT_EQ(XmlWriter::write(root, &error, &cache), fresh(root));
 }
