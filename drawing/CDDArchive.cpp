@@ -634,13 +634,19 @@ bool CDDArchive::SetData(const char* key, const CDDText& text) const
 
 bool CDDArchive::SetData(const char* key, const CDDArchive& child) const
 {
+    return SetData(key, child.mDictionary, child.mPackageContent);
+}
+
+bool CDDArchive::SetData(const char* key, const QVariantMap& childDictionary,
+                         const QVariantList& childPackageContent) const
+{
     bool stored = true;
     if (mArray)
-        mArray->append(child.mDictionary);
+        mArray->append(childDictionary);
     else
-        stored = store(key, child.mDictionary);
+        stored = store(key, childDictionary);
     // The picture files of the whole tree reach the root in writing order.
-    mPackageContent.append(child.mPackageContent);
+    mPackageContent.append(childPackageContent);
     return stored;
 }
 

@@ -186,6 +186,10 @@ public:
     // the key is ignored; otherwise it is stored under the key. The child's
     // package content is appended to this archive's in both cases.
     bool SetData(const char* key, const CDDArchive& child) const;
+    // The same for a child's dictionary and package content kept from an
+    // earlier write, without a child archive.
+    bool SetData(const char* key, const QVariantMap& childDictionary,
+                 const QVariantList& childPackageContent) const;
     // Through the installed picture coder; false without one.
     bool SetData(const char* key, CDDPicture& picture) const;
 

@@ -115,18 +115,16 @@ void CQVCoreDoc::writeLayer(const CDDArchive& sideArchive, const char* key,
         if (generation) {
             const auto kept = mKeptRecords.find(component);
             if (kept != mKeptRecords.end() && kept->second.generation == *generation) {
-                CDDArchive child(&sideArchive, nullptr, nullptr);
-                child.setDictionary(kept->second.dictionary);
-                child.setPackageContent(kept->second.packageContent);
+                const KeptRecord& record = kept->second;
                 if (verifyKeptRecords()) {
                     const CDDArchive fresh(&sideArchive, component, nullptr);
-                    if (fresh.dictionary() != child.dictionary() ||
-                        fresh.packageContent() != child.packageContent())
+                    if (fresh.dictionary() != record.dictionary ||
+                        fresh.packageContent() != record.packageContent)
                         qFatal("The kept record of a page object of class %d no longer matches "
                                "the object: it changed without taking a new number.",
                                component->getClassID());
                 }
-                sideArchive.SetData(nullptr, child);
+                sideArchive.SetData(nullptr, record.dictionary, record.packageContent);
                 kept->second.save = mKeptRecordsSave;
                 continue;
             }
