@@ -285,6 +285,11 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
         : PackageStore::Durability::Durable;
     PackageStore::WriteOutcome outcome;
     if (!PackageStore::write(path, *wrapper, &writeError, keepPrevious, durability, &outcome)) {
+        // A failed update in place touched the folder, not its files. (Over
+        // another program's change the old stamp stays: theirs is still
+        // there.)
+        if (checkedUnchanged && outcome.inPlace)
+            noteOwnWrite(outcome, checkedUnchanged);
         if (error)
             *error = writeError;
         return false;

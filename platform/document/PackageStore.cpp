@@ -398,6 +398,8 @@ bool PackageStore::write(const QString& destination, const FileWrapper& wrapper,
 
     if (wrapper.isDirectory() && keepPreviousAt.isEmpty()) {
         const InPlace update = updateInPlace(to, destination, wrapper, durability, error, outcome);
+        if (update == InPlace::Failed && outcome)
+            *outcome = {true, {}};
         if (update != InPlace::NotPossible)
             return update == InPlace::Done;
     }

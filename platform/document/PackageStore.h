@@ -51,14 +51,16 @@ public:
         Durable,
         Atomic,
     };
-    // What a successful write changed, for those who keep track of the
-    // package on disk.
+    // What a write changed, for those who keep track of the package on
+    // disk.
     struct WriteOutcome
     {
         // The package was updated in place: its folder is the same and only
         // the files named in `replaced` were written (none when it held the
-        // wrapper already). Otherwise the destination was written whole and
-        // names a new file or folder.
+        // wrapper already, or when the update failed: a private file of the
+        // write then came and went in the folder). Otherwise the
+        // destination was written whole and names a new file or folder, or
+        // a failed write left it as it was.
         bool inPlace = false;
         QStringList replaced;
     };

@@ -167,6 +167,12 @@ TEST_F(DocumentTest, EditedStateFollowsUndoAndSaves)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(doc.isDocumentEdited());
     EXPECT_EQ(contentOf(path), QByteArray("one"));
+    // What the failed save left behind in the package is no other
+    // program's change.
+    platform::PackageStore::setFaultHookForTesting({});
+    EXPECT_FALSE(doc.isFileChangedOnDisk());
+    ASSERT_TRUE(doc.save(&error)) << error.toStdString();
+    EXPECT_EQ(contentOf(path), QByteArray("two"));
 }
 
 TEST_F(DocumentTest, RevertDropsUnsavedChanges)
