@@ -11,10 +11,22 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace platform {
+
+struct PackageWatch::Watched
+{
+    std::vector<int> descriptors; // of the shared instance
+    bool eventSeen = false;
+    // A watch of it was removed by the kernel (its file went): no more
+    // events come from it.
+    bool lost = false;
+};
 
 namespace {
 
@@ -45,29 +57,144 @@ bool isLocalFileSystem(const QByteArray& path)
     }
 }
 
+// The process's one inotify instance, and which watch each of its
+// descriptors serves. The kernel gives a file watched twice one descriptor,
+// so a descriptor may serve several watches; it is removed with the last.
+class Hub
+{
+public:
+    using Watched = PackageWatch::Watched;
+
+    static Hub& instance()
+    {
+        static Hub hub;
+        return hub;
+    }
+
+    bool add(Watched* watched, const QByteArray& path)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_fd == -2)
+            m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd < 0)
+            return false;
+        // Events so far belong to the watches before this one.
+        readEvents();
+        const int descriptor = ::inotify_add_watch(m_fd, path.constData(), kWatchMask);
+        if (descriptor < 0)
+            return false;
+        std::vector<Watched*>& served = m_served[descriptor];
+        if (std::find(served.begin(), served.end(), watched) == served.end()) {
+            served.push_back(watched);
+            watched->descriptors.push_back(descriptor);
+        }
+        return true;
+    }
+
+    void release(Watched* watched)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const int descriptor : watched->descriptors) {
+            const auto found = m_served.find(descriptor);
+            if (found == m_served.end())
+                continue;
+            std::erase(found->second, watched);
+            if (found->second.empty()) {
+                m_served.erase(found);
+                ::inotify_rm_watch(m_fd, descriptor);
+            }
+        }
+        watched->descriptors.clear();
+    }
+
+    // Whether an event arrived for the watch since it was last cleared.
+    bool eventSeen(Watched* watched, bool clear)
+    {
+        const std::lock_guard lock(m_mutex);
+        readEvents();
+        const bool seen = watched->eventSeen;
+        if (clear)
+            watched->eventSeen = false;
+        return seen;
+    }
+
+    bool isLost(Watched* watched)
+    {
+        const std::lock_guard lock(m_mutex);
+        return watched->lost;
+    }
+
+private:
+    void markAll()
+    {
+        for (auto& [descriptor, served] : m_served) {
+            for (Watched* watched : served)
+                watched->eventSeen = true;
+        }
+    }
+
+    void readEvents()
+    {
+        if (m_fd < 0)
+            return;
+        alignas(struct inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                // EAGAIN: nothing more. Any other failure loses events.
+                if (got < 0 && errno != EAGAIN)
+                    markAll();
+                return;
+            }
+            for (ssize_t at = 0; at + ssize_t(sizeof(struct inotify_event)) <= got;) {
+                const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(struct inotify_event)) + ssize_t(event->len);
+                if (event->mask & IN_Q_OVERFLOW) {
+                    markAll();
+                    continue;
+                }
+                const auto found = m_served.find(event->wd);
+                if (found == m_served.end())
+                    continue; // a watch released already
+                for (Watched* watched : found->second) {
+                    watched->eventSeen = true;
+                    if (event->mask & IN_IGNORED)
+                        watched->lost = true;
+                }
+                if (event->mask & IN_IGNORED) {
+                    for (Watched* watched : found->second)
+                        std::erase(watched->descriptors, event->wd);
+                    m_served.erase(found);
+                }
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    int m_fd = -2; // not opened yet
+    std::unordered_map<int, std::vector<Watched*>> m_served;
+};
+
 } // namespace
+
+PackageWatch::PackageWatch() = default;
 
 PackageWatch::~PackageWatch()
 {
-    closeWatch();
+    stopWatching();
 }
 
-PackageWatch::PackageWatch(PackageWatch&& other) noexcept
-    : m_path(std::move(other.m_path))
-    , m_stamp(std::move(other.m_stamp))
-    , m_fd(std::exchange(other.m_fd, -1))
-    , m_eventSeen(other.m_eventSeen)
-{
-}
+PackageWatch::PackageWatch(PackageWatch&& other) noexcept = default;
 
 PackageWatch& PackageWatch::operator=(PackageWatch&& other) noexcept
 {
     if (this != &other) {
-        closeWatch();
+        stopWatching();
         m_path = std::move(other.m_path);
         m_stamp = std::move(other.m_stamp);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_eventSeen = other.m_eventSeen;
+        m_watched = std::move(other.m_watched);
     }
     return *this;
 }
@@ -77,44 +204,27 @@ void PackageWatch::setUnavailableForTesting(bool unavailable)
     g_unavailable = unavailable;
 }
 
-void PackageWatch::closeWatch()
+bool PackageWatch::watch(const QByteArray& encodedPath)
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    if (g_unavailable)
+        return false;
+    if (!m_watched)
+        m_watched = std::make_unique<Watched>();
+    return Hub::instance().add(m_watched.get(), encodedPath);
+}
+
+void PackageWatch::stopWatching()
+{
+    if (!m_watched)
+        return;
+    Hub::instance().release(m_watched.get());
+    m_watched.reset();
 }
 
 PackageWatch::Entry PackageWatch::entryOf(const struct stat& info)
 {
     return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
             qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
-}
-
-bool PackageWatch::takeEvents() const
-{
-    if (m_fd < 0)
-        return false;
-    bool any = false;
-    alignas(struct inotify_event) char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
-        if (got > 0) {
-            any = true;
-            continue;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        // EAGAIN: nothing more. Any other failure leaves the events unknown.
-        if (got < 0 && errno != EAGAIN)
-            any = true;
-        break;
-    }
-    return any;
-}
-
-bool PackageWatch::watchSharedFile(const QByteArray& encodedPath)
-{
-    return m_fd >= 0 && ::inotify_add_watch(m_fd, encodedPath.constData(), kWatchMask) >= 0;
 }
 
 PackageWatch::Stamp PackageWatch::stampAt(const QByteArray& encoded, StampFacts* facts)
@@ -164,26 +274,20 @@ PackageWatch PackageWatch::take(const QString& path)
 
     // The watch comes first: whatever changes while the stamp is taken shows
     // as an event, so the stamp and the watched folder are the same one.
-    if (!g_unavailable) {
-        watch.m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (watch.m_fd >= 0 && ::inotify_add_watch(watch.m_fd, encoded.constData(), kWatchMask) < 0)
-            watch.closeWatch();
-    }
+    bool trusted = watch.watch(encoded);
     StampFacts facts;
     watch.m_stamp = stampAt(encoded, &facts);
     // A symbolic link's target is not stamped, and the folder's watch does
     // not see into a subfolder.
-    bool trusted = watch.m_fd >= 0 && !watch.m_stamp.empty() &&
-        (S_ISDIR(facts.mode) || S_ISREG(facts.mode)) && !facts.hasFolder &&
-        isLocalFileSystem(encoded);
+    trusted = trusted && !watch.m_stamp.empty() && (S_ISDIR(facts.mode) || S_ISREG(facts.mode)) &&
+        !facts.hasFolder && isLocalFileSystem(encoded);
     for (const QByteArray& name : facts.shared) {
         if (trusted)
-            trusted = watch.watchSharedFile(encoded + '/' + name);
+            trusted = watch.watch(encoded + '/' + name);
     }
-    if (trusted && watch.takeEvents())
-        trusted = false; // changed while stamped: the stamp alone answers
-    if (!trusted)
-        watch.closeWatch();
+    // Changed while stamped: the stamp alone answers.
+    if (!trusted || Hub::instance().eventSeen(watch.m_watched.get(), false))
+        watch.stopWatching();
     return watch;
 }
 
@@ -192,13 +296,11 @@ bool PackageWatch::isChanged(const QString& path) const
     if (path.isEmpty() || m_stamp.empty())
         return false;
     const QByteArray encoded = QFile::encodeName(path);
-    if (m_fd >= 0 && path == m_path) {
-        if (takeEvents())
-            m_eventSeen = true;
-        struct stat info;
+    if (m_watched && path == m_path && !Hub::instance().eventSeen(m_watched.get(), false)) {
         // No event, and the path still names the watched folder (not one
         // renamed into its place).
-        if (!m_eventSeen && ::lstat(encoded.constData(), &info) == 0 &&
+        struct stat info;
+        if (::lstat(encoded.constData(), &info) == 0 &&
             entryOf(info) == m_stamp.at(QByteArray(".")))
             return false;
     }
@@ -208,14 +310,14 @@ bool PackageWatch::isChanged(const QString& path) const
 
 void PackageWatch::noteOwnUpdate(const QStringList& replaced)
 {
-    if (m_stamp.empty()) {
+    if (m_stamp.empty() || (m_watched && Hub::instance().isLost(m_watched.get()))) {
         *this = take(m_path);
         return;
     }
     // What happened so far is this program's write, or what the check
     // before it found no change in.
-    takeEvents();
-    m_eventSeen = false;
+    if (m_watched)
+        Hub::instance().eventSeen(m_watched.get(), true);
     const QByteArray encoded = QFile::encodeName(m_path);
     struct stat info;
     if (::lstat(encoded.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -242,8 +344,8 @@ void PackageWatch::noteOwnUpdate(const QStringList& replaced)
             return;
         }
         m_stamp.insert_or_assign(encodedName, entryOf(file));
-        if (file.st_nlink > 1 && m_fd >= 0 && !watchSharedFile(filePath))
-            closeWatch();
+        if (file.st_nlink > 1 && m_watched && !watch(filePath))
+            stopWatching();
     }
 }
 

@@ -20,12 +20,15 @@
 // The program's own writes raise events too: after one, noteOwnUpdate()
 // takes them out before the stamp is brought up to date.
 //
-// Main thread only.
+// All watches of the process share one inotify instance: the number of
+// instances is limited for all programs of the user together, and a
+// program with many documents open must not use them up.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <vector>
 
 struct stat;
@@ -35,7 +38,7 @@ namespace platform {
 class PackageWatch
 {
 public:
-    PackageWatch() = default;
+    PackageWatch();
     ~PackageWatch();
     PackageWatch(PackageWatch&& other) noexcept;
     PackageWatch& operator=(PackageWatch&& other) noexcept;
@@ -49,7 +52,7 @@ public:
     // Nothing was there when the stamp was taken.
     bool isEmpty() const { return m_stamp.empty(); }
     // Whether the kernel's watch answers (else every check states every file).
-    bool isWatching() const { return m_fd >= 0; }
+    bool isWatching() const { return bool(m_watched); }
 
     // Whether what is at the path differs from the stamp. A file or package
     // that is gone does not count as changed: it is written again.
@@ -64,6 +67,10 @@ public:
 
     // Tests only: no watch can be set up, as on a system without inotify.
     static void setUnavailableForTesting(bool unavailable);
+
+    // The kernel's watches of one stamp (kept by the process's shared
+    // inotify instance, which is why it is named here).
+    struct Watched;
 
 private:
     struct Entry
@@ -86,17 +93,16 @@ private:
 
     static Entry entryOf(const struct stat& info);
     static Stamp stampAt(const QByteArray& encodedPath, StampFacts* facts);
-    // Reads every pending event; true when there was one.
-    bool takeEvents() const;
-    // Watches a file of the package that has other names.
-    bool watchSharedFile(const QByteArray& encodedPath);
-    void closeWatch();
+    // Adds a watch of the kernel on the file or folder; false when none can
+    // be set up.
+    bool watch(const QByteArray& encodedPath);
+    void stopWatching();
 
     QString m_path;
     Stamp m_stamp;
-    int m_fd = -1;
-    // An event arrived since the stamp was taken.
-    mutable bool m_eventSeen = false;
+    // The kernel's watches and whether an event arrived on one of them
+    // since the stamp was taken; null when the stamp alone answers.
+    std::unique_ptr<Watched> m_watched;
 };
 
 } // namespace platform

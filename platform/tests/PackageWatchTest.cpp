@@ -116,3 +116,29 @@ TEST(PackageWatchTest, AnOwnUpdateInPlaceIsNoChange)
         EXPECT_TRUE(watch.isChanged(path));
     }
 }
+
+// Two watches of one package share the kernel's watch of it: the one that
+// goes leaves the other watching, and one's own update is the other's
+// foreign change.
+TEST(PackageWatchTest, WatchesOfOnePackageStayApart)
+{
+    const QString path = plenwick::test::tempPath(QStringLiteral("shared.pkg"));
+    QDir().mkdir(path);
+    writeFile(path + QStringLiteral("/doc.thread"), "one");
+    const PackageWatch kept = PackageWatch::take(path);
+    {
+        PackageWatch gone = PackageWatch::take(path);
+        ASSERT_TRUE(gone.isWatching());
+        writeFile(path + QStringLiteral("/doc.thread"), "!", QIODevice::Append);
+        gone.noteOwnUpdate({QStringLiteral("doc.thread")});
+        EXPECT_FALSE(gone.isChanged(path));
+        EXPECT_TRUE(kept.isChanged(path));
+    }
+    const PackageWatch later = PackageWatch::take(path);
+    ASSERT_TRUE(later.isWatching());
+    {
+        const PackageWatch gone = PackageWatch::take(path);
+    }
+    writeFile(path + QStringLiteral("/doc.thread"), "!", QIODevice::Append);
+    EXPECT_TRUE(later.isChanged(path));
+}
