@@ -78,8 +78,10 @@ public:
             m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (m_fd < 0)
             return false;
-        // Events so far belong to the watches before this one.
-        readEvents();
+        // Events so far belong to the watches before this one (the kernel
+        // may hand it a descriptor another one has already).
+        if (watched->descriptors.empty())
+            readEvents();
         const int descriptor = ::inotify_add_watch(m_fd, path.constData(), kWatchMask);
         if (descriptor < 0)
             return false;
