@@ -484,3 +484,51 @@ TEST_F(DocumentTest, AChangeByAnotherProgramRightAfterAnAutosaveIsSeen)
         }
     }
 }
+
+TEST_F(DocumentTest, WhatPutsAnotherPackageInPlaceStampsItAfresh)
+{
+    const QString photo = plenwick::test::tempPath(QStringLiteral("photo.jpg"));
+    appendTo(photo, QByteArray(4096, 'p'));
+    struct Step
+    {
+        const char* what;
+        std::function<bool(PhotoDocument& doc, QString* error)> run;
+    };
+    const std::vector<Step> steps = {
+        {"revert", [](PhotoDocument& doc, QString* error) { return doc.revert(error); }},
+        {"discard the autosaved changes",
+         [](PhotoDocument& doc, QString* error) { return doc.discardAutosavedChanges(error); }},
+        {"read again",
+         [](PhotoDocument& doc, QString* error) {
+             return doc.readFromPath(doc.filePath(), QStringLiteral("T"), error);
+         }},
+        {"save as",
+         [](PhotoDocument& doc, QString* error) {
+             return doc.saveAs(doc.filePath() + QStringLiteral(".moved"), QStringLiteral("T"),
+                               error);
+         }},
+    };
+    int round = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QString package =
+            plenwick::test::tempPath(QStringLiteral("again-%1.pkg").arg(++round));
+        PhotoDocument doc;
+        doc.photos = {photo};
+        QString error;
+        doc.edit(QStringLiteral("saved"));
+        ASSERT_TRUE(doc.saveAs(package, QStringLiteral("T"), &error));
+        doc.edit(QStringLiteral("autosaved"));
+        ASSERT_TRUE(doc.autosaveInPlace(&error)) << error.toStdString();
+        ASSERT_TRUE(step.run(doc, &error)) << error.toStdString();
+
+        doc.edit(QStringLiteral("mine"));
+        ASSERT_TRUE(doc.autosaveInPlace(&error)) << error.toStdString();
+        doc.edit(QStringLiteral("mine again"));
+        ASSERT_TRUE(doc.autosaveInPlace(&error)) << error.toStdString();
+        appendTo(doc.filePath() + QStringLiteral("/photo.jpg"), "theirs");
+        doc.edit(QStringLiteral("over theirs"));
+        EXPECT_FALSE(doc.autosaveInPlace(&error));
+        EXPECT_TRUE(error.contains(QStringLiteral("another program"))) << error.toStdString();
+    }
+}
