@@ -10,12 +10,6 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <vector>
 
 namespace platform {
 
@@ -24,49 +18,6 @@ namespace {
 double g_autosaveDelay = 0.0;
 Document::ReplacePartialConfirmation g_replacePartial;
 Document::ChangedOnDiskQuestion g_changedOnDisk;
-
-void appendStat(QByteArray& stamp, const QByteArray& name, const struct stat& info)
-{
-    stamp += name + ' ' + QByteArray::number(quint64(info.st_dev)) + ' ' +
-        QByteArray::number(quint64(info.st_ino)) + ' ' +
-        QByteArray::number(qint64(info.st_size)) + ' ' +
-        QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' +
-        QByteArray::number(qint64(info.st_mtim.tv_nsec)) + '\n';
-}
-
-// What a file or package looks like on disk: for a package its folder and
-// every file in it (identity, size, modification time). A program that
-// writes a file in place changes its time; one that saves a new package
-// changes the folder's identity. Empty when nothing is there.
-QByteArray diskStamp(const QString& path)
-{
-    const QByteArray encoded = QFile::encodeName(path);
-    struct stat info;
-    if (path.isEmpty() || ::lstat(encoded.constData(), &info) != 0)
-        return {};
-    QByteArray stamp;
-    appendStat(stamp, ".", info);
-    if (!S_ISDIR(info.st_mode))
-        return stamp;
-    DIR* dir = ::opendir(encoded.constData());
-    if (!dir)
-        return stamp;
-    std::vector<QByteArray> names;
-    while (dirent* entry = ::readdir(dir)) {
-        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    }
-    std::sort(names.begin(), names.end());
-    // Looked up in the open folder: every save and autosave takes the stamp.
-    const int dirFd = ::dirfd(dir);
-    for (const QByteArray& name : names) {
-        struct stat file;
-        if (::fstatat(dirFd, name.constData(), &file, AT_SYMLINK_NOFOLLOW) == 0)
-            appendStat(stamp, name, file);
-    }
-    ::closedir(dir);
-    return stamp;
-}
 
 } // namespace
 
@@ -129,16 +80,24 @@ void Document::noteContentWritten()
 
 void Document::noteFileOnDisk()
 {
-    m_diskStamp = diskStamp(m_filePath);
+    m_onDisk = PackageWatch::take(m_filePath);
+}
+
+void Document::noteOwnWrite(const PackageStore::WriteOutcome& outcome, bool checkedUnchanged)
+{
+    // Only the files just written need a new stamp, when the package was
+    // known to be as stamped right before this write.
+    if (checkedUnchanged && outcome.inPlace && m_onDisk.path() == m_filePath &&
+        !m_onDisk.isEmpty())
+        m_onDisk.noteOwnUpdate(outcome.replaced);
+    else
+        noteFileOnDisk();
 }
 
 bool Document::isFileChangedOnDisk() const
 {
-    if (m_filePath.isEmpty() || m_diskStamp.isEmpty())
-        return false;
-    const QByteArray now = diskStamp(m_filePath);
     // A file that is gone is written again without a question.
-    return !now.isEmpty() && now != m_diskStamp;
+    return !m_filePath.isEmpty() && m_onDisk.isChanged(m_filePath);
 }
 
 void Document::dropLastSavedCopy()
@@ -220,14 +179,14 @@ bool Document::readFromPath(const QString& path, const QString& type, QString* e
     const ReadReport previous = m_readReport;
     m_readReport = {};
     // Taken before reading: a change while the file is read counts as one.
-    const QByteArray stamp = diskStamp(path);
+    PackageWatch onDisk = PackageWatch::take(path);
     if (!readFromURL(path, type, error)) {
         m_readReport = previous;
         return false;
     }
     m_filePath = path;
     m_fileType = type;
-    m_diskStamp = stamp;
+    m_onDisk = std::move(onDisk);
     ++m_fileGeneration;
     m_undoManager->removeAllActions();
     // A copy left by an earlier run that ended before the user saved: the
@@ -296,8 +255,12 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
         }
     }
 
+    // Whether the file was found as the document last left it, right before
+    // this write.
+    bool checkedUnchanged = false;
     if (replacesOwnFile && operation != SaveOperation::SaveTo &&
-        operation != SaveOperation::AutosaveElsewhere && !mayReplaceChangedFile(operation, error))
+        operation != SaveOperation::AutosaveElsewhere &&
+        !mayReplaceChangedFile(operation, error, &checkedUnchanged))
         return false;
 
     willWriteToPath(path, operation);
@@ -321,8 +284,14 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
     const PackageStore::Durability durability = operation == SaveOperation::AutosaveInPlace
         ? PackageStore::Durability::Atomic
         : PackageStore::Durability::Durable;
-    if (!PackageStore::write(path, *wrapper, &writeError, keepPrevious, durability)) {
+    PackageStore::WriteOutcome outcome;
+    if (!PackageStore::write(path, *wrapper, &writeError, keepPrevious, durability, &outcome)) {
         ++m_fileGeneration;
+        // A failed update in place touched the folder, not its files. (Over
+        // another program's change the old stamp stays: theirs is still
+        // there.)
+        if (checkedUnchanged && outcome.inPlace)
+            noteOwnWrite(outcome, checkedUnchanged);
         if (error)
             *error = writeError;
         return false;
@@ -347,14 +316,14 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
         m_autosaveSuspended = false;
         dropLastSavedCopy();
         noteContentWritten();
-        noteFileOnDisk();
+        noteOwnWrite(outcome, checkedUnchanged);
         updateChangeCountSaved();
         break;
     case SaveOperation::AutosaveInPlace:
         if (!keepPrevious.isEmpty() && QFileInfo(keepPrevious).isDir())
             m_lastSavedCopy = keepPrevious;
         noteContentWritten();
-        noteFileOnDisk();
+        noteOwnWrite(outcome, checkedUnchanged);
         editedStateMayHaveChanged();
         break;
     case SaveOperation::SaveTo:
@@ -366,9 +335,11 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
     return true;
 }
 
-bool Document::mayReplaceChangedFile(SaveOperation operation, QString* error)
+bool Document::mayReplaceChangedFile(SaveOperation operation, QString* error,
+                                     bool* unchanged)
 {
-    if (!isFileChangedOnDisk())
+    *unchanged = !isFileChangedOnDisk();
+    if (*unchanged)
         return true;
     // Whatever the answer, the file no longer holds what the last save left.
     ++m_fileGeneration;
@@ -410,13 +381,13 @@ bool Document::takeVersionOnDisk(QString* error)
     // own last save goes.
     const ReadReport previous = m_readReport;
     m_readReport = {};
-    const QByteArray stamp = diskStamp(m_filePath);
+    PackageWatch onDisk = PackageWatch::take(m_filePath);
     if (!revertToContentsOfURL(m_filePath, m_fileType, error)) {
         m_readReport = previous;
         return false;
     }
     dropLastSavedCopy();
-    m_diskStamp = stamp;
+    m_onDisk = std::move(onDisk);
     ++m_fileGeneration;
     m_undoManager->removeAllActions();
     noteContentWritten();

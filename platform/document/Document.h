@@ -26,6 +26,8 @@
 // Main thread only.
 
 #include "platform/document/FileWrapper.h"
+#include "platform/document/PackageStore.h"
+#include "platform/document/PackageWatch.h"
 
 #include <QObject>
 #include <QString>
@@ -183,9 +185,13 @@ private:
     void editedStateMayHaveChanged();
     void scheduleAutosave();
     // Asks about a file changed on disk; false when the save must not go on.
-    bool mayReplaceChangedFile(SaveOperation operation, QString* error);
+    // *unchanged tells whether the file was as the document last left it.
+    bool mayReplaceChangedFile(SaveOperation operation, QString* error, bool* unchanged);
     bool takeVersionOnDisk(QString* error);
+    // Stamps the file afresh.
     void noteFileOnDisk();
+    // After the document wrote its own file.
+    void noteOwnWrite(const PackageStore::WriteOutcome& outcome, bool checkedUnchanged);
     // The file holds the content as it is now.
     void noteContentWritten();
     void dropLastSavedCopy();
@@ -199,7 +205,7 @@ private:
     QTimer m_autosaveTimer;
     bool m_autosaveSuspended = false;
     // What the file looked like when the document last read or wrote it.
-    QByteArray m_diskStamp;
+    PackageWatch m_onDisk;
     std::uint64_t m_fileGeneration = 0;
     // The kept package of the last explicit save; empty when the file is it.
     QString m_lastSavedCopy;

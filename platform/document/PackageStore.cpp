@@ -265,7 +265,7 @@ enum class InPlace
 // the package is then written whole.
 InPlace updateInPlace(const QByteArray& to, const QString& destination,
                       const FileWrapper& wrapper, PackageStore::Durability durability,
-                      QString* error)
+                      QString* error, PackageStore::WriteOutcome* outcome)
 {
     const QString ownPrefix = destination + QLatin1Char('/');
     const QString absolutePrefix = QFileInfo(destination).absoluteFilePath() + QLatin1Char('/');
@@ -322,6 +322,8 @@ InPlace updateInPlace(const QByteArray& to, const QString& destination,
     }
     if (!changed) {
         ::close(dirFd);
+        if (outcome)
+            *outcome = {true, {}};
         return InPlace::Done;
     }
 
@@ -366,6 +368,8 @@ InPlace updateInPlace(const QByteArray& to, const QString& destination,
     if (durability == PackageStore::Durability::Durable)
         ::fsync(dirFd);
     ::close(dirFd);
+    if (outcome)
+        *outcome = {true, {changed->name}};
     return InPlace::Done;
 }
 
@@ -377,8 +381,11 @@ void PackageStore::setFaultHookForTesting(FaultHook hook)
 }
 
 bool PackageStore::write(const QString& destination, const FileWrapper& wrapper, QString* error,
-                         const QString& keepPreviousAt, Durability durability)
+                         const QString& keepPreviousAt, Durability durability,
+                         WriteOutcome* outcome)
 {
+    if (outcome)
+        *outcome = {};
     const QFileInfo target(destination);
     const QString baseNameText = target.fileName();
     if (baseNameText.isEmpty()) {
@@ -390,7 +397,9 @@ bool PackageStore::write(const QString& destination, const FileWrapper& wrapper,
     const QByteArray baseName = QFile::encodeName(baseNameText);
 
     if (wrapper.isDirectory() && keepPreviousAt.isEmpty()) {
-        const InPlace update = updateInPlace(to, destination, wrapper, durability, error);
+        const InPlace update = updateInPlace(to, destination, wrapper, durability, error, outcome);
+        if (update == InPlace::Failed && outcome)
+            *outcome = {true, {}};
         if (update != InPlace::NotPossible)
             return update == InPlace::Done;
     }

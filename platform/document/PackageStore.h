@@ -27,6 +27,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace platform {
@@ -50,9 +51,23 @@ public:
         Durable,
         Atomic,
     };
+    // What a write changed, for those who keep track of the package on
+    // disk.
+    struct WriteOutcome
+    {
+        // The package was updated in place: its folder is the same and only
+        // the files named in `replaced` were written (none when it held the
+        // wrapper already, or when the update failed: a private file of the
+        // write then came and went in the folder). Otherwise the
+        // destination was written whole and names a new file or folder, or
+        // a failed write left it as it was.
+        bool inPlace = false;
+        QStringList replaced;
+    };
     static bool write(const QString& destination, const FileWrapper& wrapper, QString* error,
                       const QString& keepPreviousAt = QString(),
-                      Durability durability = Durability::Durable);
+                      Durability durability = Durability::Durable,
+                      WriteOutcome* outcome = nullptr);
 
     // Swaps two files or packages of one file system in one step.
     static bool exchange(const QString& first, const QString& second, QString* error);

@@ -1,5 +1,6 @@
 #include "platform/document/Document.h"
 #include "platform/document/PackageStore.h"
+#include "platform/document/PackageWatch.h"
 #include "platform/undo/UndoManager.h"
 #include "tests/support/TestSupport.h"
 
@@ -58,6 +59,38 @@ protected:
     }
 };
 
+// A text with picture files, stored the way a design is: the pictures the
+// package holds already are linked again, so that an autosave after an edit
+// of the text writes "content" alone, in place.
+class PhotoDocument : public TextDocument
+{
+public:
+    QStringList photos; // the pictures' own files
+
+protected:
+    std::optional<platform::FileWrapper> fileWrapperOfType(const QString& type,
+                                                           QString* error) override
+    {
+        std::optional<platform::FileWrapper> wrapper = TextDocument::fileWrapperOfType(type, error);
+        for (const QString& source : photos) {
+            const QString name = QFileInfo(source).fileName();
+            const QString own = filePath() + QLatin1Char('/') + name;
+            if (!filePath().isEmpty() && QFileInfo::exists(own))
+                wrapper->addFileWithContentsOfPath(name, own, own);
+            else
+                wrapper->addFileWithContentsOfPath(name, source);
+        }
+        return wrapper;
+    }
+};
+
+void appendTo(const QString& file, const QByteArray& bytes)
+{
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Append)) << file.toStdString();
+    out.write(bytes);
+}
+
 QByteArray contentOf(const QString& package)
 {
     QFile file(package + QStringLiteral("/content"));
@@ -93,6 +126,7 @@ protected:
         platform::Document::setReplacePartialConfirmation({});
         platform::Document::setChangedOnDiskQuestion({});
         platform::PackageStore::setFaultHookForTesting({});
+        platform::PackageWatch::setUnavailableForTesting(false);
     }
     QString path = plenwick::test::tempPath(QStringLiteral("note.pkg"));
 };
@@ -133,6 +167,12 @@ TEST_F(DocumentTest, EditedStateFollowsUndoAndSaves)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(doc.isDocumentEdited());
     EXPECT_EQ(contentOf(path), QByteArray("one"));
+    // What the failed save left behind in the package is no other
+    // program's change.
+    platform::PackageStore::setFaultHookForTesting({});
+    EXPECT_FALSE(doc.isFileChangedOnDisk());
+    ASSERT_TRUE(doc.save(&error)) << error.toStdString();
+    EXPECT_EQ(contentOf(path), QByteArray("two"));
 }
 
 TEST_F(DocumentTest, RevertDropsUnsavedChanges)
@@ -348,4 +388,147 @@ TEST_F(DocumentTest, AFailedRevertKeepsTheUndoHistoryAndTheReadReport)
     EXPECT_TRUE(doc.undoManager()->canUndo());
     EXPECT_EQ(doc.text, QStringLiteral("edited"));
     EXPECT_TRUE(doc.readReport().isPartial()) << "still not saved over without asking";
+}
+
+TEST_F(DocumentTest, AChangeByAnotherProgramRightAfterAnAutosaveIsSeen)
+{
+    QStringList photos;
+    for (const char* name : {"photo-1.jpg", "photo-2.jpg"}) {
+        photos << plenwick::test::tempPath(QString::fromLatin1(name));
+        appendTo(photos.back(), QByteArray(4096, name[6]));
+    }
+    struct Change
+    {
+        const char* what;
+        std::function<void(const QString& package)> make;
+    };
+    const std::vector<Change> changes = {
+        {"a new package saved in its place",
+         [](const QString& package) {
+             const QString fresh = package + QStringLiteral(".new");
+             ASSERT_TRUE(QDir().mkdir(fresh));
+             for (const QString& name : QDir(package).entryList(QDir::Files))
+                 ASSERT_TRUE(QFile::copy(package + QLatin1Char('/') + name,
+                                         fresh + QLatin1Char('/') + name));
+             ASSERT_TRUE(QDir().rename(package, package + QStringLiteral(".gone")));
+             ASSERT_TRUE(QDir().rename(fresh, package));
+         }},
+        {"a picture touched",
+         [](const QString& package) {
+             QFile file(package + QStringLiteral("/photo-1.jpg"));
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                              QFileDevice::FileModificationTime);
+         }},
+        {"a picture written in place",
+         [](const QString& package) { appendTo(package + QStringLiteral("/photo-2.jpg"), "more"); }},
+        // The kept last save shares the picture's file: a change through
+        // that name is one of the package too.
+        {"a picture written through its other name",
+         [](const QString& package) {
+             appendTo(platform::Document::lastSavedCopyPath(package) +
+                          QStringLiteral("/photo-1.jpg"),
+                      "more");
+         }},
+        {"the text written in place",
+         [](const QString& package) { writeBehindTheDocumentsBack(package, "theirs"); }},
+        {"a file added",
+         [](const QString& package) { appendTo(package + QStringLiteral("/notes.txt"), "n"); }},
+        {"a file removed",
+         [](const QString& package) {
+             ASSERT_TRUE(QFile::remove(package + QStringLiteral("/photo-2.jpg")));
+         }},
+    };
+
+    using Choice = platform::Document::ChangedOnDiskChoice;
+    int round = 0;
+    for (const bool watched : {true, false}) {
+        platform::PackageWatch::setUnavailableForTesting(!watched);
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(change.what) + (watched ? ", watched" : ", not watched"));
+            const QString package =
+                plenwick::test::tempPath(QStringLiteral("design-%1.pkg").arg(++round));
+            PhotoDocument doc;
+            doc.photos = photos;
+            QString error;
+            doc.edit(QStringLiteral("saved"));
+            ASSERT_TRUE(doc.saveAs(package, QStringLiteral("T"), &error)) << error.toStdString();
+            // The document's own autosaves in a row are no one else's change.
+            for (int i = 0; i < 3; ++i) {
+                doc.edit(QStringLiteral("autosaved %1").arg(i));
+                ASSERT_TRUE(doc.autosaveInPlace(&error)) << i << ": " << error.toStdString();
+            }
+            ASSERT_FALSE(doc.isFileChangedOnDisk());
+
+            change.make(package);
+            EXPECT_TRUE(doc.isFileChangedOnDisk());
+            doc.edit(QStringLiteral("after their change"));
+            EXPECT_FALSE(doc.autosaveInPlace(&error));
+            EXPECT_TRUE(error.contains(QStringLiteral("another program"))) << error.toStdString();
+
+            // Kept over their change once, the file is known again.
+            int asked = 0;
+            platform::Document::setChangedOnDiskQuestion(
+                [&](platform::Document&, platform::SaveOperation) {
+                    ++asked;
+                    return Choice::KeepMine;
+                });
+            ASSERT_TRUE(doc.autosaveInPlace(&error)) << error.toStdString();
+            EXPECT_EQ(contentOf(package), QByteArray("after their change"));
+            for (int i = 0; i < 2; ++i) {
+                doc.edit(QStringLiteral("autosaved again %1").arg(i));
+                ASSERT_TRUE(doc.autosaveInPlace(&error)) << error.toStdString();
+            }
+            EXPECT_EQ(asked, 1);
+            platform::Document::setChangedOnDiskQuestion({});
+        }
+    }
+}
+
+TEST_F(DocumentTest, WhatPutsAnotherPackageInPlaceStampsItAfresh)
+{
+    const QString photo = plenwick::test::tempPath(QStringLiteral("photo.jpg"));
+    appendTo(photo, QByteArray(4096, 'p'));
+    struct Step
+    {
+        const char* what;
+        std::function<bool(PhotoDocument& doc, QString* error)> run;
+    };
+    const std::vector<Step> steps = {
+        {"revert", [](PhotoDocument& doc, QString* error) { return doc.revert(error); }},
+        {"discard the autosaved changes",
+         [](PhotoDocument& doc, QString* error) { return doc.discardAutosavedChanges(error); }},
+        {"read again",
+         [](PhotoDocument& doc, QString* error) {
+             return doc.readFromPath(doc.filePath(), QStringLiteral("T"), error);
+         }},
+        {"save as",
+         [](PhotoDocument& doc, QString* error) {
+             return doc.saveAs(doc.filePath() + QStringLiteral(".moved"), QStringLiteral("T"),
+                               error);
+         }},
+    };
+    int round = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QString package =
+            plenwick::test::tempPath(QStringLiteral("again-%1.pkg").arg(++round));
+        PhotoDocument doc;
+        doc.photos = {photo};
+        QString error;
+        doc.edit(QStringLiteral("saved"));
+        ASSERT_TRUE(doc.saveAs(package, QStringLiteral("T"), &error));
+        doc.edit(QStringLiteral("autosaved"));
+        ASSERT_TRUE(doc.autosaveInPlace(&error)) << error.toStdString();
+        ASSERT_TRUE(step.run(doc, &error)) << error.toStdString();
+
+        doc.edit(QStringLiteral("mine"));
+        ASSERT_TRUE(doc.autosaveInPlace(&error)) << error.toStdString();
+        doc.edit(QStringLiteral("mine again"));
+        ASSERT_TRUE(doc.autosaveInPlace(&error)) << error.toStdString();
+        appendTo(doc.filePath() + QStringLiteral("/photo.jpg"), "theirs");
+        doc.edit(QStringLiteral("over theirs"));
+        EXPECT_FALSE(doc.autosaveInPlace(&error));
+        EXPECT_TRUE(error.contains(QStringLiteral("another program"))) << error.toStdString();
+    }
 }

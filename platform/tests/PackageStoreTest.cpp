@@ -238,9 +238,12 @@ TEST_F(PackageStoreTest, AnUpdateOfOneFileLeavesTheOthersWhereTheyAre)
     const auto pictureInode = inodeOf(target + QStringLiteral("/a.jpg"));
 
     for (auto durability : {PackageStore::Durability::Atomic, PackageStore::Durability::Durable}) {
+        PackageStore::WriteOutcome outcome;
         ASSERT_TRUE(PackageStore::write(target, design("two", both, true), &error, QString(),
-                                        durability))
+                                        durability, &outcome))
             << error.toStdString();
+        EXPECT_TRUE(outcome.inPlace);
+        EXPECT_EQ(outcome.replaced, QStringList{QStringLiteral("doc.thread")});
         const auto files = filesOf(target);
         EXPECT_EQ(files.size(), 3u) << "no private file stays in the package";
         EXPECT_EQ(files.at(QStringLiteral("doc.thread")), QByteArray("two"));
@@ -264,8 +267,11 @@ TEST_F(PackageStoreTest, AnUpdateOfOneFileLeavesTheOthersWhereTheyAre)
     QFile stray(target + QStringLiteral("/stray.txt"));
     ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
     stray.close();
-    ASSERT_TRUE(PackageStore::write(target, design("four", both, true), &error));
+    PackageStore::WriteOutcome outcome;
+    ASSERT_TRUE(PackageStore::write(target, design("four", both, true), &error, QString(),
+                                    PackageStore::Durability::Durable, &outcome));
     EXPECT_EQ(filesOf(target).size(), 3u) << "the stray file went";
+    EXPECT_FALSE(outcome.inPlace) << "written whole";
     ASSERT_TRUE(PackageStore::write(target, design("five", {QStringLiteral("a.jpg")}, true),
                                     &error));
     EXPECT_EQ(filesOf(target).size(), 2u);
