@@ -289,8 +289,9 @@ private:
     };
     RecordInputs m_recordInputs;
     std::uint64_t m_recordContext = 0;
-    // The XML of the page-object records of the last save ("Document
-    // Contents" or master pages > side > layer > record).
-    platform::plist::XmlRenderCache m_renderings{4};
+    // The XML of the records of the last save: the default styles at the
+    // root, the page objects in "Document Contents" or the master pages >
+    // side > layer > record.
+    platform::plist::XmlRenderCache m_renderings{1, 4};
     std::vector<std::unique_ptr<IDocumentWindowController>> m_windowControllers;
 };

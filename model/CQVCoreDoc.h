@@ -529,6 +529,9 @@ private:
 
     bool readDocument(const CDDArchive& archive);
     void writeSide(const CDDArchive& archive, int index, bool master) const;
+    // Stores the object's record under the key (or appends it to the open
+    // array), kept from the last save while the object is unchanged.
+    void writeObject(const CDDArchive& parent, const char* key, CQVComponent* object) const;
     void writeLayer(const CDDArchive& sideArchive, const char* key,
                     const ComponentList& layer) const;
     void readSide(const CDDArchive& sideArchive, int index, bool master, bool legacyHorizontal,

@@ -105,39 +105,44 @@ void CQVCoreDoc::setRecordReuseContext(std::optional<std::uint64_t> context)
     mRecordReuseContext = context;
 }
 
+void CQVCoreDoc::writeObject(const CDDArchive& parent, const char* key,
+                             CQVComponent* object) const
+{
+    const std::optional<std::uint64_t> generation =
+        mKeepingRecords ? object->recordGeneration() : std::nullopt;
+    if (generation) {
+        const auto kept = mKeptRecords.find(object);
+        if (kept != mKeptRecords.end() && kept->second.generation == *generation) {
+            KeptRecord& record = kept->second;
+            if (verifyKeptRecords()) {
+                const CDDArchive fresh(&parent, object, nullptr);
+                if (fresh.dictionary() != record.dictionary ||
+                    fresh.packageContent() != record.packageContent)
+                    qFatal("The kept record of an object of class %d no longer matches the "
+                           "object: it changed without taking a new number.",
+                           object->getClassID());
+            }
+            parent.SetData(key, record.dictionary, record.packageContent);
+            record.save = mKeptRecordsSave;
+            return;
+        }
+    }
+    const CDDArchive child(&parent, object, nullptr);
+    // A record made while the object changed is not kept.
+    if (generation && object->recordGeneration() == generation &&
+        refersToFilesOnly(child.packageContent()))
+        mKeptRecords.insert_or_assign(object, KeptRecord{*generation, mKeptRecordsSave,
+                                                         child.dictionary(),
+                                                         child.packageContent()});
+    parent.SetData(key, child);
+}
+
 void CQVCoreDoc::writeLayer(const CDDArchive& sideArchive, const char* key,
                             const ComponentList& layer) const
 {
     sideArchive.BeginArrayData();
-    for (CQVComponent* component : layer) {
-        const std::optional<std::uint64_t> generation =
-            mKeepingRecords ? component->recordGeneration() : std::nullopt;
-        if (generation) {
-            const auto kept = mKeptRecords.find(component);
-            if (kept != mKeptRecords.end() && kept->second.generation == *generation) {
-                const KeptRecord& record = kept->second;
-                if (verifyKeptRecords()) {
-                    const CDDArchive fresh(&sideArchive, component, nullptr);
-                    if (fresh.dictionary() != record.dictionary ||
-                        fresh.packageContent() != record.packageContent)
-                        qFatal("The kept record of a page object of class %d no longer matches "
-                               "the object: it changed without taking a new number.",
-                               component->getClassID());
-                }
-                sideArchive.SetData(nullptr, record.dictionary, record.packageContent);
-                kept->second.save = mKeptRecordsSave;
-                continue;
-            }
-        }
-        const CDDArchive child(&sideArchive, component, nullptr);
-        // A record made while the object changed is not kept.
-        if (generation && component->recordGeneration() == generation &&
-            refersToFilesOnly(child.packageContent()))
-            mKeptRecords.insert_or_assign(component,
-                                          KeptRecord{*generation, mKeptRecordsSave,
-                                                     child.dictionary(), child.packageContent()});
-        sideArchive.SetData(nullptr, child);
-    }
+    for (CQVComponent* component : layer)
+        writeObject(sideArchive, nullptr, component);
     sideArchive.EndArrayData(key);
 }
 
@@ -205,10 +210,8 @@ bool CQVCoreDoc::Serialize(const CDDArchive& archive)
         // Documents made from a custom layout are stored the same way.
         archive.SetData("Predefined Layout", layout);
 
-        CDDArchive box(&archive, &mDefBox, nullptr);
-        archive.SetData("Default Settings", box);
-        CDDArchive text(&archive, &mDefText, nullptr);
-        archive.SetData("Default Settings Text", text);
+        writeObject(archive, "Default Settings", &mDefBox);
+        writeObject(archive, "Default Settings Text", &mDefText);
 
         archive.BeginArrayData();
         for (int i = 0; i < int(mMasterPages.size()); ++i)

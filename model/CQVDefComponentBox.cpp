@@ -11,6 +11,7 @@ CQVDefComponentBox::~CQVDefComponentBox() = default;
 
 void CQVDefComponentBox::Init()
 {
+    appearanceChanged();
     m_bIsFilled = true;
     m_bIsOutlined = false;
     m_outlineColor = CDDColor(0.f, 0.f, 0.f, 1.f);
@@ -26,6 +27,7 @@ void CQVDefComponentBox::Init()
 
 void CQVDefComponentBox::SetStrokeColor(const CDDColor* color)
 {
+    appearanceChanged();
     if (color)
         m_outlineColor = *color;
     m_bIsOutlined = true;
@@ -33,12 +35,14 @@ void CQVDefComponentBox::SetStrokeColor(const CDDColor* color)
 
 void CQVDefComponentBox::SetLineWidth(double width)
 {
+    appearanceChanged();
     m_outlinePen.mWidth = width;
     m_bIsOutlined = true;
 }
 
 void CQVDefComponentBox::SetLineStyle(lineStyle style)
 {
+    appearanceChanged();
     m_outlinePen.mStyle = style;
     m_bIsOutlined = true;
 }
@@ -55,6 +59,7 @@ bool CQVDefComponentBox::Serialize(const CDDArchive& archive, ComponentList*)
         archive.SetData("Gradient Second Color", m_secondGradientColor);
         return true;
     }
+    appearanceChanged();
     archive.GetData("Fill Background", &m_bIsFilled);
     archive.GetData("Stroke", &m_bIsOutlined);
     archive.GetData("Outline Color", m_outlineColor);

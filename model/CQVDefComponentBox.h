@@ -22,6 +22,7 @@ public:
     // Writes or reads the style's keys; a missing key leaves its value.
     // Always true.
     bool Serialize(const CDDArchive& archive, ComponentList* list) override;
+    std::optional<std::uint64_t> recordGeneration() const override { return appearanceGeneration(); }
     // Filled with black at half opacity, not outlined, a solid black
     // outline of width 1, gradient from opaque black to opaque white.
     void Init() override;
@@ -31,7 +32,11 @@ public:
 
     bool canStrok() const override { return true; }
     bool IsStroked() const override { return m_bIsOutlined; }
-    void SetStroked(bool stroked) override { m_bIsOutlined = stroked; }
+    void SetStroked(bool stroked) override
+    {
+        m_bIsOutlined = stroked;
+        appearanceChanged();
+    }
     // Setting the outline's colour, width or style switches the outline on.
     const CDDColor* GetStrokeColor() const override { return &m_outlineColor; }
     void SetStrokeColor(const CDDColor* color) override;

@@ -15,6 +15,7 @@ CQVDefComponentText::~CQVDefComponentText() = default;
 
 void CQVDefComponentText::Init()
 {
+    appearanceChanged();
     m_bFillBack = false;
     const CDDColor black(0.f, 0.f, 0.f, 1.f);
     SetFillColor(&black);
@@ -27,34 +28,40 @@ void CQVDefComponentText::Init()
 
 void CQVDefComponentText::SetFillColor(const CDDColor* color)
 {
+    appearanceChanged();
     if (color)
         mBackColor = *color;
 }
 
 void CQVDefComponentText::SetOpacity(float opacity)
 {
+    appearanceChanged();
     mBackColor.setOpacity(opacity);
     mShadow.invalidateCache();
 }
 
 void CQVDefComponentText::SetTextColor(const CDDColor* color)
 {
+    appearanceChanged();
     if (color)
         mTextColor = *color;
 }
 
 void CQVDefComponentText::SetSpacingCharacter(float kern)
 {
+    appearanceChanged();
     mpText->SetSpacingCharacter(kern);
 }
 
 void CQVDefComponentText::loosenKerning()
 {
+    appearanceChanged();
     mpText->loosenKerning();
 }
 
 void CQVDefComponentText::tightenKerning()
 {
+    appearanceChanged();
     mpText->tightenKerning();
 }
 
@@ -65,16 +72,19 @@ QFont CQVDefComponentText::GetFont(bool* mixed) const
 
 void CQVDefComponentText::SetFont(const QFont& font)
 {
+    appearanceChanged();
     mpText->SetFont(font);
 }
 
 void CQVDefComponentText::SetFontSize(double size)
 {
+    appearanceChanged();
     mpText->SetFontSize(size);
 }
 
 void CQVDefComponentText::ChangeFontSize(double delta)
 {
+    appearanceChanged();
     mpText->ChangeFontSize(delta);
 }
 
@@ -85,16 +95,19 @@ CQVComponent::TextAttributes CQVDefComponentText::GetFontAttr(bool* mixed) const
 
 void CQVDefComponentText::SetFontAttr(const TextAttributes* attributes, bool)
 {
+    appearanceChanged();
     mpText->SetFontAttr(attributes, false);
 }
 
 void CQVDefComponentText::setBaseline(float offset)
 {
+    appearanceChanged();
     mpText->setBaseline(offset);
 }
 
 void CQVDefComponentText::changeBaseline(double delta)
 {
+    appearanceChanged();
     mpText->changeBaseline(delta);
 }
 
@@ -120,6 +133,7 @@ bool CQVDefComponentText::Serialize(const CDDArchive& archive, ComponentList*)
         archive.SetData("Text Storage", *mpText);
         return true;
     }
+    appearanceChanged();
     archive.GetData("Fill Background", &m_bFillBack);
     archive.GetData("Background Color", mBackColor);
     archive.GetData("Color", mColor);

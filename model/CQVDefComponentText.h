@@ -26,13 +26,18 @@ public:
     // except that a file without "Text Color" takes the colour under
     // "Color". Always true.
     bool Serialize(const CDDArchive& archive, ComponentList* list) override;
+    std::optional<std::uint64_t> recordGeneration() const override { return appearanceGeneration(); }
     // No background fill (black when switched on), black text in the
     // application's default font, left aligned, no shadow.
     void Init() override;
 
     bool canFill() const override { return true; }
     bool IsFilled() const override { return m_bFillBack; }
-    void SetFilled(bool filled) override { m_bFillBack = filled; }
+    void SetFilled(bool filled) override
+    {
+        m_bFillBack = filled;
+        appearanceChanged();
+    }
     fillType GetFillingType() const override { return fillTypeColor; }
     void SetFillingType(fillType) override {}
     std::set<fillType> supportedFillingType() const override { return {fillTypeColor}; }
@@ -48,7 +53,11 @@ public:
     const CDDColor* GetTextColor() const override { return &mTextColor; }
     void SetTextColor(const CDDColor* color) override;
     textAlignment GetAlignment() const override { return m_alignment; }
-    void SetAlignment(textAlignment alignment) override { m_alignment = alignment; }
+    void SetAlignment(textAlignment alignment) override
+    {
+        m_alignment = alignment;
+        appearanceChanged();
+    }
 
     // Passed on to the style's text.
     void SetSpacingCharacter(float kern) override;
@@ -66,14 +75,27 @@ public:
     bool IsEqualFont(const QFont& font) const override;
     bool IsEqualFontAttr(const TextAttributes& attributes) const override;
 
-    CDDText* GetText() override { return mpText.get(); }
+    // Whoever holds the text may change it: the style counts as changed.
+    CDDText* GetText() override
+    {
+        appearanceChanged();
+        return mpText.get();
+    }
     const CDDText* GetText() const { return mpText.get(); }
     bool isFieldEditor() const override { return false; }
 
     addressType GetAddressType() const override { return m_addressType; }
-    void SetAddressType(addressType type) override { m_addressType = type; }
+    void SetAddressType(addressType type) override
+    {
+        m_addressType = type;
+        appearanceChanged();
+    }
 
-    virtual void SetShadow(bool shadowed) { m_bShadowed = shadowed; }
+    virtual void SetShadow(bool shadowed)
+    {
+        m_bShadowed = shadowed;
+        appearanceChanged();
+    }
 
 private:
     bool m_bFillBack = false;

@@ -285,7 +285,11 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
         ? PackageStore::Durability::Atomic
         : PackageStore::Durability::Durable;
     PackageStore::WriteOutcome outcome;
-    if (!PackageStore::write(path, *wrapper, &writeError, keepPrevious, durability, &outcome)) {
+    // Found as this document left it: the stamp says what the package holds.
+    const std::optional<QStringList> held =
+        checkedUnchanged ? m_onDisk.regularFiles() : std::nullopt;
+    if (!PackageStore::write(path, *wrapper, &writeError, keepPrevious, durability, &outcome,
+                             held ? &*held : nullptr)) {
         ++m_fileGeneration;
         // A failed update in place touched the folder, not its files. (Over
         // another program's change the old stamp stays: theirs is still

@@ -265,7 +265,8 @@ enum class InPlace
 // the package is then written whole.
 InPlace updateInPlace(const QByteArray& to, const QString& destination,
                       const FileWrapper& wrapper, PackageStore::Durability durability,
-                      QString* error, PackageStore::WriteOutcome* outcome)
+                      QString* error, PackageStore::WriteOutcome* outcome,
+                      const QStringList* heldFiles)
 {
     const QString ownPrefix = destination + QLatin1Char('/');
     const QString absolutePrefix = QFileInfo(destination).absoluteFilePath() + QLatin1Char('/');
@@ -292,7 +293,21 @@ InPlace updateInPlace(const QByteArray& to, const QString& destination,
     qsizetype found = 0;
     bool matches = true;
     bool changedThere = false;
-    if (DIR* dir = ::fdopendir(::dup(dirFd))) {
+    const QByteArray changedName = changed ? QFile::encodeName(changed->name) : QByteArray();
+    if (heldFiles) {
+        // Known from the caller's stamp, taken when no one else had changed
+        // the package since this program last wrote it.
+        for (const QString& held : *heldFiles) {
+            const QByteArray name = QFile::encodeName(held);
+            if (!names.contains(name)) {
+                matches = false;
+                break;
+            }
+            ++found;
+            if (changed && name == changedName)
+                changedThere = true;
+        }
+    } else if (DIR* dir = ::fdopendir(::dup(dirFd))) {
         while (dirent* entry = ::readdir(dir)) {
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
                 continue;
@@ -308,7 +323,7 @@ InPlace updateInPlace(const QByteArray& to, const QString& destination,
                 break;
             }
             ++found;
-            if (changed && name == QFile::encodeName(changed->name))
+            if (changed && name == changedName)
                 changedThere = true;
         }
         ::closedir(dir);
@@ -382,7 +397,7 @@ void PackageStore::setFaultHookForTesting(FaultHook hook)
 
 bool PackageStore::write(const QString& destination, const FileWrapper& wrapper, QString* error,
                          const QString& keepPreviousAt, Durability durability,
-                         WriteOutcome* outcome)
+                         WriteOutcome* outcome, const QStringList* heldFiles)
 {
     if (outcome)
         *outcome = {};
@@ -397,7 +412,8 @@ bool PackageStore::write(const QString& destination, const FileWrapper& wrapper,
     const QByteArray baseName = QFile::encodeName(baseNameText);
 
     if (wrapper.isDirectory() && keepPreviousAt.isEmpty()) {
-        const InPlace update = updateInPlace(to, destination, wrapper, durability, error, outcome);
+        const InPlace update =
+            updateInPlace(to, destination, wrapper, durability, error, outcome, heldFiles);
         if (update == InPlace::Failed && outcome)
             *outcome = {true, {}};
         if (update != InPlace::NotPossible)

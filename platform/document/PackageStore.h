@@ -64,10 +64,13 @@ public:
         bool inPlace = false;
         QStringList replaced;
     };
+    // With heldFiles the caller knows that the package holds exactly these
+    // regular files and nothing else (it found the package as it last wrote
+    // it a moment ago); an update in place then need not list the folder.
     static bool write(const QString& destination, const FileWrapper& wrapper, QString* error,
                       const QString& keepPreviousAt = QString(),
                       Durability durability = Durability::Durable,
-                      WriteOutcome* outcome = nullptr);
+                      WriteOutcome* outcome = nullptr, const QStringList* heldFiles = nullptr);
 
     // Swaps two files or packages of one file system in one step.
     static bool exchange(const QString& first, const QString& second, QString* error);

@@ -225,8 +225,25 @@ void PackageWatch::stopWatching()
 
 PackageWatch::Entry PackageWatch::entryOf(const struct stat& info)
 {
-    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
-            qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
+    return {quint64(info.st_dev),         quint64(info.st_ino),
+            qint64(info.st_size),         qint64(info.st_mtim.tv_sec),
+            qint64(info.st_mtim.tv_nsec), S_ISREG(info.st_mode)};
+}
+
+std::optional<QStringList> PackageWatch::regularFiles() const
+{
+    const auto folder = m_stamp.find(QByteArray("."));
+    if (folder == m_stamp.end() || folder->second.regular)
+        return std::nullopt; // nothing stamped, or a flat file
+    QStringList files;
+    for (const auto& [name, entry] : m_stamp) {
+        if (name == ".")
+            continue;
+        if (!entry.regular)
+            return std::nullopt;
+        files << QFile::decodeName(name);
+    }
+    return files;
 }
 
 PackageWatch::Stamp PackageWatch::stampAt(const QByteArray& encoded, StampFacts* facts)

@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct stat;
@@ -58,6 +59,11 @@ public:
     // that is gone does not count as changed: it is written again.
     bool isChanged(const QString& path) const;
 
+    // The files of the package as stamped, when all of them are regular
+    // files (no folder, link or other kind); none otherwise. Only what a
+    // check just found unchanged says what the package holds now.
+    std::optional<QStringList> regularFiles() const;
+
     // This program just updated the package at the stamp's path in place:
     // its folder stayed and only the named files were written. Its own
     // events are dropped, and only the folder and those files are stamped
@@ -80,6 +86,7 @@ private:
         qint64 size = 0;
         qint64 seconds = 0;
         qint64 nanoseconds = 0;
+        bool regular = false;
         bool operator==(const Entry&) const = default;
     };
     using Stamp = std::map<QByteArray, Entry>;

@@ -980,7 +980,7 @@ public:
     // Where a cache keeps what it rendered, for this writer.
     struct Cached
     {
-        int depth;
+        quint64 depths; // bit n: dictionaries at depth n
         std::function<const QByteArray*(const QVariantMap&)> find;
         std::function<void(const QVariantMap&, QByteArray)> keep;
     };
@@ -1247,7 +1247,7 @@ bool Writer::dictionary(const QVariantMap& map, int depth)
         put("<dict/>\n");
         return true;
     }
-    if (cache && depth == cache->depth) {
+    if (cache && depth < 64 && (cache->depths >> depth) & 1) {
         if (const QByteArray* xml = cache->find(map)) {
             put(xml->constData(), xml->size());
             return true;
@@ -1373,7 +1373,7 @@ QByteArray XmlWriter::write(const QVariant& root, QString* error, XmlRenderCache
     if (cache) {
         document = ++cache->m_documents;
         writer.cache = Writer::Cached{
-            cache->depth(),
+            cache->depthMask(),
             [cache, document](const QVariantMap& map) -> const QByteArray* {
                 const auto found = cache->m_entries.find(identityOf(map));
                 if (found == cache->m_entries.end() || !found->dictionary.isSharedWith(map))

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <initializer_list>
 
 namespace platform::plist {
 
@@ -30,7 +31,7 @@ public:
     static QVariant read(QByteArrayView xml, QString* error);
 };
 
-// The XML of the dictionaries at one depth of the documents written last,
+// The XML of the dictionaries at some depths of the documents written last,
 // for writing the same tree again after a few changes: a dictionary that
 // shares its data with one written before (an implicitly shared copy that no
 // one changed since; any change detaches it) is written as it was then. The
@@ -39,8 +40,14 @@ public:
 class XmlRenderCache
 {
 public:
-    explicit XmlRenderCache(int depth) : m_depth(depth) {}
-    int depth() const { return m_depth; }
+    // Depths below 64.
+    explicit XmlRenderCache(std::initializer_list<int> depths)
+    {
+        for (const int depth : depths)
+            if (depth >= 0 && depth < 64)
+                m_depths |= quint64(1) << depth;
+    }
+    quint64 depthMask() const { return m_depths; }
     void clear() { m_entries.clear(); }
 
 private:
@@ -51,7 +58,7 @@ private:
         QByteArray xml;
         quint64 document = 0; // the last document that held it
     };
-    int m_depth;
+    quint64 m_depths = 0;
     quint64 m_documents = 0;
     QHash<const void*, Entry> m_entries;
 };
@@ -61,7 +68,7 @@ class XmlWriter
 public:
     // The document of `root`; empty with *error set when a value cannot be
     // stored (see PropertyList.h for what can). With a cache, dictionaries at
-    // its depth are taken from it or put in it.
+    // its depths are taken from it or put in it.
     static QByteArray write(const QVariant& root, QString* error, XmlRenderCache* cache = nullptr);
 };
 

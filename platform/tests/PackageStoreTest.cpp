@@ -237,10 +237,14 @@ TEST_F(PackageStoreTest, AnUpdateOfOneFileLeavesTheOthersWhereTheyAre)
     const auto folderInode = inodeOf(target);
     const auto pictureInode = inodeOf(target + QStringLiteral("/a.jpg"));
 
+    // Listed in the folder, or known to the caller.
+    const QStringList held{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"),
+                           QStringLiteral("doc.thread")};
+    for (const QStringList* known : {static_cast<const QStringList*>(nullptr), &held})
     for (auto durability : {PackageStore::Durability::Atomic, PackageStore::Durability::Durable}) {
         PackageStore::WriteOutcome outcome;
         ASSERT_TRUE(PackageStore::write(target, design("two", both, true), &error, QString(),
-                                        durability, &outcome))
+                                        durability, &outcome, known))
             << error.toStdString();
         EXPECT_TRUE(outcome.inPlace);
         EXPECT_EQ(outcome.replaced, QStringList{QStringLiteral("doc.thread")});
@@ -272,6 +276,10 @@ TEST_F(PackageStoreTest, AnUpdateOfOneFileLeavesTheOthersWhereTheyAre)
                                     PackageStore::Durability::Durable, &outcome));
     EXPECT_EQ(filesOf(target).size(), 3u) << "the stray file went";
     EXPECT_FALSE(outcome.inPlace) << "written whole";
+    const QStringList heldBesides = held + QStringList{QStringLiteral("stray.txt")};
+    ASSERT_TRUE(PackageStore::write(target, design("four", both, true), &error, QString(),
+                                    PackageStore::Durability::Durable, &outcome, &heldBesides));
+    EXPECT_FALSE(outcome.inPlace) << "known to hold a file besides: written whole";
     ASSERT_TRUE(PackageStore::write(target, design("five", {QStringLiteral("a.jpg")}, true),
                                     &error));
     EXPECT_EQ(filesOf(target).size(), 2u);

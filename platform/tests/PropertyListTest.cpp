@@ -453,7 +453,7 @@ TEST(PropertyListTest, KeptRenderingsOfUnchangedDictionariesWriteTheSameDocument
     QVariantMap root{{QStringLiteral("Records"), QVariantList{QVariantMap{
                                                      {QStringLiteral("Layer"), records}}}}};
     // Records sit at depth 4: root, list, side, layer, record.
-    XmlRenderCache cache(4);
+    XmlRenderCache cache{4};
     QString error;
     const auto fresh = [](const QVariantMap& tree) { return write(tree, Format::Xml); };
     ASSERT_EQ(XmlWriter::write(root, &error, &cache), fresh(root)) << error.toStdString();
