@@ -25,6 +25,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -227,7 +228,22 @@ std::optional<platform::FileWrapper> CCDocument::packageWrapper(QString* error)
 
     // Entries of the same name but other bytes get names of their own, and
     // the references in the dictionary follow them.
-    const std::vector<PackageEntry> entries = resolvePackageEntries(archive.packageContent(), root);
+    // The same entries as last time, none of them renamed or left out, come
+    // out the same and leave the references as they are.
+    const QVariantList& content = archive.packageContent();
+    if (!(m_resolvedContent == content)) {
+        m_resolvedEntries = resolvePackageEntries(content, root);
+        const bool asGiven =
+            m_resolvedEntries.size() == size_t(content.size()) &&
+            std::equal(m_resolvedEntries.begin(), m_resolvedEntries.end(), content.begin(),
+                       [](const PackageEntry& entry, const QVariant& given) {
+                           const QVariantMap map = given.toMap();
+                           return entry.name == map.value(QStringLiteral("dataRef")).toString() &&
+                               !map.contains(QStringLiteral("data"));
+                       });
+        m_resolvedContent = asGiven ? content : QVariantList();
+    }
+    const std::vector<PackageEntry>& entries = m_resolvedEntries;
 
     QString converterError;
     // The records of unchanged objects are written as their XML was last.

@@ -19,6 +19,7 @@
 // Teardown order (destruction): both undo stacks cleared, wrappers purged,
 // live links closed, model document deleted.
 
+#include "document/PackageEntries.h"
 #include "platform/document/Document.h"
 #include "platform/plist/XmlReader.h"
 
@@ -293,5 +294,9 @@ private:
     // root, the page objects in "Document Contents" or the master pages >
     // side > layer > record.
     platform::plist::XmlRenderCache m_renderings{1, 4};
+    // The package entries of the last save made of its content, kept while
+    // they are files on disk none of which had to be renamed.
+    QVariantList m_resolvedContent;
+    std::vector<PackageEntry> m_resolvedEntries;
     std::vector<std::unique_ptr<IDocumentWindowController>> m_windowControllers;
 };

@@ -32,6 +32,7 @@ bool FileWrapper::addRegularFile(const QString& name, const QByteArray& contents
     if (m_kind != Kind::Directory || hasFile(name))
         return false;
     m_files.push_back({name, contents, QString(), QString()});
+    m_names.insert(name);
     return true;
 }
 
@@ -41,16 +42,13 @@ bool FileWrapper::addFileWithContentsOfPath(const QString& name, const QString& 
     if (m_kind != Kind::Directory || sourcePath.isEmpty() || hasFile(name))
         return false;
     m_files.push_back({name, QByteArray(), sourcePath, linkFrom});
+    m_names.insert(name);
     return true;
 }
 
 bool FileWrapper::hasFile(const QString& name) const
 {
-    for (const File& file : m_files) {
-        if (file.name == name)
-            return true;
-    }
-    return false;
+    return m_names.contains(name);
 }
 
 const QByteArray* FileWrapper::file(const QString& name) const

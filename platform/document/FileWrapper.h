@@ -9,6 +9,7 @@
 // the same bytes, which the writer links in place of a copy.
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -64,6 +65,7 @@ private:
     Kind m_kind = Kind::RegularFile;
     QByteArray m_contents;
     std::vector<File> m_files;
+    QSet<QString> m_names; // of m_files, for packages of many files
 };
 
 } // namespace platform

@@ -271,11 +271,9 @@ InPlace updateInPlace(const QByteArray& to, const QString& destination,
     const QString ownPrefix = destination + QLatin1Char('/');
     const QString absolutePrefix = QFileInfo(destination).absoluteFilePath() + QLatin1Char('/');
     const FileWrapper::File* changed = nullptr;
-    QSet<QByteArray> names;
     for (const FileWrapper::File& file : wrapper.files()) {
         if (!isPlainName(file.name))
             return InPlace::NotPossible; // the whole write reports the name
-        names.insert(QFile::encodeName(file.name));
         const bool kept = file.isFromPath() && !file.linkFrom.isEmpty() &&
             (file.linkFrom == ownPrefix + file.name ||
              QFileInfo(file.linkFrom).absoluteFilePath() == absolutePrefix + file.name);
@@ -293,21 +291,24 @@ InPlace updateInPlace(const QByteArray& to, const QString& destination,
     qsizetype found = 0;
     bool matches = true;
     bool changedThere = false;
+    const qsizetype wrapperFiles = qsizetype(wrapper.files().size());
+    QSet<QByteArray> names;
     const QByteArray changedName = changed ? QFile::encodeName(changed->name) : QByteArray();
     if (heldFiles) {
         // Known from the caller's stamp, taken when no one else had changed
         // the package since this program last wrote it.
         for (const QString& held : *heldFiles) {
-            const QByteArray name = QFile::encodeName(held);
-            if (!names.contains(name)) {
+            if (!wrapper.hasFile(held)) {
                 matches = false;
                 break;
             }
             ++found;
-            if (changed && name == changedName)
+            if (changed && held == changed->name)
                 changedThere = true;
         }
     } else if (DIR* dir = ::fdopendir(::dup(dirFd))) {
+        for (const FileWrapper::File& file : wrapper.files())
+            names.insert(QFile::encodeName(file.name));
         while (dirent* entry = ::readdir(dir)) {
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
                 continue;
@@ -330,7 +331,7 @@ InPlace updateInPlace(const QByteArray& to, const QString& destination,
     } else {
         matches = false;
     }
-    const qsizetype expected = names.size() - (changed && !changedThere ? 1 : 0);
+    const qsizetype expected = wrapperFiles - (changed && !changedThere ? 1 : 0);
     if (!matches || found != expected) {
         ::close(dirFd);
         return InPlace::NotPossible;
@@ -351,9 +352,12 @@ InPlace updateInPlace(const QByteArray& to, const QString& destination,
                                       .arg(changed->name)
                                       .arg(QRandomGenerator::global()->generate64(), 0, 36);
         encodedTemporary = QFile::encodeName(candidate);
+        // A package known to hold only the wrapper's files has no such file
+        // (and creating it fails should one have come since).
         struct stat info;
-        if (::fstatat(dirFd, encodedTemporary.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 &&
-            errno == ENOENT)
+        if (heldFiles ||
+            (::fstatat(dirFd, encodedTemporary.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 &&
+             errno == ENOENT))
             temporary = candidate;
     }
     if (temporary.isEmpty()) {

@@ -196,6 +196,7 @@ PackageWatch& PackageWatch::operator=(PackageWatch&& other) noexcept
         stopWatching();
         m_path = std::move(other.m_path);
         m_stamp = std::move(other.m_stamp);
+        m_regularFiles = std::move(other.m_regularFiles);
         m_watched = std::move(other.m_watched);
     }
     return *this;
@@ -231,6 +232,13 @@ PackageWatch::Entry PackageWatch::entryOf(const struct stat& info)
 }
 
 std::optional<QStringList> PackageWatch::regularFiles() const
+{
+    if (!m_regularFiles)
+        m_regularFiles = regularFilesOfStamp();
+    return *m_regularFiles;
+}
+
+std::optional<QStringList> PackageWatch::regularFilesOfStamp() const
 {
     const auto folder = m_stamp.find(QByteArray("."));
     if (folder == m_stamp.end() || folder->second.regular)
@@ -353,9 +361,13 @@ void PackageWatch::noteOwnUpdate(const QStringList& replaced)
     for (const QString& name : replaced) {
         const QByteArray encodedName = QFile::encodeName(name);
         const QByteArray filePath = encoded + '/' + encodedName;
+        // The list of files holds while only files it names were replaced.
+        if (!m_stamp.contains(encodedName))
+            m_regularFiles.reset();
         struct stat file;
         if (::lstat(filePath.constData(), &file) != 0) {
             m_stamp.erase(encodedName);
+            m_regularFiles.reset();
             continue;
         }
         if (!S_ISREG(file.st_mode)) {

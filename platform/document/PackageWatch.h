@@ -105,8 +105,12 @@ private:
     bool watch(const QByteArray& encodedPath);
     void stopWatching();
 
+    std::optional<QStringList> regularFilesOfStamp() const;
+
     QString m_path;
     Stamp m_stamp;
+    // regularFiles() of m_stamp, made when first asked for.
+    mutable std::optional<std::optional<QStringList>> m_regularFiles;
     // The kernel's watches and whether an event arrived on one of them
     // since the stamp was taken; null when the stamp alone answers.
     std::unique_ptr<Watched> m_watched;
