@@ -4,10 +4,11 @@
 // Save: the whole save of the design to a new package against copying the
 // same picture files with plain calls and flushing them. Autosave: one edit
 // of a box, then the autosave in place of a design whose pictures did not
-// change, against writing and flushing its "doc.thread" alone.
+// change, against writing and flushing its "doc.thread" alone, overwritten
+// in place and, beside it, under a new name that takes the old one's place.
 //
 // Goals: the save within 1.5x the bare copy, the autosave within 1.2x the
-// bare "doc.thread".
+// bare "doc.thread" (both ways).
 
 #include "document/CDocument.h"
 #include "bench/support/Ratio.h"
@@ -170,21 +171,27 @@ void BM_SaveFiftyPhotos(benchmark::State& state)
     plenwick::bench::reportRatioCounter(state, QStringLiteral("photo_save_fifty_photos"), 1.5);
 }
 
-void BM_AutosaveUnchangedPhotos(benchmark::State& state)
+// One edit of a box, then the autosave, against writing the design's
+// records alone: its "doc.thread" as the package holds it, as XML, written
+// and flushed. The peer overwrites the file in place, as a crash can leave
+// it half written; `safely` writes it the way the autosave does, under a new
+// name that, once flushed, takes the old one's place, so that what remains
+// beside the bare write is the autosave's own work.
+void autosaveSideBySide(benchmark::State& state, bool safely)
 {
     World& w = world();
-    const QString own = w.folder.filePath("own.bcard");
+    const QString own = w.folder.filePath(safely ? "own-safe.bcard" : "own.bcard");
     CDocument doc;
     if (!plenwick::bench::openOwnCopy(state, doc, w.source, own))
         return;
     CQVComponent* box = doc.qvDocument()->GetComponents(0, false, false, 0).back();
-    const QString bare = w.folder.filePath("bare-thread");
+    const QString bare = w.folder.filePath(safely ? "bare-thread-safe" : "bare-thread");
     QDir().mkpath(bare);
-    // The peer writes the design's records alone: its "doc.thread" as the
-    // package holds it, as XML, written and flushed.
     QFile stored(own + "/doc.thread");
     stored.open(QIODevice::ReadOnly);
     const QVariantMap root = platform::plist::read(stored.readAll()).value.toMap();
+    const QString thread = bare + "/doc.thread";
+    const QString fresh = bare + "/.doc.thread.new";
     double x = 0;
     timeSideBySide(
         state,
@@ -196,17 +203,35 @@ void BM_AutosaveUnchangedPhotos(benchmark::State& state)
         },
         [&] {
             const QByteArray xml = platform::plist::write(root, platform::plist::Format::Xml);
-            QFile thread(bare + "/doc.thread");
-            thread.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            thread.write(xml);
-            thread.close();
-            flush(bare + "/doc.thread");
+            QFile file(safely ? fresh : thread);
+            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            file.write(xml);
+            file.close();
+            flush(file.fileName());
+            if (safely)
+                ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(thread).constData());
         },
         "thread_ms");
+}
+
+void BM_AutosaveUnchangedPhotos(benchmark::State& state)
+{
+    autosaveSideBySide(state, false);
     plenwick::bench::reportRatioCounter(state, QStringLiteral("photo_autosave_unchanged"), 1.2);
+}
+
+void BM_AutosaveUnchangedPhotosAgainstASafeWrite(benchmark::State& state)
+{
+    autosaveSideBySide(state, true);
+    plenwick::bench::reportRatioCounter(
+        state, QStringLiteral("photo_autosave_unchanged_vs_safe_write"), 1.2);
 }
 
 } // namespace
 
 BENCHMARK(BM_SaveFiftyPhotos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_AutosaveUnchangedPhotos)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AutosaveUnchangedPhotosAgainstASafeWrite)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
