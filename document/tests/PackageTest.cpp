@@ -121,6 +121,19 @@ QString firstDifference(const QVariant& a, const QVariant& b, const QString& at 
 class PackageTest : public DocumentFixture
 {
 protected:
+    // A picture as the window inserts it: its file copied into the
+    // temporary folder, which the picture refers to.
+    static CQVPicture* pictureWithItsOwnCopy(const QString& file, double width, double height)
+    {
+        const QString name = QFileInfo(file).fileName();
+        EXPECT_TRUE(CCEnvironment::copyFilePathToTempFilePath(file, name));
+        auto* picture = new CQVPicture();
+        picture->SetSize(width, height);
+        picture->SetObjectData(QVariant::fromValue(platform::Image::fromFile(file)));
+        picture->setDataRef(CDDString(QDir(CCEnvironment::tempPath()).filePath(name)));
+        return picture;
+    }
+
     // The root dictionary the document would write.
     static QVariantMap rootOf(CCDocument& doc)
     {
@@ -633,18 +646,11 @@ TEST_F(PackageTest, ATableCellsPictureIsSavedInThePackageAndReadBack)
 
 TEST_F(PackageTest, UnchangedPictureFilesAreNeitherReencodedNorWrittenAgain)
 {
-    // A picture as the window inserts it: its file copied into the
-    // temporary folder, which the picture refers to.
     const QString photo = path(QStringLiteral("photo.png"));
     const QByteArray bytes = png(40, 30, Qt::darkCyan);
     writeAll(photo, bytes);
-    ASSERT_TRUE(CCEnvironment::copyFilePathToTempFilePath(photo, QStringLiteral("photo.png")));
     CDocument doc;
-    auto* picture = new CQVPicture();
-    picture->SetSize(40, 30);
-    picture->SetObjectData(QVariant::fromValue(platform::Image::fromFile(photo)));
-    picture->setDataRef(
-        CDDString(QDir(CCEnvironment::tempPath()).filePath(QStringLiteral("photo.png"))));
+    CQVPicture* picture = pictureWithItsOwnCopy(photo, 40, 30);
     auto* box = new CQVBoxField(10, 10, 20, 20, nullptr);
     doc.qvDocument()->AddObject(picture, 0, false, false, 0, nullptr);
     doc.qvDocument()->AddObject(box, 0, false, false, 0, nullptr);
@@ -683,15 +689,10 @@ TEST_F(PackageTest, AnAutosaveWritesEveryEditOfTheObjectsWhoseRecordsItKeeps)
     const QString fill = path(QStringLiteral("fill.png"));
     writeAll(photo, png(40, 30, Qt::darkCyan));
     writeAll(fill, png(5, 5, Qt::yellow));
-    for (const QString& file : {photo, fill})
-        ASSERT_TRUE(CCEnvironment::copyFilePathToTempFilePath(file, QFileInfo(file).fileName()));
+    ASSERT_TRUE(CCEnvironment::copyFilePathToTempFilePath(fill, QFileInfo(fill).fileName()));
     CDocument doc;
     CQVCoreDoc* model = doc.qvDocument();
-    auto* picture = new CQVPicture();
-    picture->SetSize(40, 30);
-    picture->SetObjectData(QVariant::fromValue(platform::Image::fromFile(photo)));
-    picture->setDataRef(
-        CDDString(QDir(CCEnvironment::tempPath()).filePath(QStringLiteral("photo.png"))));
+    CQVPicture* picture = pictureWithItsOwnCopy(photo, 40, 30);
     auto* box = new CQVBoxField(10, 10, 20, 20, nullptr);
     auto* shape = new CQVFilledBasicShape(60, 10, 30, 30, nullptr);
     for (CQVComponent* object : std::initializer_list<CQVComponent*>{
