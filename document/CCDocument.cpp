@@ -231,7 +231,7 @@ std::optional<platform::FileWrapper> CCDocument::packageWrapper(QString* error)
     // The same entries as last time, none of them renamed or left out, come
     // out the same and leave the references as they are.
     const QVariantList& content = archive.packageContent();
-    if (!(m_resolvedContent == content)) {
+    if (!m_resolvedContent || !(*m_resolvedContent == content)) {
         m_resolvedEntries = resolvePackageEntries(content, root);
         const bool asGiven =
             m_resolvedEntries.size() == size_t(content.size()) &&
@@ -241,7 +241,7 @@ std::optional<platform::FileWrapper> CCDocument::packageWrapper(QString* error)
                            return entry.name == map.value(QStringLiteral("dataRef")).toString() &&
                                !map.contains(QStringLiteral("data"));
                        });
-        m_resolvedContent = asGiven ? content : QVariantList();
+        m_resolvedContent = asGiven ? std::optional(content) : std::nullopt;
     }
     const std::vector<PackageEntry>& entries = m_resolvedEntries;
 

@@ -296,7 +296,7 @@ private:
     platform::plist::XmlRenderCache m_renderings{1, 4};
     // The package entries of the last save made of its content, kept while
     // they are files on disk none of which had to be renamed.
-    QVariantList m_resolvedContent;
+    std::optional<QVariantList> m_resolvedContent;
     std::vector<PackageEntry> m_resolvedEntries;
     std::vector<std::unique_ptr<IDocumentWindowController>> m_windowControllers;
 };
