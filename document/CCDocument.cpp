@@ -269,7 +269,7 @@ std::optional<platform::FileWrapper> CCDocument::packageWrapper(QString* error)
             // A picture's own file is copied as it is, and a package file
             // known to hold its bytes already (the one the last save wrote)
             // is linked, not written again.
-            const QString tempName = QFileInfo(entry.path).fileName();
+            const QString tempName = entry.path.mid(entry.path.lastIndexOf(QLatin1Char('/')) + 1);
             QString linkFrom;
             if (!m_writingTo.isEmpty()) {
                 const QString existing = m_writingTo + QLatin1Char('/') + entry.name;
