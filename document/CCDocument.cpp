@@ -208,10 +208,9 @@ std::optional<platform::FileWrapper> CCDocument::packageWrapper(QString* error)
     // makes every record anew.
     const bool autosave = m_writingOperation == platform::SaveOperation::AutosaveInPlace &&
         !m_writingTo.isEmpty();
+    const PackageState writing = packageStateOf(m_writingTo);
     if (autosave) {
-        const RecordInputs inputs{m_writingTo, fileOnDiskGeneration(),
-                                  CCEnvironment::tempCopiesGeneration(),
-                                  CCEnvironment::saveAsTemplate()};
+        const RecordInputs inputs{writing, CCEnvironment::saveAsTemplate()};
         if (!(inputs == m_recordInputs)) {
             m_recordInputs = inputs;
             ++m_recordContext;
@@ -260,9 +259,7 @@ std::optional<platform::FileWrapper> CCDocument::packageWrapper(QString* error)
     m_writingFiles.clear();
     // What the last save wrote into this package is still there, and the
     // copies are as they were: the files it wrote from them hold their bytes.
-    const bool keptFilesHold = autosave && m_keptFiles.package == m_writingTo &&
-        m_keptFiles.fileGeneration == fileOnDiskGeneration() &&
-        m_keptFiles.copiesGeneration == CCEnvironment::tempCopiesGeneration();
+    const bool keptFilesHold = autosave && m_keptFiles.state == writing;
     for (const PackageEntry& entry : entries) {
         bool added = false;
         if (entry.isFromPath()) {
@@ -476,6 +473,11 @@ bool CCDocument::saveDocumentAsTemplate(const QString& path, QString* error)
     return ok;
 }
 
+CCDocument::PackageState CCDocument::packageStateOf(const QString& package) const
+{
+    return {package, fileOnDiskGeneration(), CCEnvironment::tempCopiesGeneration()};
+}
+
 void CCDocument::willWriteToPath(const QString& path, platform::SaveOperation operation)
 {
     m_writingTo = path;
@@ -490,8 +492,7 @@ void CCDocument::didWriteToPath(const QString& path, platform::SaveOperation ope
     if (QFileInfo(path).isDir()) {
         for (const auto& [tempName, name] : m_savedPictureFiles)
             CCEnvironment::noteTempFileCopiedTo(tempName, path + QLatin1Char('/') + name);
-        m_keptFiles = {path, fileOnDiskGeneration(), CCEnvironment::tempCopiesGeneration(),
-                       m_writingFiles};
+        m_keptFiles = {packageStateOf(path), m_writingFiles};
     }
     m_savedPictureFiles.clear();
     m_writingFiles.clear();

@@ -265,15 +265,24 @@ private:
     QString m_writingTo;
     platform::SaveOperation m_writingOperation = platform::SaveOperation::Save;
     std::vector<std::pair<QString, QString>> m_savedPictureFiles;
-    // The picture files of the package the last save wrote, by package name,
-    // each with the copy in the temporary folder whose bytes it holds. An
-    // autosave over that package links them without looking at them again
-    // while neither the package nor the copies changed since.
-    struct KeptFiles
+    // The package a save writes, and what this document knows of it: while
+    // that stays the same, what the last save wrote there is still there,
+    // and the picture copies it was written from hold the same bytes.
+    struct PackageState
     {
         QString package;
         std::uint64_t fileGeneration = 0;
         std::uint64_t copiesGeneration = 0;
+        bool operator==(const PackageState&) const = default;
+    };
+    PackageState packageStateOf(const QString& package) const;
+    // The picture files of the package the last save wrote, by package name,
+    // each with the copy in the temporary folder whose bytes it holds. An
+    // autosave over that package links them without looking at them again
+    // while its state did not change since.
+    struct KeptFiles
+    {
+        PackageState state;
         QHash<QString, QString> sources;
     };
     KeptFiles m_keptFiles;
@@ -282,9 +291,7 @@ private:
     // objects, and the number given to the design for it.
     struct RecordInputs
     {
-        QString package;
-        std::uint64_t fileGeneration = 0;
-        std::uint64_t copiesGeneration = 0;
+        PackageState state;
         bool asTemplate = false;
         bool operator==(const RecordInputs&) const = default;
     };

@@ -116,7 +116,8 @@ bool CQVComponent::Serialize(const CDDArchive& archive, ComponentList* list)
     }
 
     // Reading stores straight into the fields: no setter runs, so nothing is
-    // announced, and the colours are kept as they were written.
+    // announced, and the colours are kept as they were written. What the
+    // object draws changes here for every kind (a write changes nothing).
     appearanceChanged();
     mdSizeX = 0.0;
     mdSizeY = 0.0;

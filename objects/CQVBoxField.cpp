@@ -307,9 +307,6 @@ std::optional<std::uint64_t> CQVBoxField::recordGeneration() const
 
 bool CQVBoxField::Serialize(const CDDArchive& archive, ComponentList* list)
 {
-    // Writing changes nothing the object draws; reading does.
-    if (!archive.IsStoring())
-        appearanceChanged();
     CQVComponent::Serialize(archive, list);
     if (archive.IsStoring()) {
         archive.SetData("Component Type", int(mCompType));

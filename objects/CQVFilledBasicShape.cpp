@@ -347,9 +347,6 @@ std::optional<std::uint64_t> CQVFilledBasicShape::recordGeneration() const
 
 bool CQVFilledBasicShape::Serialize(const CDDArchive& archive, ComponentList* list)
 {
-    // Writing changes nothing the object draws; reading does.
-    if (!archive.IsStoring())
-        appearanceChanged();
     CQVBoxField::Serialize(archive, list);
     if (archive.IsStoring()) {
         archive.SetData("Filling Mode", storedFillingMode(mFillingMode));

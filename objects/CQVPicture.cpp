@@ -622,9 +622,6 @@ std::optional<std::uint64_t> CQVPicture::recordGeneration() const
 
 bool CQVPicture::Serialize(const CDDArchive& archive, ComponentList* list)
 {
-    // Writing changes nothing the object draws; reading does.
-    if (!archive.IsStoring())
-        appearanceChanged();
     CQVComponent::Serialize(archive, list);
     if (archive.IsStoring()) {
         archive.SetData("Opacity", mfImageOpacity);

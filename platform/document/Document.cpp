@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
-
 namespace platform {
 
 namespace {

@@ -11,10 +11,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -977,14 +975,7 @@ void civilFromDays(qint64 days, int* year, int* month, int* day)
 class Writer
 {
 public:
-    // Where a cache keeps what it rendered, for this writer.
-    struct Cached
-    {
-        quint64 depths; // bit n: dictionaries at depth n
-        std::function<const QByteArray*(const QVariantMap&)> find;
-        std::function<void(const QVariantMap&, QByteArray)> keep;
-    };
-    std::optional<Cached> cache;
+    XmlRenderCache* cache = nullptr;
 
     bool document(const QVariant& root)
     {
@@ -1247,8 +1238,8 @@ bool Writer::dictionary(const QVariantMap& map, int depth)
         put("<dict/>\n");
         return true;
     }
-    if (cache && depth < 64 && (cache->depths >> depth) & 1) {
-        if (const QByteArray* xml = cache->find(map)) {
+    if (cache && cache->holdsDepth(depth)) {
+        if (const QByteArray* xml = cache->rendered(map)) {
             put(xml->constData(), xml->size());
             return true;
         }
@@ -1358,7 +1349,7 @@ namespace {
 
 // A dictionary's identity: the address of its first value, which is the
 // same in every copy that shares the dictionary's data and in no other
-// while one copy lives.
+// while one copy lives. Empty dictionaries are not cached.
 const void* identityOf(const QVariantMap& map)
 {
     return &*map.cbegin();
@@ -1366,33 +1357,36 @@ const void* identityOf(const QVariantMap& map)
 
 } // namespace
 
+const QByteArray* XmlRenderCache::rendered(const QVariantMap& map)
+{
+    const auto found = m_entries.find(identityOf(map));
+    if (found == m_entries.end() || !found->dictionary.isSharedWith(map))
+        return nullptr;
+    found->document = m_document;
+    return &found->xml;
+}
+
+void XmlRenderCache::keep(const QVariantMap& map, QByteArray xml)
+{
+    m_entries.insert(identityOf(map), Entry{map, std::move(xml), m_document});
+}
+
+void XmlRenderCache::endDocument(bool written)
+{
+    m_entries.removeIf([&](const auto& entry) {
+        return !written || entry.value().document != m_document;
+    });
+}
+
 QByteArray XmlWriter::write(const QVariant& root, QString* error, XmlRenderCache* cache)
 {
     Writer writer;
-    quint64 document = 0;
-    if (cache) {
-        document = ++cache->m_documents;
-        writer.cache = Writer::Cached{
-            cache->depthMask(),
-            [cache, document](const QVariantMap& map) -> const QByteArray* {
-                const auto found = cache->m_entries.find(identityOf(map));
-                if (found == cache->m_entries.end() || !found->dictionary.isSharedWith(map))
-                    return nullptr;
-                found->document = document;
-                return &found->xml;
-            },
-            [cache, document](const QVariantMap& map, QByteArray xml) {
-                cache->m_entries.insert(identityOf(map),
-                                        XmlRenderCache::Entry{map, std::move(xml), document});
-            }};
-    }
+    writer.cache = cache;
+    if (cache)
+        cache->beginDocument();
     const bool ok = writer.document(root);
-    if (cache) {
-        // What this document did not hold goes, and all of it after a failure.
-        cache->m_entries.removeIf([&](const auto& entry) {
-            return !ok || entry.value().document != document;
-        });
-    }
+    if (cache)
+        cache->endDocument(ok);
     QByteArray bytes = ok ? writer.take() : QByteArray();
     if (!ok && error)
         *error = writer.error();

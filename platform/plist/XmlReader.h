@@ -47,11 +47,18 @@ public:
             if (depth >= 0 && depth < 64)
                 m_depths |= quint64(1) << depth;
     }
-    quint64 depthMask() const { return m_depths; }
-    void clear() { m_entries.clear(); }
+
+    // For the writer. A document begins; the dictionaries it renders at
+    // the depths the cache holds are looked up, and kept when not found;
+    // when it ends, what it did not hold goes, and all of it after a
+    // failure.
+    void beginDocument() { ++m_document; }
+    bool holdsDepth(int depth) const { return depth < 64 && (m_depths >> depth) & 1; }
+    const QByteArray* rendered(const QVariantMap& map);
+    void keep(const QVariantMap& map, QByteArray xml);
+    void endDocument(bool written);
 
 private:
-    friend class XmlWriter;
     struct Entry
     {
         QVariantMap dictionary;
@@ -59,7 +66,7 @@ private:
         quint64 document = 0; // the last document that held it
     };
     quint64 m_depths = 0;
-    quint64 m_documents = 0;
+    quint64 m_document = 0;
     QHash<const void*, Entry> m_entries;
 };
 
