@@ -1,1 +1,1 @@
-plenwick_benchmark(package_io SOURCES ${CMAKE_CURRENT_LIST_DIR}/package_io.cpp LIBS app_document)
+plenwick_benchmark(package_io SOURCES ${CMAKE_CURRENT_LIST_DIR}/package_io.cpp LIBS document)

@@ -1,1 +1,1 @@
-plenwick_benchmark(photo_save SOURCES ${CMAKE_CURRENT_LIST_DIR}/photo_save.cpp LIBS app_document)
+plenwick_benchmark(photo_save SOURCES ${CMAKE_CURRENT_LIST_DIR}/photo_save.cpp LIBS document)

@@ -1,2 +1,2 @@
 plenwick_benchmark(template_previews SOURCES ${CMAKE_CURRENT_LIST_DIR}/template_previews.cpp
-                   LIBS app_document)
+                   LIBS document)

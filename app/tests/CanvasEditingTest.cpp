@@ -16,7 +16,6 @@
 #include "contacts/ui/CCSmartFieldEditor.h"
 #include "inspector/AComponent.h"
 #include "inspector/CComponent.h"
-#include "inspector/ComponentWrapperHooks.h"
 #include "layouts/ui/CDefinedLayoutController.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/CMainWindowController.h"
@@ -28,7 +27,6 @@
 #include "objects/CQVSmartField.h"
 #include "objects/CQVText.h"
 #include "objects/CQVTextExt.h"
-#include "platform/kvc/KeyValueCoding.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/TextStorage.h"
@@ -37,7 +35,7 @@
 #include "platform/ui/Binder.h"
 #include "platform/ui/TextEditingView.h"
 #include "platform/undo/UndoManager.h"
-#include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/WrappedWindowFixture.h"
 #include "tests/support/TestSupport.h"
 #include "text/ui/CCFieldEditor.h"
 #include "text/ui/CCRulerView.h"
@@ -60,33 +58,19 @@
 #include <QUrl>
 #include <cmath>
 
-using platform::kvc::KeyValueCoding;
 namespace attr = platform::text::attr;
 
 namespace {
 
-class CanvasEditing : public plenwick::test::DocumentWindowFixture
+class CanvasEditing : public plenwick::test::WrappedWindowFixture
 {
 protected:
     void SetUp() override
     {
-        DocumentWindowFixture::SetUp();
+        WrappedWindowFixture::SetUp();
         // Card documents get the product window, as in the application.
         CMainWindowController::registerWindowController();
-        ComponentWrapperHooks::install();
         AComponent::install();
-        CComponent::setDocumentLister([this] {
-            std::vector<CCDocument*> open;
-            for (const auto& document : documents)
-                open.push_back(document.get());
-            return open;
-        });
-        CCMainWindowController::setWrapperLookup([](const std::vector<CQVComponent*>& objects) {
-            QVariantList wrappers;
-            for (CComponent* wrapper : cComponentsFromQVComps(objects))
-                wrappers << KeyValueCoding::fromObject(wrapper);
-            return wrappers;
-        });
         CCTextView::registerAsTextBlockEditor();
         CCFieldEditor::sharedEditor();
         CCSmartFieldEditor::install();
@@ -109,11 +93,9 @@ protected:
     {
         for (QMenu* open : findOpenMenus())
             open->hide();
-        DocumentWindowFixture::TearDown();
+        WrappedWindowFixture::TearDown();
         CCMainWindowController::setWindowDecorator({});
         menu.reset();
-        CComponent::setDocumentLister({});
-        ComponentWrapperHooks::uninstall();
         QCoreApplication::processEvents();
     }
     static QList<QMenu*> findOpenMenus()

@@ -19,6 +19,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/ui/ActionRouter.h"
 #include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/ShownWindows.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -32,8 +33,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QPointer>
-#include <QTimer>
 #include <functional>
 #include <poppler-qt6.h>
 
@@ -77,25 +76,11 @@ protected:
         return document;
     }
 
-    // Runs `drive` on the export panel as soon as it is open.
-    // Answers the next panel that opens; the returned watch may be deleted
-    // to stop waiting for a panel that should not open.
-    static QPointer<QTimer> whenPanelOpens(std::function<void(QFileDialog&)> drive)
+    // Runs `drive` on the next file panel once it is shown.
+    static std::unique_ptr<plenwick::test::ShownWindowWatch>
+    whenPanelOpens(std::function<void(QFileDialog&)> drive)
     {
-        auto* poll = new QTimer;
-        poll->setInterval(20);
-        auto tries = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, [poll, tries, drive] {
-            auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!panel && ++*tries < 250)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            if (panel)
-                drive(*panel);
-        });
-        poll->start();
-        return poll;
+        return plenwick::test::whenShown<QFileDialog>(std::move(drive));
     }
     // The format pop-up of the panel's accessory.
     static QComboBox* formats(QFileDialog& panel)
@@ -110,8 +95,7 @@ protected:
         ASSERT_NE(popUp, nullptr);
         popUp->setCurrentIndex(format);
         emit popUp->activated(format);
-        panel.selectFile(path);
-        QMetaObject::invokeMethod(&panel, "accept", Qt::DirectConnection);
+        plenwick::test::chooseFile(panel, path);
     }
 
     std::unique_ptr<CCDocumentController> controller;
@@ -178,8 +162,9 @@ TEST_F(ExportPanelTest, ExportCommandWritesTheChosenFormatAndTellsFailures)
     ASSERT_EQ(router->targetForCommand("saveDocumentTo:"), document);
 
     const bool edited = document->isDocumentEdited();
-    whenPanelOpens([pdf](QFileDialog& panel) { exportAs(panel, 0, pdf); });
+    auto panel = whenPanelOpens([pdf](QFileDialog& panel) { exportAs(panel, 0, pdf); });
     EXPECT_TRUE(router->perform("saveDocumentTo:"));
+    ASSERT_EQ(panel->answered(), 1) << "the export panel was not shown";
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
     const std::unique_ptr<Poppler::Document> reader = Poppler::Document::load(pdf);
     ASSERT_TRUE(reader);
@@ -192,25 +177,30 @@ TEST_F(ExportPanelTest, ExportCommandWritesTheChosenFormatAndTellsFailures)
               QFileInfo(folder).canonicalFilePath());
 
     // A name without extension gets the format's; JPEG is a JPEG.
-    whenPanelOpens(
+    panel = whenPanelOpens(
         [folder](QFileDialog& panel) { exportAs(panel, 3, folder + QStringLiteral("/plain")); });
-    controller->saveDocumentTo(document);
+    EXPECT_TRUE(controller->saveDocumentTo(document));
+    ASSERT_EQ(panel->answered(), 1) << "the export panel was not shown";
     EXPECT_EQ(QImage(folder + QStringLiteral("/plain.jpg"), "JPEG").isNull(), false);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Untitled.jpg"))) << "the typed name is used";
 
     // A card too large to render is refused with a message, nothing written.
     document->qvDocument()->setDocumentSizeX(10000, 0, false);
     const QString tiff = folder + QStringLiteral("/huge.tiff");
-    whenPanelOpens([tiff](QFileDialog& panel) { exportAs(panel, 2, tiff); });
+    panel = whenPanelOpens([tiff](QFileDialog& panel) { exportAs(panel, 2, tiff); });
     EXPECT_FALSE(controller->saveDocumentTo(document));
+    ASSERT_EQ(panel->answered(), 1) << "the export panel was not shown";
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts[0].contains(QStringLiteral("pixels"))) << alerts[0].toStdString();
     EXPECT_FALSE(QFile::exists(tiff));
 
     // Cancel writes nothing and says nothing.
     alerts.clear();
-    whenPanelOpens([](QFileDialog& panel) { panel.reject(); });
+    panel = whenPanelOpens([](QFileDialog& panel) { panel.reject(); });
     EXPECT_FALSE(controller->saveDocumentTo(document));
+    ASSERT_EQ(panel->answered(), 1) << "the export panel was not shown";
     EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "card.pdf and plain.jpg, no more";
 }
 
 TEST_F(ExportPanelTest, ScreenshotOfThePanelWithItsOptions)
@@ -228,8 +218,10 @@ TEST_F(ExportPanelTest, ScreenshotOfThePanelWithItsOptions)
     // Save is pressed.
     QImage shot;
     bool accessoryInside = false;
-    whenPanelOpens([&](QFileDialog& panel) {
-        QTest::qWait(400);
+    auto panelWatch = whenPanelOpens([&](QFileDialog& panel) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, plenwick::test::kEventTimeoutMs))
+            << "the export panel did not come on screen";
+        plenwick::test::drainEvents();
         QWidget* accessory = panel.findChild<QWidget*>(QStringLiteral("exportAccessoryView"));
         accessoryInside =
             accessory && accessory->isVisible() &&
@@ -248,6 +240,7 @@ TEST_F(ExportPanelTest, ScreenshotOfThePanelWithItsOptions)
         panel.reject();
     });
     EXPECT_TRUE(controller->saveDocumentTo(document));
+    ASSERT_EQ(panelWatch->answered(), 1) << "the export panel was not shown";
     EXPECT_TRUE(accessoryInside) << "the export options show inside the panel";
     ASSERT_FALSE(shot.isNull());
     shot.save(folder + QStringLiteral("/export-panel.png"));
@@ -262,27 +255,25 @@ TEST_F(ExportPanelTest, ScreenshotOfThePanelWithItsOptions)
 
 namespace {
 
-// Answers the barcode alert as soon as it shows, with the button whose text
+// Answers the barcode alert once it is shown, with the button whose text
 // starts with `button`; records its text.
-void whenBarcodeAlertShows(const QString& button, QString* shown)
+std::unique_ptr<plenwick::test::ShownWindowWatch> whenBarcodeAlertShows(const QString& button,
+                                                                        QString* shown)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, button, shown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if ((!box || box->objectName() != QLatin1String("barcodeOutputAlert")) && ++*tries < 250)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (!box)
-            return;
-        *shown = box->text() + QLatin1Char('\n') + box->informativeText();
-        for (QAbstractButton* b : box->buttons())
-            if (b->text().startsWith(button))
-                b->click();
-    });
-    poll->start();
+    return plenwick::test::whenShownNamed(
+        QStringLiteral("barcodeOutputAlert"), [button, shown](QWidget& window) {
+            auto* box = qobject_cast<QMessageBox*>(&window);
+            ASSERT_NE(box, nullptr);
+            *shown = box->text() + QLatin1Char('\n') + box->informativeText();
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text().startsWith(button)) {
+                    b->click();
+                    return;
+                }
+            }
+            ADD_FAILURE() << "the barcode alert has no button " << button.toStdString();
+            plenwick::test::dismiss(*box);
+        });
 }
 
 } // namespace
@@ -307,13 +298,14 @@ TEST_F(ExportPanelTest, BarcodesThatWouldComeOutBlankAreToldBeforePrintAndExport
     // Cancel stops the export before the panel.
     QString shown;
     bool panelOpened = false;
-    whenBarcodeAlertShows(QStringLiteral("Cancel"), &shown);
-    QPointer<QTimer> panelWatch = whenPanelOpens([&panelOpened](QFileDialog& panel) {
+    auto alert = whenBarcodeAlertShows(QStringLiteral("Cancel"), &shown);
+    auto panelWatch = whenPanelOpens([&panelOpened](QFileDialog& panel) {
         panelOpened = true;
         panel.reject();
     });
     router->perform("saveDocumentTo:");
-    delete panelWatch.data();
+    ASSERT_EQ(alert->answered(), 1) << "the barcode alert was not shown";
+    panelWatch.reset();
     EXPECT_TRUE(shown.contains(QStringLiteral("QR Code"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("too long"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("2331"))) << shown.toStdString();
@@ -322,9 +314,11 @@ TEST_F(ExportPanelTest, BarcodesThatWouldComeOutBlankAreToldBeforePrintAndExport
     // Going on exports, and the field shows its first record.
     const QString pdf = plenwick::test::tempPath(QStringLiteral("records.pdf"));
     shown.clear();
-    whenBarcodeAlertShows(QStringLiteral("Export"), &shown);
-    whenPanelOpens([pdf](QFileDialog& panel) { exportAs(panel, 0, pdf); });
+    alert = whenBarcodeAlertShows(QStringLiteral("Export"), &shown);
+    panelWatch = whenPanelOpens([pdf](QFileDialog& panel) { exportAs(panel, 0, pdf); });
     EXPECT_TRUE(router->perform("saveDocumentTo:"));
+    ASSERT_EQ(alert->answered(), 1) << "the barcode alert was not shown";
+    ASSERT_EQ(panelWatch->answered(), 1) << "the export panel was not shown";
     EXPECT_FALSE(shown.isEmpty());
     const std::unique_ptr<Poppler::Document> reader = Poppler::Document::load(pdf);
     ASSERT_TRUE(reader);
@@ -335,8 +329,9 @@ TEST_F(ExportPanelTest, BarcodesThatWouldComeOutBlankAreToldBeforePrintAndExport
 
     // Printing asks the same before its sheet opens.
     QWidget* window = windowOf(document);
-    whenBarcodeAlertShows(QStringLiteral("Cancel"), &shown);
+    alert = whenBarcodeAlertShows(QStringLiteral("Cancel"), &shown);
     router->perform("printDocument:");
+    ASSERT_EQ(alert->answered(), 1) << "the barcode alert was not shown before printing";
     EXPECT_EQ(window->findChild<CPrintDialogController*>(), nullptr);
 }
 

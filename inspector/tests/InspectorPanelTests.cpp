@@ -20,7 +20,6 @@
 #include "inspector/AComponent.h"
 #include "inspector/CComponent.h"
 #include "inspector/ComponentTitleTableModel.h"
-#include "inspector/ComponentWrapperHooks.h"
 #include "inspector/ui/AInspectorController.h"
 #include "inspector/ui/BarcodeDataValidator.h"
 #include "inspector/ui/InspectorControlTables.h"
@@ -45,7 +44,7 @@
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/ColorWellButton.h"
 #include "platform/undo/UndoManager.h"
-#include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/WrappedWindowFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -92,37 +91,22 @@ private:
     double m_max;
 };
 
-class InspectorPanel : public plenwick::test::DocumentWindowFixture
+class InspectorPanel : public plenwick::test::WrappedWindowFixture
 {
 protected:
     void SetUp() override
     {
-        DocumentWindowFixture::SetUp();
-        ComponentWrapperHooks::install();
+        WrappedWindowFixture::SetUp();
         AComponent::install();
-        CComponent::setDocumentLister([this] {
-            std::vector<CCDocument*> open;
-            for (const auto& document : documents)
-                open.push_back(document.get());
-            return open;
-        });
-        CCMainWindowController::setWrapperLookup([](const std::vector<CQVComponent*>& objects) {
-            QVariantList wrappers;
-            for (CComponent* wrapper : cComponentsFromQVComps(objects))
-                wrappers << KeyValueCoding::fromObject(wrapper);
-            return wrappers;
-        });
         AInspectorController::install();
     }
     void TearDown() override
     {
         panel.reset();
-        DocumentWindowFixture::TearDown();
+        WrappedWindowFixture::TearDown();
         CComponent::removeAllCachedComponents();
-        CComponent::setDocumentLister({});
         CComponent::setFactory({});
         CComponent::setCompClass(nullptr);
-        ComponentWrapperHooks::uninstall();
         InspectorController::setNewInstanse({});
     }
 

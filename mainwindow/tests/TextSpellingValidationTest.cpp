@@ -9,7 +9,6 @@
 #include "canvas/CQVCoreView.h"
 #include "drawing/ModelNotifications.h"
 #include "inspector/CComponent.h"
-#include "inspector/ComponentWrapperHooks.h"
 #include "mainwindow/ui/CCMainWindowController.h"
 #include "mainwindow/ui/GuessPanel.h"
 #include "model/CQVCoreDoc.h"
@@ -20,7 +19,6 @@
 #include "objects/CQVTextExt.h"
 #include "objects/IPageObjectHost.h"
 #include "objects/TextExtLinking.h"
-#include "platform/kvc/KeyValueCoding.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/ActionRouter.h"
 #include "platform/ui/ColorPanel.h"
@@ -28,7 +26,7 @@
 #include "platform/ui/SpellChecker.h"
 #include "platform/ui/TextEditingView.h"
 #include "platform/undo/UndoManager.h"
-#include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/WrappedWindowFixture.h"
 #include "text/CDDText.h"
 #include "text/CDDTextBlock.h"
 #include "text/ui/CCFieldEditor.h"
@@ -41,7 +39,6 @@
 #include <QMenu>
 #include <QTest>
 
-using platform::kvc::KeyValueCoding;
 
 namespace {
 
@@ -86,25 +83,12 @@ public:
     }
 };
 
-class TextCommands : public plenwick::test::DocumentWindowFixture
+class TextCommands : public plenwick::test::WrappedWindowFixture
 {
 protected:
     void SetUp() override
     {
-        DocumentWindowFixture::SetUp();
-        ComponentWrapperHooks::install();
-        CComponent::setDocumentLister([this] {
-            std::vector<CCDocument*> open;
-            for (const auto& document : documents)
-                open.push_back(document.get());
-            return open;
-        });
-        CCMainWindowController::setWrapperLookup([](const std::vector<CQVComponent*>& objects) {
-            QVariantList wrappers;
-            for (CComponent* wrapper : cComponentsFromQVComps(objects))
-                wrappers << KeyValueCoding::fromObject(wrapper);
-            return wrappers;
-        });
+        WrappedWindowFixture::SetUp();
         CCTextView::registerAsTextBlockEditor();
         CCFieldEditor::sharedEditor();
         CCMainWindowController::setBeepHook([this] { ++beeps; });
@@ -113,13 +97,11 @@ protected:
     void TearDown() override
     {
         platform::ColorPanel::shared()->close();
-        DocumentWindowFixture::TearDown();
+        WrappedWindowFixture::TearDown();
         host.reset();
         CCMainWindowController::setBeepHook({});
         CCMainWindowController::setSpellCheckerProvider({});
         CDDTextBlock::setEditorFactory({});
-        CComponent::setDocumentLister({});
-        ComponentWrapperHooks::uninstall();
     }
 
     CCMainWindowController* newWindow()

@@ -52,16 +52,40 @@ class TempDirListener : public ::testing::EmptyTestEventListener
 void prepareProcess()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Keep the settings, caches and data of tests away from the user's own.
-    QStandardPaths::setTestModeEnabled(true);
-    runDir() = std::make_unique<QTemporaryDir>();
+    // Every test program has a home, XDG folders and a temporary folder of its
+    // own, so that programs run side by side by CTest, in whatever order,
+    // never share settings, caches, sockets or files, and none touches the
+    // user's own.
+    runDir() = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/plenwick-test-XXXXXX"));
     if (!runDir()->isValid())
         fail("cannot create the temporary folder of the run");
-    // The offscreen platform complains when the runtime folder is missing.
-    QDir(runDir()->path()).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(runDir()->filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runDir()->filePath(QStringLiteral("runtime")).toLocal8Bit());
+    const struct
+    {
+        const char* variable;
+        const char* folder;
+    } places[] = {
+        {"HOME", "home"},
+        {"XDG_CONFIG_HOME", "home/.config"},
+        {"XDG_DATA_HOME", "home/.local/share"},
+        {"XDG_CACHE_HOME", "home/.cache"},
+        {"XDG_STATE_HOME", "home/.local/state"},
+        {"XDG_RUNTIME_DIR", "runtime"},
+        {"TMPDIR", "tmp"},
+    };
+    for (const auto& place : places) {
+        const QString path = runDir()->filePath(QString::fromLatin1(place.folder));
+        if (!QDir().mkpath(path) ||
+            !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner))
+            fail("cannot create the private folders of the run");
+        qputenv(place.variable, QFile::encodeName(path));
+    }
+    // No test reaches the desktop's session bus; a test that needs a bus
+    // starts one of its own.
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            QFile::encodeName(QStringLiteral("unix:path=") + runDir()->filePath(QStringLiteral("no-bus"))));
+    // The paths of the settings, caches and data of tests say so.
+    QStandardPaths::setTestModeEnabled(true);
 }
 
 void installPinnedFont()

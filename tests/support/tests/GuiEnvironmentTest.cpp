@@ -1,13 +1,16 @@
 // The environment every model test runs in: offscreen platform, pinned font,
-// test-mode paths and a private folder per test.
+// test-mode paths, private folders per program and per test, and waits.
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRawFont>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using namespace plenwick::test;
@@ -61,4 +64,35 @@ TEST(TestEnvironment, EveryTestHasItsOwnEmptyFolderAgain)
     const QDir dir(tempDir());
     EXPECT_TRUE(dir.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("marker"))));
+}
+
+TEST(TestEnvironment, HomeXdgAndTemporaryFoldersAreThoseOfThisProgram)
+{
+    // All in one private folder of this process, apart from the user's and
+    // from those of the other test programs that run beside it.
+    const QString home = QDir::homePath();
+    EXPECT_TRUE(home.contains(QStringLiteral("plenwick-test-"))) << home.toStdString();
+    const QString run = QFileInfo(home).absolutePath();
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                 "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
+        SCOPED_TRACE(variable);
+        const QString path = QString::fromLocal8Bit(qgetenv(variable));
+        EXPECT_TRUE(path.startsWith(run + QLatin1Char('/'))) << path.toStdString();
+        EXPECT_TRUE(QFileInfo(path).isDir());
+        EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    }
+    EXPECT_TRUE(QDir::tempPath().startsWith(run + QLatin1Char('/'))) << QDir::tempPath().toStdString();
+    EXPECT_TRUE(tempDir().startsWith(run + QLatin1Char('/')));
+}
+
+TEST(TestEnvironment, WaitsReportWhatDidNotHappen)
+{
+    // A wait that runs out fails and names its condition; one that holds
+    // returns at once.
+    EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(waitUntil([] { return false; }, "the sky fell", 30)),
+                            "still not: the sky fell");
+    int turns = 0;
+    QTimer::singleShot(0, [&turns] { ++turns; });
+    EXPECT_EVENTUALLY(turns == 1);
+    EXPECT_EVENTUALLY_EQ(turns, 1);
 }
