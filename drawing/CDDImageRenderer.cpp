@@ -1,5 +1,6 @@
 #include "drawing/CDDImageRenderer.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -252,9 +253,13 @@ QByteArray CDDImageRenderer::convertEpsToPdf(const QByteArray& eps, int timeLimi
                        QStringLiteral("-dNOPAUSE"), QStringLiteral("-dQUIET"),
                        QStringLiteral("-dEPSCrop"), QStringLiteral("-sDEVICE=pdfwrite"),
                        QStringLiteral("-sOutputFile=") + output, QStringLiteral("-f"), input});
-    if (!process.waitForStarted(5000))
+    // The limit counts the start too: on a busy machine that alone can take
+    // seconds, and a picture is not given up for it.
+    const QDeadlineTimer deadline(timeLimitMs);
+    const auto remainingMs = [&deadline] { return int(qMax<qint64>(0, deadline.remainingTime())); };
+    if (!process.waitForStarted(remainingMs()) && process.state() == QProcess::NotRunning)
         return QByteArray();
-    if (!process.waitForFinished(timeLimitMs)) {
+    if (!process.waitForFinished(remainingMs())) {
         process.kill();
         process.waitForFinished(2000);
         qWarning("EPS picture not converted: ghostscript ran past its time limit");

@@ -16,6 +16,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/undo/UndoManager.h"
 #include "platform/undo/UndoRegistrationGuard.h"
+#include "tests/support/ShownWindows.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -30,7 +31,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -665,23 +665,22 @@ TEST_F(BarcodePropertiesSheet, UndoOfADataEditGoesThroughTheDocument)
     endOfEvent();
     typeText(view, QStringLiteral("?"));
     endOfEvent();
-    QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* popup = qobject_cast<QMenu*>(top); popup && popup->isVisible()) {
-                for (QAction* action : popup->actions()) {
-                    if (action->objectName() == QLatin1String("edit-undo")) {
-                        EXPECT_TRUE(action->isEnabled());
-                        action->trigger();
-                    }
-                }
-                popup->close();
+    bool undoOffered = false;
+    const auto menu = plenwick::test::whenShown<QMenu>([&](QMenu& popup) {
+        for (QAction* action : popup.actions()) {
+            if (action->objectName() == QLatin1String("edit-undo")) {
+                undoOffered = true;
+                EXPECT_TRUE(action->isEnabled());
+                action->trigger();
             }
         }
+        popup.close();
     });
     QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5),
                               view->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(view->viewport(), &context);
-    QTest::qWait(20);
+    ASSERT_TRUE(menu->waitForAnswered()) << "the context menu was not shown";
+    EXPECT_TRUE(undoOffered) << "the context menu has no Undo";
     EXPECT_EQ(dataOf(qr), QStringLiteral("Ann"));
 }
 

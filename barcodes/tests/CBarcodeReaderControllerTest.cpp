@@ -4,6 +4,7 @@
 #include "barcodes/tests/CodeSymbols.h"
 #include "barcodes/ui/CBarcodeReaderController.h"
 #include "platform/strings/StringTable.h"
+#include "tests/support/ShownWindows.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -125,36 +125,26 @@ protected:
     // the way), then closes it.
     void whileShown(CBarcodeReaderController& reader, std::function<void()> check)
     {
-        bool ran = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!reader.window()->isVisible() ||
-                QApplication::activeModalWidget() != reader.window())
-                return;
-            poll.stop();
-            ran = true;
-            check();
-            reader.window()->close();
-        });
-        poll.start();
+        QWidget* window = reader.window();
+        plenwick::test::ShownWindowWatch shown(
+            [window](QWidget& shownWindow) { return &shownWindow == window; },
+            [&check](QWidget& shownWindow) {
+                check();
+                shownWindow.close();
+            });
         reader.openBarcodeReader();
-        EXPECT_TRUE(ran);
+        EXPECT_EQ(shown.answered(), 1) << "the reader was not shown";
         EXPECT_FALSE(reader.window()->isVisible());
     }
 
-    // Answers the next alert: records its texts and presses its button.
-    void answerAlert()
+    // Answers the next alert when it is shown: records its texts and presses
+    // its button.
+    std::unique_ptr<plenwick::test::ShownWindowWatch> answerAlert()
     {
-        QTimer::singleShot(0, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                alert = QStringLiteral("no alert");
-                return;
-            }
-            alert = box->text() + u'|' + box->informativeText() + u'|' +
-                    box->buttons().value(0)->text();
-            box->buttons().value(0)->click();
+        return plenwick::test::whenShown<QMessageBox>([this](QMessageBox& box) {
+            alert = box.text() + u'|' + box.informativeText() + u'|' +
+                    box.buttons().value(0)->text();
+            box.buttons().value(0)->click();
         });
     }
 
@@ -190,14 +180,13 @@ TEST_F(BarcodeReaderWindowTest, WithoutCameraTheReaderOpensOnTheImageTabWithTheS
     auto reader = makeReader([](FakeCamera& camera) {
         camera.setUpAnswer = ReaderCamera::SetUp::NoDevice;
     });
-    answerAlert();
+    const auto alerts = answerAlert();
     whileShown(*reader, [&] {
         EXPECT_EQ(reader->tabView()->currentIndex(), 1);
         EXPECT_FALSE(reader->segmentedButton()->isEnabled());
     });
-    QCoreApplication::processEvents();
     // No word about the missing camera, and another look for one on showing.
-    EXPECT_EQ(alert, QStringLiteral("no alert"));
+    EXPECT_EQ(alerts->shown(), 0) << alert.toStdString();
     EXPECT_EQ(cameraLog, (QStringList{QStringLiteral("setUp"), QStringLiteral("setUp")}));
 }
 
@@ -213,17 +202,19 @@ TEST_F(BarcodeReaderWindowTest, CameraThatCannotBeOpenedNowLeavesFilesOnly)
 
 TEST_F(BarcodeReaderWindowTest, CameraThatFailsInSetUpIsReportedAndLeavesFilesOnly)
 {
-    answerAlert();
+    auto alerts = answerAlert();
     auto reader = makeReader([](FakeCamera& camera) {
         camera.setUpAnswer = ReaderCamera::SetUp::Failed;
         camera.setUpError = QStringLiteral("The device is busy.");
     });
+    ASSERT_EQ(alerts->answered(), 1) << "the failure was not told";
     EXPECT_EQ(alert, QStringLiteral("The device is busy.||OK"));
-    answerAlert();
+    alerts = answerAlert();
     whileShown(*reader, [&] {
         EXPECT_EQ(reader->tabView()->currentIndex(), 1);
         EXPECT_FALSE(reader->segmentedButton()->isEnabled());
     });
+    EXPECT_EQ(alerts->answered(), 1) << "the failure was not told again on opening";
 }
 
 TEST_F(BarcodeReaderWindowTest, CapturedFrameOfAQrCodeShowsItsText)
@@ -280,8 +271,9 @@ TEST_F(BarcodeReaderWindowTest, FailingPreFilterKeepsTheReaderClosed)
         ++made;
         return nullptr;
     });
-    answerAlert();
+    const auto alerts = answerAlert();
     reader->openBarcodeReader();
+    ASSERT_EQ(alerts->answered(), 1) << "the failure was not told";
     EXPECT_EQ(alert, QStringLiteral("Can't open barcode reader.|Can't initialize quartz filter.|OK"));
     EXPECT_FALSE(reader->window()->isVisible());
     // Tried again on opening.

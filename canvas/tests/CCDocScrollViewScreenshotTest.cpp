@@ -9,6 +9,7 @@
 #include "canvas/ui/CCMediaMode.h"
 #include "canvas/ui/CCToolMode.h"
 #include "canvas/ui/CCZoomMode.h"
+#include "tests/support/Waits.h"
 #include "text/ui/CCRulerView.h"
 
 #include <QBoxLayout>
@@ -69,10 +70,12 @@ TEST(Screenshot, ScrollViewShowsTheCanvasWithItsControlsAndThePalettes)
 
     window.show();
     window.raise();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, plenwick::test::kEventTimeoutMs))
+        << "the window was not shown";
+    plenwick::test::drainEvents();
     scroll->zoomChanged();
-    QTest::qWait(50);
+    // The layout and repaint the zoom posted are done before the grab.
+    plenwick::test::drainEvents();
     QImage image =
         window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(image.isNull());

@@ -16,6 +16,7 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Binder.h"
+#include "tests/support/Waits.h"
 #include "text/ui/CCRulerView.h"
 
 #include <QDesktopServices>
@@ -207,7 +208,8 @@ TEST(ScrollView, ScrollerRowAndRemoveFrontBack)
 {
     ScrollFixture f;
     f.scroll.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.scroll));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.scroll, plenwick::test::kEventTimeoutMs))
+        << "the scroll view was not shown";
     QScrollBar* bar = f.scroll.horizontalScrollBar();
     const QRect grip = f.in(f.scroll.splitHandler());
     const QRect layer = f.in(f.scroll.layerButton());
@@ -235,7 +237,8 @@ TEST(ScrollView, RulersUnitsCornerAndNoticePanelShareTheFrame)
 {
     ScrollFixture f;
     f.scroll.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.scroll));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.scroll, plenwick::test::kEventTimeoutMs))
+        << "the scroll view was not shown";
     const QRect vp = f.in(f.scroll.viewport());
     const QRect corner = f.in(f.scroll.unitsView());
     EXPECT_EQ(corner.size(), QSize(CCUnitsView::kWidth, CCUnitsView::kHeight));
@@ -272,7 +275,8 @@ TEST(ScrollView, CanvasScrollsWhenLargerAndIsCentredWhenSmaller)
 {
     ScrollFixture f;
     f.scroll.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.scroll));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.scroll, plenwick::test::kEventTimeoutMs))
+        << "the scroll view was not shown";
     const QSize vp = f.scroll.contentSize();
     f.canvas->resize(vp.width() / 2, vp.height() / 2);
     EXPECT_EQ(f.canvas->pos(),

@@ -4,6 +4,7 @@
 // With PLENWICK_SCREENSHOT_DIR set, the grabs are saved there as PNG files.
 
 #include "canvas/tests/DocViewTestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -25,9 +26,12 @@ QImage grab(BareWindow& w, const char* name)
 {
     w.window.show();
     w.window.raise();
-    if (!QTest::qWaitForWindowExposed(&w.window))
+    if (!QTest::qWaitForWindowExposed(&w.window, plenwick::test::kEventTimeoutMs)) {
+        ADD_FAILURE() << "the window was not shown on the display";
         return QImage();
-    QTest::qWait(200);
+    }
+    // The paints the showing posted are done before the grab.
+    plenwick::test::drainEvents();
     const QPixmap shot = w.window.screen()->grabWindow(w.window.winId());
     QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
     if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())

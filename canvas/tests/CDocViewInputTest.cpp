@@ -15,6 +15,7 @@
 #include "platform/text/TextTab.h"
 #include "platform/ui/IRulerClient.h"
 #include "platform/ui/RulerView.h"
+#include "tests/support/Waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -363,7 +364,7 @@ TEST(CanvasMouse, NewGuidelineDraggedOffVanishesWithoutUndo)
     const QRect puff = puffs.front()->geometry();
     EXPECT_EQ(puff.topLeft() + QPoint(puff.width() / 2, puff.height() / 2),
               w.canvas->mapToGlobal(QPoint(start.x(), -20)));
-    QTRY_VERIFY(smokePuffs().isEmpty());
+    ASSERT_EVENTUALLY(smokePuffs().isEmpty()) << "the puff of smoke stays";
 }
 
 TEST(CanvasMouse, GuidelinesStayWithNamedStepsOrGoWithAnUndoableDelete)
@@ -504,7 +505,10 @@ TEST(CanvasLoop, ADragStepRepaintsWhereTheObjectWasAndIsOnly)
     } recorder;
     w.canvas->installEventFilter(&recorder);
     w.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window, plenwick::test::kEventTimeoutMs))
+        << "the canvas window was not shown";
+    // What the showing left to paint is done before any step's paint is counted.
+    plenwick::test::drainEvents();
     w.press(w.at(30, 35));
     w.settle();
     const QRect all = w.canvas->rect();

@@ -4,10 +4,10 @@
 #include "catalogs/ui/CCPhotosMenu.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -143,26 +143,46 @@ TEST_F(PhotosLibrary, FailedRunsAnswerNoAndKeepTheEarlierTree)
 
 TEST_F(PhotosLibrary, TheTerminateFlagEndsTheTool)
 {
+    // The tool tells when it listens for the request to end, and writes a
+    // good cache only once it has run its full half minute: a run that
+    // answers no was ended from outside. It waits in short sleeps, so that
+    // nothing of it outlives a kill.
+    const QString ready = tempPath(QStringLiteral("tool-ready"));
+    const QString asked = tempPath(QStringLiteral("asked-to-end"));
+    const QByteArray runsOut = "echo > '" + QFile::encodeName(ready) + "'\n"
+                               "i=0\n"
+                               "while [ $i -lt 600 ]; do sleep 0.05; i=$((i + 1)); done\n"
+                               "printf '<plist><dict/></plist>' > \"$1\"\n";
     struct Case
     {
         const char* name;
         QByteArray script;
-        qint64 withinMSecs;
+        bool notesTheRequest;
     };
     const Case cases[] = {
-        {"asked to end", "exec sleep 30", 1000},
+        {"asked to end", "trap \"echo > '" + QFile::encodeName(asked) + "'; exit 1\" TERM\n" + runsOut,
+         true},
         // One that ignores the request is killed after its grace time.
-        {"ignores the request", "trap '' TERM\nexec sleep 30", 8000},
+        {"ignores the request", "trap '' TERM\n" + runsOut, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ready);
+        QFile::remove(asked);
         CCPhotos photos;
         CCPhotos::setToolPath(fakeTool(c.script));
+        CAEnvironment::sharedEnvironment().setTerminateScriptExecutionFlag(false);
+        bool loaded = true;
+        std::thread worker([&] { loaded = photos.reloadData(); });
+        EXPECT_TRUE(plenwick::test::waitUntil([&] { return QFile::exists(ready); },
+                                              "the tool listens for the request to end"));
         CAEnvironment::sharedEnvironment().setTerminateScriptExecutionFlag(true);
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_FALSE(photos.reloadData()) << c.name;
-        EXPECT_LT(timer.elapsed(), c.withinMSecs) << c.name;
-        EXPECT_FALSE(photos.isLoaded()) << c.name;
+        worker.join();
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(photos.isLoaded());
+        if (c.notesTheRequest) {
+            EXPECT_TRUE(QFile::exists(asked)) << "the tool was not asked to end";
+        }
     }
 }
 

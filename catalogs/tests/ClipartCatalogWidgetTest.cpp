@@ -10,10 +10,10 @@
 #include "catalogs/ui/CCScrollViewWithText.h"
 #include "foundation/PictureHelpers.h"
 #include "foundation/ShapeKinds.h"
+#include "tests/support/Waits.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,7 +57,7 @@ public:
     bool waitForStarted(size_t count)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10),
+        return m_changed.wait_for(lock, std::chrono::milliseconds(plenwick::test::kEventTimeoutMs),
                                   [&] { return m_started.size() >= count; });
     }
     std::vector<QString> started()
@@ -81,13 +81,15 @@ struct Unblock
     ~Unblock() { reader.release(100000); }
 };
 
-bool waitUntil(const std::function<bool()>& condition, int ms = 10000)
+// Whether a cell of the catalog waits for its loader.
+bool anyCellLoading(const CCPictCatalog& catalog)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
+    for (int i = 0; i < catalog.numberOfRows() * catalog.numberOfColumns(); ++i) {
+        const CCPictCellData* cell = catalog.cellAtIndex(i);
+        if (cell && cell->_isImageLoading)
+            return true;
+    }
+    return false;
 }
 
 class ClipartWidgets : public ClipartLibraryFixture
@@ -146,26 +148,30 @@ TEST_F(ClipartWidgets, AtMostEightLoadersAndTheNinthStartsWhenOneEnds)
         ASSERT_TRUE(reader.waitForStarted(8));
         EXPECT_EQ(_imageLoadingThreadsCount.load(), 8);
         EXPECT_FALSE(catalog.cellAtIndex(8)->_isImageLoading);
-        QThread::msleep(50);
         EXPECT_EQ(reader.started().size(), 8u);
 
         reader.release(1);
-        ASSERT_TRUE(waitUntil([&] { return _imageLoadingThreadsCount.load() == 7; }));
+        ASSERT_EVENTUALLY_EQ(_imageLoadingThreadsCount.load(), 7);
         EXPECT_EQ(reader.started().size(), 8u);
         catalog.grab(); // drawn again
-        ASSERT_TRUE(waitUntil([&] { return reader.started().size() == 9; }));
+        ASSERT_EVENTUALLY_EQ(reader.started().size(), 9u);
         EXPECT_TRUE(catalog.cellAtIndex(8)->_isImageLoading);
         reader.release(8);
-        ASSERT_TRUE(waitUntil([&] {
-            for (int i = 0; i < 9; ++i)
-                if (!catalog.cellAtIndex(i)->_isImageLoaded)
-                    return false;
-            return true;
-        }));
-        // Placeholders never start a loader.
+        ASSERT_TRUE(plenwick::test::waitUntil(
+            [&] {
+                for (int i = 0; i < 9; ++i)
+                    if (!catalog.cellAtIndex(i)->_isImageLoaded)
+                        return false;
+                return true;
+            },
+            "the nine thumbnails arrived"));
+        // Placeholders never start a loader: one started would still run,
+        // as the reader lets no more go.
         catalog.prepareMatrixWithSender();
         catalog.grab();
-        QCoreApplication::processEvents();
+        plenwick::test::drainEvents();
+        EXPECT_EQ(_imageLoadingThreadsCount.load(), 0);
+        EXPECT_FALSE(anyCellLoading(catalog));
         EXPECT_EQ(reader.started().size(), 9u);
     }
     EXPECT_EQ(_imageLoadingThreadsCount.load(), 0);
@@ -181,8 +187,8 @@ TEST_F(ClipartWidgets, ARefillWhileLoadingDropsTheOldResults)
     ASSERT_TRUE(reader.waitForStarted(2));
     catalog.changeBySearch(pictures(2, QStringLiteral("new")), CCEnvironment::clipArtPath());
     reader.release(2); // the old loaders end now
-    ASSERT_TRUE(waitUntil([] { return _imageLoadingThreadsCount.load() == 0; }));
-    QCoreApplication::processEvents();
+    ASSERT_EVENTUALLY_EQ(_imageLoadingThreadsCount.load(), 0);
+    plenwick::test::drainEvents();
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(catalog.cellAtIndex(i)->_imageRef.startsWith(QLatin1String("new")));
         EXPECT_FALSE(catalog.cellAtIndex(i)->_isImageLoaded) << "a stale thumbnail was applied";
@@ -201,9 +207,15 @@ TEST_F(ClipartWidgets, OnlyDrawnCellsLoadAndFailuresAreNotRetried)
     QVariantList records = pictures(3000);
     catalog->changeBySearch(records, CCEnvironment::clipArtPath());
     scroll.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scroll));
-    ASSERT_TRUE(waitUntil([&] { return _imageLoadingThreadsCount.load() == 0 && reader.started().size() > 0; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scroll, plenwick::test::kEventTimeoutMs));
+    // Every thumbnail delivered starts a repaint, which may start the next
+    // loaders: settled once a round of repaints starts none.
+    ASSERT_TRUE(plenwick::test::waitUntil(
+        [&] {
+            plenwick::test::drainEvents();
+            return reader.started().size() > 0 && !anyCellLoading(*catalog);
+        },
+        "the drawn cells' thumbnails arrived"));
     EXPECT_LE(reader.started().size(), 40u); // a handful of visible rows, not 3000
 
     // A picture that is no picture: the badge, and no second attempt.
@@ -214,7 +226,7 @@ TEST_F(ClipartWidgets, OnlyDrawnCellsLoadAndFailuresAreNotRetried)
     catalog::ThumbnailLoaderPool::setReader({});
     catalog->changeBySearch({record(QStringLiteral("bad.png"))}, CCEnvironment::clipArtPath());
     catalog->grab();
-    ASSERT_TRUE(waitUntil([&] { return catalog->cellAtIndex(0)->loadFailed; }));
+    ASSERT_EVENTUALLY(catalog->cellAtIndex(0)->loadFailed);
     catalog->grab();
     EXPECT_FALSE(catalog->cellAtIndex(0)->_isImageLoading);
     EXPECT_EQ(catalog->dragDataForCell(0), nullptr);
@@ -227,7 +239,7 @@ TEST_F(ClipartWidgets, SmartShapeDragWithoutCanvasUsesTheThumbnailSize)
     CCPictCatalog catalog;
     catalog.changeBySearch(catalog::pictureRecordsInFolder(shapes), shapes);
     catalog.grab();
-    ASSERT_TRUE(waitUntil([&] { return catalog.cellAtIndex(0)->_isImageLoaded; }));
+    ASSERT_EVENTUALLY(catalog.cellAtIndex(0)->_isImageLoaded);
     QImage dragImage;
     const std::unique_ptr<QMimeData> mime = catalog.dragDataForCell(0, &dragImage);
     ASSERT_TRUE(mime);
@@ -346,10 +358,10 @@ TEST_F(ClipartWidgets, PanelShowsTheStoredCategoryAndAClickSendsTheReference)
     EXPECT_EQ(controller.viewWithItemId(), QStringLiteral("clipart"));
     view->resize(260, 400);
     view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), plenwick::test::kEventTimeoutMs));
     CCPictCatalog* catalog = browser->pictCatalog();
     EXPECT_EQ(catalog->imagesCount(), 3);
-    ASSERT_TRUE(waitUntil([&] { return catalog->cellAtIndex(0)->_isImageLoaded; }));
+    ASSERT_EVENTUALLY(catalog->cellAtIndex(0)->_isImageLoaded);
 
     // The thumbnail (red) is drawn inside the picture area of cell (0, 0).
     const QImage shot = catalog->grab().toImage();
@@ -368,7 +380,7 @@ TEST_F(ClipartWidgets, PanelShowsTheStoredCategoryAndAClickSendsTheReference)
     EXPECT_EQ(catalog->imageRef(), QStringLiteral("Food 0.png"));
 
     // The picture drag carries the library picture and its name.
-    ASSERT_TRUE(waitUntil([&] { return catalog->cellAtIndex(1)->_isImageLoaded; }));
+    ASSERT_EVENTUALLY(catalog->cellAtIndex(1)->_isImageLoaded);
     const std::unique_ptr<QMimeData> mime = catalog->dragDataForCell(1);
     ASSERT_TRUE(mime);
     EXPECT_TRUE(mime->hasFormat(catalog::kTiffType));

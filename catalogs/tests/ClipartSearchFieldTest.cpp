@@ -4,6 +4,7 @@
 #include "catalogs/ui/CCPictCatalog.h"
 #include "catalogs/ui/CCSearchField.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "tests/support/Waits.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -20,7 +21,7 @@ TEST(ClipartSearchField, ModeMenuStopZoneAndProgress)
     CCSearchField field;
     field.resize(180, CCSearchField::kHeight);
     field.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field, plenwick::test::kEventTimeoutMs));
     EXPECT_EQ(field.height(), 21);
     EXPECT_EQ(field.textRectForFrame(), QRect(24, 3, 180 - 31, 21));
 

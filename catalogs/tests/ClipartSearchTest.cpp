@@ -5,6 +5,7 @@
 #include "catalogs/ui/CCPictBrowserView.h"
 #include "catalogs/ui/CCPictCatalog.h"
 #include "catalogs/ui/CCSearchField.h"
+#include "tests/support/Waits.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -76,7 +77,7 @@ protected:
                     {QStringLiteral("-v"), QStringLiteral("0"), QStringLiteral("-S"), QStringLiteral("prog"),
                      QStringLiteral("-i"), QStringLiteral("/bin/cat"), QStringLiteral("-c"), config,
                      QStringLiteral("-f"), index});
-        EXPECT_TRUE(swish.waitForFinished(60000));
+        EXPECT_TRUE(swish.waitForFinished(plenwick::test::kEventTimeoutMs)) << "swish-e did not end";
         EXPECT_EQ(swish.exitCode(), 0) << swish.readAllStandardError().toStdString();
         return index;
     }
@@ -87,7 +88,7 @@ protected:
         QProcess swish;
         swish.start(QStringLiteral(PLENWICK_SWISHE_PROGRAM),
                     {QStringLiteral("-w"), query, QStringLiteral("-f"), index});
-        EXPECT_TRUE(swish.waitForFinished(60000));
+        EXPECT_TRUE(swish.waitForFinished(plenwick::test::kEventTimeoutMs)) << "swish-e did not end";
         QSet<QString> names;
         for (const QByteArray& line : swish.readAllStandardOutput().split('\n')) {
             if (line.isEmpty() || line.startsWith('#') || line.startsWith("err:") || line == ".")

@@ -9,6 +9,7 @@
 #include "platform/image/Image.h"
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSslSocket>
 #include <QTest>
@@ -132,15 +134,15 @@ TEST_F(InternetSearch, PagesOfEightUntilAShortPageOrSixtyFour)
         prepare(search, service);
         search.setSearchString(QStringLiteral("red & blue cars"));
         search.feachNextTuples();
-        QTRY_COMPARE_WITH_TIMEOUT(search.itemCount(), 20, 20000);
-        QTRY_VERIFY(!search.isInUse());
+        ASSERT_EVENTUALLY_EQ(search.itemCount(), 20);
+        ASSERT_EVENTUALLY(!search.isInUse());
         EXPECT_EQ(service.pageStarts(), (QList<int>{0, 8, 16}));
         EXPECT_EQ(search.current(), 20u);
         const QByteArray first = service.requests.front().target;
         EXPECT_TRUE(first.contains("v=1.0&rsz=8&start=0&q=red%20%26%20blue%20cars"))
             << first.data();
         // Every thumbnail arrived and went to the add action, pictures or not.
-        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 20, 20000);
+        ASSERT_EVENTUALLY_EQ(arrived.size(), 20);
         const CCGoogleSearchItem& item = *search.parsedItems()[3];
         EXPECT_EQ(item.content(), "content 3");
         EXPECT_EQ(item.title(), "title 3");
@@ -157,9 +159,10 @@ TEST_F(InternetSearch, PagesOfEightUntilAShortPageOrSixtyFour)
         prepare(search, service);
         search.setSearchString(QStringLiteral("many"));
         search.feachNextTuples();
-        QTRY_COMPARE_WITH_TIMEOUT(search.itemCount(), 64, 30000);
-        QTRY_VERIFY(!search.isInUse());
-        QTest::qWait(100);
+        ASSERT_EVENTUALLY_EQ(search.itemCount(), 64);
+        // A ninth page would be asked for as the eighth arrives, and keep the
+        // search in use until it came.
+        ASSERT_EVENTUALLY(!search.isInUse());
         EXPECT_EQ(service.pageStarts(), (QList<int>{0, 8, 16, 24, 32, 40, 48, 56}));
         EXPECT_EQ(search.itemCount(), 64);
     }
@@ -175,19 +178,27 @@ TEST_F(InternetSearch, OnePageAtATimeAndStopCancelsEverything)
         search.setSearchString(QStringLiteral("one"));
         search.feachNextTuples();
         search.feachNextTuples();
-        QTRY_COMPARE(service.pageStarts().size(), 1);
+        ASSERT_EVENTUALLY_EQ(service.pageStarts().size(), 1);
         search.feachNextTuples();
-        QTest::qWait(100);
+        plenwick::test::drainEvents();
         EXPECT_EQ(service.pageStarts().size(), 1) << "no second page while one runs";
         service.releaseHeldReplies();
-        QTRY_COMPARE_WITH_TIMEOUT(search.itemCount(), 8, 20000);
+        ASSERT_EVENTUALLY_EQ(search.itemCount(), 8);
         // A full page asks for the next one at once; stop cancels it.
-        QTRY_COMPARE_WITH_TIMEOUT(service.pageStarts().size(), 2, 20000);
+        ASSERT_EVENTUALLY_EQ(service.pageStarts().size(), 2);
+        // That one is asked for only once the first has arrived: a page asked
+        // for while the first ran would have reached the service before it.
+        EXPECT_EQ(service.pageStarts(), (QList<int>{0, 8})) << "no second page while one runs";
         search.stop();
         EXPECT_FALSE(search.isInUse());
+        service.holdPages = false;
         service.releaseHeldReplies();
-        QTest::qWait(200);
-        EXPECT_EQ(search.itemCount(), 8);
+        // The cancelled reply was sent before the page asked for now, which
+        // adds its own eight and asks for a last, empty one.
+        search.feachNextTuples();
+        ASSERT_EVENTUALLY_EQ(service.pageStarts(), (QList<int>{0, 8, 8, 16}));
+        ASSERT_EVENTUALLY(!search.isInUse());
+        EXPECT_EQ(search.itemCount(), 16) << "the cancelled page added nothing";
 
         // A new text starts again from the first result.
         search.setSearchString(QStringLiteral("two"));
@@ -202,14 +213,20 @@ TEST_F(InternetSearch, OnePageAtATimeAndStopCancelsEverything)
         prepare(search, service);
         search.setSearchString(QStringLiteral("three"));
         search.feachNextTuples();
-        QTRY_COMPARE_WITH_TIMEOUT(search.itemCount(), 5, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(service.requestCount(), 6, 20000);
+        ASSERT_EVENTUALLY_EQ(search.itemCount(), 5);
+        ASSERT_EVENTUALLY_EQ(service.requestCount(), 6);
         search.stop();
         for (const auto& item : search.parsedItems())
             EXPECT_FALSE(item->isLoading());
+        service.holdThumbnails = false;
         service.releaseHeldReplies();
-        QTest::qWait(200);
-        EXPECT_TRUE(arrived.isEmpty()) << "stopped thumbnails hand nothing on";
+        // A thumbnail asked for after the release arrives after the stopped
+        // ones would have: it is the only one handed on.
+        CCGoogleSearchItem* first = search.parsedItems()[0].get();
+        first->startLoading();
+        ASSERT_EVENTUALLY_EQ(arrived.size(), 1);
+        plenwick::test::drainEvents();
+        EXPECT_EQ(arrived, QList<CCGoogleSearchItem*>{first}) << "stopped thumbnails hand nothing on";
     }
 }
 
@@ -218,15 +235,15 @@ TEST_F(InternetSearch, BadRepliesAndUnsafeServicesGiveNoResults)
     SearchService service(8);
     CCGoogleSearch search;
     prepare(search, service);
-    for (const QByteArray body :
+    for (const QByteArray& body :
          {QByteArray("<html>busy</html>"), QByteArray(R"({"responseData":null})"),
           QByteArray(R"({"responseData":{"results":[1,"two",null]}})")}) {
         SCOPED_TRACE(body.data());
         service.pageBody = body;
         search.setSearchString(QString::fromUtf8(body));
         search.feachNextTuples();
-        QTRY_COMPARE(service.pageStarts().size(), 1);
-        QTRY_VERIFY(!search.isInUse());
+        ASSERT_EVENTUALLY_EQ(service.pageStarts().size(), 1);
+        ASSERT_EVENTUALLY(!search.isInUse());
         EXPECT_EQ(search.itemCount(), 0);
         service.requests.clear();
     }
@@ -237,9 +254,13 @@ TEST_F(InternetSearch, BadRepliesAndUnsafeServicesGiveNoResults)
     search.setServiceURL(plain);
     EXPECT_FALSE(search.serviceURL().isValid());
     search.feachNextTuples();
-    QTest::qWait(100);
-    EXPECT_EQ(service.requestCount(), 0);
     EXPECT_FALSE(search.isInUse());
+    // A request made afterwards through the same client reaches the service
+    // after anything the refused search would have asked.
+    std::unique_ptr<QNetworkReply> after(search.get(service.url(QStringLiteral("/after"))));
+    ASSERT_EVENTUALLY(after->isFinished());
+    ASSERT_EQ(service.requestCount(), 1);
+    EXPECT_EQ(service.requests.front().target, "/after");
 }
 
 // ---- Keyword sheet -----------------------------------------------------------------------
@@ -397,7 +418,7 @@ TEST_F(MapSheet, TheAddressComesFromTheCardLineByLineElseThePerson)
     // add parameters.
     host.card[5] = QStringLiteral(R"(5 "Old" Mill \ Yard & zoom=1)");
     sheet->startGoogleMapsBrowser();
-    QTRY_VERIFY(server.requestCount() >= 1);
+    ASSERT_EVENTUALLY(server.requestCount() >= 1);
     EXPECT_EQ(requestedCentre(), R"(5 "Old" Mill \ Yard & zoom=1)");
     EXPECT_EQ(queryNumber(server.requests.back().target, "zoom"), 13);
 }
@@ -408,7 +429,7 @@ TEST_F(MapSheet, OkPutsTheArrivedMapOnThePageCentreAndOtherwiseAlerts)
     hold = true;
     sheet->startGoogleMapsBrowser();
     ASSERT_TRUE(sheet->isVisible());
-    QTRY_COMPARE(server.requestCount(), 1);
+    ASSERT_EVENTUALLY_EQ(server.requestCount(), 1);
     sheet->catchTheMap();
     ASSERT_NE(sheet->connectionAlert(), nullptr) << "OK before the map arrived";
     EXPECT_TRUE(host.inserted.isEmpty());
@@ -417,7 +438,7 @@ TEST_F(MapSheet, OkPutsTheArrivedMapOnThePageCentreAndOtherwiseAlerts)
     QCoreApplication::processEvents();
 
     server.releaseHeldReplies();
-    QTRY_VERIFY(sheet->isMapLoaded());
+    ASSERT_EVENTUALLY(sheet->isMapLoaded());
     EXPECT_EQ(sheet->connectionAlert(), nullptr);
     sheet->catchTheMap();
     ASSERT_EQ(host.inserted.size(), 1);
@@ -436,7 +457,7 @@ TEST_F(MapSheet, AServerErrorAlertsAndUnsafeTemplatesAreRefused)
     status = 500;
     host.card[5] = QStringLiteral("7 Quay Street");
     sheet->startGoogleMapsBrowser();
-    QTRY_VERIFY(sheet->connectionAlert() != nullptr);
+    ASSERT_EVENTUALLY(sheet->connectionAlert() != nullptr);
     EXPECT_FALSE(sheet->isMapLoaded());
     EXPECT_EQ(sheet->connectionAlert()->text(), "Unable to connect to the Google Maps server.");
 

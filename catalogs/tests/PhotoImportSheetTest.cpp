@@ -17,6 +17,7 @@
 #include "foundation/ui/LaunchScriptSheet.h"
 #include "platform/defaults/UserDefaults.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +83,7 @@ protected:
     }
     void TearDown() override
     {
-        ASSERT_TRUE(QTest::qWaitFor([] { return !runner()->isProgressLaunching(); }, 10000));
+        ASSERT_EVENTUALLY(!runner()->isProgressLaunching());
         UserDefaults::standardUserDefaults().setFilePath(QString());
     }
 
@@ -96,8 +97,8 @@ protected:
     {
         ended = -1;
         sheet->beginSheetModalForWindow(&window, [this](int code) { ended = code; });
-        EXPECT_TRUE(QTest::qWaitFor([] { return !runner()->isProgressLaunching(); }, 10000));
-        QCoreApplication::processEvents();
+        EXPECT_EVENTUALLY(!runner()->isProgressLaunching());
+        plenwick::test::drainEvents();
     }
     static QString selectedName(CCPhotoImportSheet* sheet)
     {
@@ -336,10 +337,9 @@ TEST_F(ImportSheet, ABusyRunnerIsShownAndUpdateLoadsLater)
     EXPECT_TRUE(sheet->updateButton()->isEnabled());
 
     blocker.release = true;
-    ASSERT_TRUE(QTest::qWaitFor([] { return !runner()->isProgressLaunching(); }, 10000));
+    ASSERT_EVENTUALLY(!runner()->isProgressLaunching());
     sheet->updateButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !runner()->isProgressLaunching(); }, 10000));
-    QCoreApplication::processEvents();
+    ASSERT_EVENTUALLY(!runner()->isProgressLaunching());
     EXPECT_EQ(library->reloads, 1);
     EXPECT_TRUE(sheet->grid()->message().isEmpty());
     EXPECT_EQ(sheet->albumModel()->rowCount(), 3);
@@ -353,10 +353,10 @@ TEST_F(ImportSheet, ASheetGoingAwayDuringALoadStopsItAndWaitsForTheWorker)
     library->waitForCancel = true;
     auto sheet = std::make_unique<CCPhotosImportDialog>(nullptr, library);
     sheet->beginSheetModalForWindow(&window, [](int) {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return library->reloads == 1; }, 5000));
+    ASSERT_EVENTUALLY_EQ(library->reloads.load(), 1);
     sheet.reset(); // returns once the read has stopped
-    ASSERT_TRUE(QTest::qWaitFor([] { return !runner()->isProgressLaunching(); }, 5000));
-    QCoreApplication::processEvents();
+    ASSERT_EVENTUALLY(!runner()->isProgressLaunching());
+    plenwick::test::drainEvents();
 }
 
 TEST_F(ImportSheet, SelectAllInTheOutlineSelectsPhotosAndMoreThanTenThousandAreAnnounced)
@@ -379,7 +379,7 @@ TEST_F(ImportSheet, SelectAllInTheOutlineSelectsPhotosAndMoreThanTenThousandAreA
     ASSERT_TRUE(alert);
     EXPECT_EQ(ended, -1) << "the sheet waits for the user to read it";
     alert->button(QMessageBox::Ok)->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ended == 1; }, 2000));
+    ASSERT_EVENTUALLY_EQ(ended, 1);
     EXPECT_EQ(sheet->getImagesDictionary().size(), 10000);
     EXPECT_EQ(sheet->selectedImageKeys().size(), 10001);
 }
@@ -405,7 +405,7 @@ TEST_F(ImportSheet, ShowsThumbnailsCaptionsAndTheSelectionFrame)
     }
     auto sheet = open<CCiPhotoImportDialog>(library);
     sheet->resize(900, 560);
-    QCoreApplication::processEvents();
+    plenwick::test::drainEvents();
     CCiPhotoCatalogForDialog* grid = sheet->grid();
     grid->setSelectedIndexes({1});
     const QImage image = sheet->grab().toImage();
@@ -460,14 +460,13 @@ TEST_F(ImportSheet, CancellingAPhotosReadEndsTheHelperAndKeepsTheAlbums)
     }
     CCPhotos::setToolPath(tool);
     sheet->updateButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(pidFile).size() > 0; }, 10000));
+    ASSERT_EVENTUALLY(QFile(pidFile).size() > 0);
     QFile pid(pidFile);
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
     const pid_t helper = pid_t(pid.readAll().trimmed().toInt());
     ASSERT_GT(helper, 0);
     runner()->window()->abortButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !runner()->isProgressLaunching(); }, 15000));
-    QCoreApplication::processEvents();
+    ASSERT_EVENTUALLY(!runner()->isProgressLaunching());
     EXPECT_NE(::kill(helper, 0), 0) << "the helper was ended";
     EXPECT_FALSE(sheet->isImported());
     ASSERT_EQ(sheet->albumModel()->rowCount(), 1);

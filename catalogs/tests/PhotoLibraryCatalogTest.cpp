@@ -11,6 +11,7 @@
 #include "catalogs/ui/CCiPhotoBrowserView.h"
 #include "catalogs/ui/CCiPhotoCatalog.h"
 #include "foundation/PictureHelpers.h"
+#include "tests/support/Waits.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -102,7 +103,7 @@ TEST_F(LibraryCatalog, ThumbnailsComeFromTheLibrarysThumbnailFiles)
     browser.show();
     browser.changeAlbum(kAllPhotos);
     CCiPhotoCatalog* catalog = browser.pictCatalog();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return catalog->cellAtIndex(0)->_isImageLoaded; }, 10000));
+    ASSERT_EVENTUALLY(catalog->cellAtIndex(0)->_isImageLoaded);
     const QImage thumbnail = catalog->cellAtIndex(0)->image.pixels();
     ASSERT_FALSE(thumbnail.isNull());
     EXPECT_LE(std::max(thumbnail.width(), thumbnail.height()), catalog::kThumbnailPixels);

@@ -17,6 +17,8 @@
 #include "catalogs/ThumbnailLoader.h"
 #include "foundation/ui/CCLaunchScriptController.h"
 #include "foundation/ui/LaunchScriptSheet.h"
+#include "tests/support/ShownWindows.h"
+#include "tests/support/Waits.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -88,13 +90,6 @@ protected:
         return nullptr;
     }
 
-    static QFileDialog* waitForChooser(CCCatalogPictureView& pane)
-    {
-        (void)QTest::qWaitFor(
-            [&] { return pane.folderChooser() && pane.folderChooser()->isVisible(); }, 5000);
-        return pane.folderChooser();
-    }
-
     QString folder;
     std::unique_ptr<CCCatalogPictureController> controller;
 };
@@ -112,23 +107,23 @@ TEST_F(PicturePane, TheCustomFolderSourceAsksForAFolderAndShowsItsPictures)
 
     QAction* custom = sourceAction(*pane, PictureSourceMenuModel::CustomFolderTag);
     ASSERT_NE(custom, nullptr);
+    const auto panel = plenwick::test::whenShown<QFileDialog>([&](QFileDialog& chooser) {
+        EXPECT_EQ(&chooser, pane->folderChooser());
+        EXPECT_EQ(chooser.fileMode(), QFileDialog::Directory);
+        EXPECT_TRUE(chooser.testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(chooser.windowModality(), Qt::WindowModal);
+        EXPECT_EQ(QDir(chooser.directory()).absolutePath(), QDir::homePath());
+        QCheckBox* subfolders =
+            chooser.findChild<QCheckBox*>(QStringLiteral("recursivelySubFoldersCheck"));
+        ASSERT_NE(subfolders, nullptr);
+        EXPECT_EQ(subfolders->text(), "Include subfolders");
+        subfolders->setChecked(true);
+        EXPECT_TRUE(defaults().objectForKey("OpenRecursivelyFolders").toBool()) << "stored at once";
+        plenwick::test::chooseFile(chooser, folder);
+    });
     custom->trigger();
-    QFileDialog* chooser = waitForChooser(*pane);
-    ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(chooser->fileMode(), QFileDialog::Directory);
-    EXPECT_TRUE(chooser->testOption(QFileDialog::DontUseNativeDialog));
-    EXPECT_EQ(chooser->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(QDir(chooser->directory()).absolutePath(), QDir::homePath());
-    QCheckBox* subfolders =
-        chooser->findChild<QCheckBox*>(QStringLiteral("recursivelySubFoldersCheck"));
-    ASSERT_NE(subfolders, nullptr);
-    EXPECT_EQ(subfolders->text(), "Include subfolders");
-    subfolders->setChecked(true);
-    EXPECT_TRUE(defaults().objectForKey("OpenRecursivelyFolders").toBool()) << "stored at once";
-
-    chooser->setDirectory(folder);
-    static_cast<QDialog*>(chooser)->accept();
-    EXPECT_EQ(pane->customFolderDirectory(), folder);
+    ASSERT_TRUE(panel->waitForAnswered()) << "the folder chooser was not shown";
+    ASSERT_EVENTUALLY_EQ(pane->customFolderDirectory(), folder);
     EXPECT_EQ(defaults().stringForKey("RecentCustomFolderPath"), folder);
     CCPictCatalog* catalog = pane->customFolderView()->pictCatalog();
     EXPECT_EQ(catalog->imagesCount(), 3) << "with the sub-folder's picture";
@@ -160,8 +155,24 @@ TEST_F(PicturePane, AFolderOfManyPicturesLoadsOnlyTheDrawnThumbnails)
         browser.show();
         browser.changeBySearch(catalog::folderItemRecords(catalog::picturesInFolder(many, false)), many);
         EXPECT_EQ(browser.pictCatalog()->imagesCount(), 3000);
-        QTest::qWait(300);
-        EXPECT_GT(requests.load(), 0);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&browser, plenwick::test::kEventTimeoutMs));
+        // Every thumbnail delivered starts a repaint, which may start the
+        // next loaders: settled once a round of repaints starts none.
+        const CCPictCatalog& catalog = *browser.pictCatalog();
+        // The reader is put back below whatever this finds.
+        EXPECT_TRUE(plenwick::test::waitUntil(
+            [&] {
+                plenwick::test::drainEvents();
+                if (requests.load() == 0)
+                    return false;
+                for (int i = 0; i < catalog.numberOfRows() * catalog.numberOfColumns(); ++i) {
+                    const CCPictCellData* cell = catalog.cellAtIndex(i);
+                    if (cell && cell->_isImageLoading)
+                        return false;
+                }
+                return true;
+            },
+            "the drawn cells' thumbnails arrived"));
         EXPECT_LE(requests.load(), 30) << "three columns of a few visible rows";
     }
     catalog::ThumbnailLoaderPool::setReader({});
@@ -251,14 +262,14 @@ TEST_F(PicturePane, TheFirstPhotosLoadRunsUnderTheSheetAndCanBeCancelled)
     ASSERT_TRUE(runner->isProgressLaunching()) << "the load does not block the window";
     EXPECT_TRUE(runner->window()->isVisible());
     EXPECT_EQ(runner->window()->parentWidget(), window.get());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pidFile).size() > 0; }, 10000));
+    ASSERT_EVENTUALLY(QFileInfo(pidFile).size() > 0);
     QFile pid(pidFile);
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
     const pid_t helper = pid_t(pid.readAll().trimmed().toInt());
     ASSERT_GT(helper, 0);
 
     QTest::mouseClick(runner->window()->abortButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !runner->isProgressLaunching(); }, 10000));
+    ASSERT_EVENTUALLY(!runner->isProgressLaunching());
     EXPECT_NE(::kill(helper, 0), 0) << "the helper program was ended";
     EXPECT_FALSE(CCPhotos::sharedInstance().isLoaded());
     EXPECT_EQ(pane->photosView()->pictCatalog()->imagesCount(), 0);
@@ -280,9 +291,7 @@ TEST_F(PicturePane, TheFirstPhotosLoadRunsUnderTheSheetAndCanBeCancelled)
     ASSERT_TRUE(
         platform::plist::writeFile(cacheFixture, cache, platform::plist::Format::Xml, &error));
     pane->updateSource();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return CCPhotos::sharedInstance().isLoaded() && !runner->isProgressLaunching(); },
-        10000));
+    ASSERT_EVENTUALLY(CCPhotos::sharedInstance().isLoaded() && !runner->isProgressLaunching());
     QList<QAction*> trips;
     for (QAction* action : pane->sourceMenu()->actions()) {
         if (action->text() == QStringLiteral("    Trip"))

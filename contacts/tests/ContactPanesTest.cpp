@@ -10,6 +10,7 @@
 #include "platform/ui/ActionRouter.h"
 #include "platform/ui/FrontWindowTracker.h"
 #include "platform/ui/IResponder.h"
+#include "tests/support/Waits.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -237,18 +238,18 @@ TEST_F(ContactsPane, FollowsTheFolderBetweenTableAndErrorTab)
     const QString path = folder.store().folder();
     const QString aside = path + QStringLiteral(".aside");
     ASSERT_TRUE(QDir().rename(path, aside));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tabs->currentIndex() == 1; }, 5000)) << "the watcher sees it";
+    ASSERT_EVENTUALLY(tabs->currentIndex() == 1) << "the watcher sees it";
     EXPECT_EQ(pane->identifierOfSelectedContactsView(), QStringLiteral("error_tab"));
     EXPECT_TRUE(pane->errorLabel()->text().contains(QDir::toNativeSeparators(path)));
     EXPECT_EQ(table->tableViewNumberOfItems(), 0) << "no stale rows";
 
     ASSERT_TRUE(QDir().rename(aside, path));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tabs->currentIndex() == 0; }, 5000));
+    ASSERT_EVENTUALLY(tabs->currentIndex() == 0) << "the folder's return is seen";
     EXPECT_EQ(table->tableViewNumberOfItems(), 3);
 
     // An empty folder shows the table with the hint.
     QFile::remove(path + QStringLiteral("/people.vcf"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return table->tableViewNumberOfItems() == 0; }, 5000));
+    ASSERT_EVENTUALLY(table->tableViewNumberOfItems() == 0) << "the removed file is seen";
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_TRUE(pane->emptyText().contains(QStringLiteral(".vcf")));
 }
@@ -262,9 +263,8 @@ TEST_F(ContactsPane, ReadProblemsAreShownOnTheErrorTabWithFileAndLine)
     // A card without its END in the middle of a file, and a file of junk.
     folder.write(QStringLiteral("broken.vcf"), "BEGIN:VCARD\nFN:Dee Cut\nBEGIN:VCARD\nFN:Eve After\nEND:VCARD\n");
     folder.write(QStringLiteral("junk.vcf"), QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return table->tableViewNumberOfItems() == 5; }, 5000))
-        << "the cards after the broken one are read";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->problemsLink()->isVisibleTo(pane); }, 5000));
+    ASSERT_EVENTUALLY(table->tableViewNumberOfItems() == 5) << "the cards after the broken one are read";
+    ASSERT_EVENTUALLY(pane->problemsLink()->isVisibleTo(pane)) << "the problems are not told";
     EXPECT_TRUE(pane->problemsLink()->text().contains(QStringLiteral("2 problems")));
 
     emit pane->problemsLink()->linkActivated(QStringLiteral("problems"));

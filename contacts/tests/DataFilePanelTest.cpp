@@ -3,11 +3,11 @@
 
 #include "contacts/ui/OpenFilesDataAccessoryViewController.h"
 #include "platform/strings/StringTable.h"
+#include "tests/support/ShownWindows.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -48,14 +48,16 @@ protected:
         platform::StringTable::setFolder(saved);
     }
 
-    // Opens a panel on the file, as a sheet would, and asks it to take the file.
+    // Opens a panel, as a sheet would, chooses the file in it as the user
+    // does and asks it to take the file.
     bool accepts(OpenFileDataPanel& panel, const QString& path)
     {
-        panel.setDirectory(QFileInfo(path).absolutePath());
-        panel.selectFile(QFileInfo(path).fileName());
+        const auto shown = plenwick::test::whenShown<QFileDialog>(
+            [&path](QFileDialog& shownPanel) { plenwick::test::chooseFile(shownPanel, path); });
         panel.open();
-        QCoreApplication::processEvents();
-        panel.accept();
+        EXPECT_TRUE(shown->waitForAnswered()) << "the panel was not shown";
+        // The answer's accept is queued: it has run once the events are done.
+        plenwick::test::drainEvents();
         const bool taken = !panel.isVisible() && panel.result() == QDialog::Accepted;
         panel.hide();
         return taken;

@@ -18,6 +18,7 @@
 #include "model/ComponentEnums.h"
 #include "objects/CQVAddressText.h"
 #include "platform/strings/StringTable.h"
+#include "tests/support/Waits.h"
 
 #include <QComboBox>
 #include <QPrinter>
@@ -136,11 +137,11 @@ TEST_F(PrintForPeople, HomeAddressesReachEachPersonsCard)
     QTest::keyClick(people.workHomeButton(), Qt::Key_Down); // Home
     QTest::mouseClick(people.printButton(), Qt::LeftButton);
     ASSERT_EQ(window.type, 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return printSheet.shownView() != nullptr; }, 5000));
+    ASSERT_EVENTUALLY(printSheet.shownView() != nullptr) << "the print sheet was not shown";
 
     QSignalSpy ended(&printSheet, &CPrintDialogController::printingEnded);
     printSheet.Print();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 60000));
+    ASSERT_EVENTUALLY(!ended.isEmpty()) << "the printing did not end";
     ASSERT_TRUE(ended.first().at(0).toBool()) << runner.failures.join('\n').toStdString();
 
     std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(runner.pdfPath);

@@ -101,11 +101,18 @@ TEST_F(SmartFieldEditorTest, ReadyMadeFormatsAndPagePreviews)
         EXPECT_EQ(editor.pageFormats()[row].fieldFormat, QString::fromUtf8(expected[row].format));
         EXPECT_EQ(pages->item(row, 0)->text(), QString::fromUtf8(expected[row].preview));
     }
-    // The date table shows each pattern as the field would print it.
+    // The date table shows each pattern as the field would print it (the
+    // day may have turned since the table was filled).
     QTableWidget* table = editor.dateTimeFormatsTableView();
-    const CDDString now = CQVSmartField::FormatValue(CDDVariant(QVariant(QDateTime::currentDateTime())),
-                                                     CDDString(QStringLiteral("EE MMM d yyyy")));
-    EXPECT_EQ(table->item(4, 0)->text(), now.getData());
+    const auto fullDate = [](const QDateTime& when) {
+        return CQVSmartField::FormatValue(CDDVariant(QVariant(when)),
+                                          CDDString(QStringLiteral("EE MMM d yyyy")))
+            .getData();
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_TRUE(table->item(4, 0)->text() == fullDate(now) ||
+                table->item(4, 0)->text() == fullDate(now.addDays(-1)))
+        << table->item(4, 0)->text().toStdString() << " on " << fullDate(now).toStdString();
     EXPECT_EQ(table->item(4, 1)->text(), QStringLiteral("Full Date Format"));
 
     // Choosing a row puts its format into the tab's field.
@@ -130,6 +137,7 @@ TEST_F(SmartFieldEditorTest, NewFieldsGoWhereThePositionSays)
     editor.positionOnPagePopUpButton()->setCurrentIndex(5);
     EXPECT_EQ(editor.positionFieldOnPage(), 36);
     editor.dateTimeDataFormatTextField()->setText(QStringLiteral("yyyy"));
+    const int year = QDate::currentDate().year();
     editor.dialogOK();
 
     const auto& objects = window->qvView()->GetCurrentComponents();
@@ -138,7 +146,10 @@ TEST_F(SmartFieldEditorTest, NewFieldsGoWhereThePositionSays)
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(int(field->GetTextCategory()), 129);
     EXPECT_EQ(field->GetDataFormat().getData(), QStringLiteral("yyyy"));
-    EXPECT_EQ(field->GetTextData(), QString::number(QDate::currentDate().year()));
+    // The year may have turned meanwhile.
+    EXPECT_TRUE(field->GetTextData() == QString::number(year) ||
+                field->GetTextData() == QString::number(QDate::currentDate().year()))
+        << field->GetTextData().toStdString();
     // Bottom right: the field's right edge on the page's.
     EXPECT_NEAR(field->GetOriginX() + field->GetSizeX(), window->qvView()->getDocumentSizeX(), 0.01);
     EXPECT_NEAR(field->GetOriginY() + field->GetSizeY(), window->qvView()->getDocumentSizeY(), 0.01);

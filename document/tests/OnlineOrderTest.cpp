@@ -8,11 +8,11 @@
 #include "layouts/PrintshopUpload.h"
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/MultipartForm.h"
+#include "tests/support/Waits.h"
 #include "objects/CQVText.h"
 #include "text/CDDText.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -99,14 +99,13 @@ protected:
         DocumentFixture::TearDown();
     }
     // Orders and waits until the order is over.
-    bool order(const QVariantMap& shop, const QString& type = QStringLiteral("US"))
+    ::testing::AssertionResult order(const QVariantMap& shop,
+                                     const QString& type = QStringLiteral("US"))
     {
-        bool finished = false;
-        document->onlinePrintDocument(type, shop, &progress, [&finished] { finished = true; });
-        QDeadlineTimer deadline(30000);
-        while (!finished && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return finished;
+        // Shared with the end handler, which may come after a failed wait.
+        auto finished = std::make_shared<bool>(false);
+        document->onlinePrintDocument(type, shop, &progress, [finished] { *finished = true; });
+        return plenwick::test::waitUntil([&] { return *finished; }, "the order ended");
     }
     static QVariantMap shop(bool upload, const QString& url = QStringLiteral("https://shop.example/upload"))
     {
@@ -172,7 +171,8 @@ TEST_F(OnlineOrder, TheCardTravelsToTheShopAsAMultipartFormOverHttps)
     setPrintshopUploadCAFileForTesting(QFile::encodeName(LoopbackHttpsServer::certificateFile()));
     CDocument::setPrintshopUploader(nullptr);
 
-    const bool finished = order(shop(true, server.url(QStringLiteral("/upload")).toString()));
+    const ::testing::AssertionResult finished =
+        order(shop(true, server.url(QStringLiteral("/upload")).toString()));
     setPrintshopUploadCAFileForTesting(QByteArray());
     ASSERT_TRUE(finished);
     ASSERT_EQ(server.requestCount(), 1);

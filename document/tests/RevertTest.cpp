@@ -11,9 +11,8 @@
 #include "objects/CQVBoxField.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/undo/UndoManager.h"
+#include "tests/support/Waits.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 using namespace doctest;
 
@@ -166,11 +165,7 @@ TEST_F(RevertTest, EditsAreAutosavedInPlaceAtTheEnvironmentsDelay)
     std::unique_ptr<CDocument> doc = savedDocument(package);
     CQVComponent* box = doc->qvDocument()->GetComponents(0, false, false, 0).front();
     doc->setX(77.0, std::nullopt, std::nullopt, std::nullopt, false, {box}, true);
-    QElapsedTimer timer;
-    timer.start();
-    while (!doc->hasLastSavedCopy() && timer.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(doc->hasLastSavedCopy());
+    EXPECT_EVENTUALLY(doc->hasLastSavedCopy());
     EXPECT_TRUE(doc->isDocumentEdited()) << "autosaved, not saved: Revert still returns";
     EXPECT_TRUE(doc->validateMenuItem(QStringLiteral("revertDocumentToSaved")));
 

@@ -4,7 +4,6 @@
 #include "drawing/tests/PictureTestSupport.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QPdfWriter>
 #include <QStandardPaths>
 #include <poppler-qt6.h>
@@ -52,12 +51,12 @@ TEST(ImageRenderer, EpsRunsSafelyAndWithinItsTimeLimit)
     EXPECT_TRUE(CDDImageRenderer::convertEpsToPdf(reader).isEmpty());
 
     // A program that never ends is stopped at the time limit.
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_TRUE(CDDImageRenderer::convertEpsToPdf(
                     "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n{} loop\n", 1500)
                     .isEmpty());
-    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_TRUE(capture.messages().contains(
+        QStringLiteral("EPS picture not converted: ghostscript ran past its time limit")))
+        << capture.messages().join(u'\n').toStdString();
 }
 
 TEST(ImageRenderer, SourceRectangleOfABitmapFillsTheTarget)

@@ -5,8 +5,8 @@
 #include "drawing/tests/PictureTestServer.h"
 #include "drawing/tests/PictureTestSupport.h"
 #include "platform/image/ImageRegistry.h"
+#include "tests/support/Waits.h"
 
-#include <QTest>
 #include <memory>
 
 namespace {
@@ -43,9 +43,10 @@ protected:
         return name;
     }
 
-    static bool waitUntilLoaded(const CDDPicture& picture, int ms = 10000)
+    static ::testing::AssertionResult waitUntilLoaded(const CDDPicture& picture)
     {
-        return QTest::qWaitFor([&] { return !picture.isLoading(); }, ms);
+        return plenwick::test::waitUntil([&] { return !picture.isLoading(); },
+                                         "the picture's download ended");
     }
 
     TestHttpServer server;
@@ -94,9 +95,15 @@ TEST_F(Downloads, AnImageLoadedBeforeIsTakenWithoutARequest)
     second.setData(placeholder(name));
     EXPECT_FALSE(second.isLoading());
     EXPECT_TRUE(second.getData().isSameImage(first.getData()));
-    QTest::qWait(50);
-    EXPECT_EQ(server.requestCount(), 1);
+    plenwick::test::drainEvents();
     EXPECT_EQ(watcher.count, 0);
+    // Had the second picture asked the server too, its request would have
+    // gone out before the one of this later download.
+    server.route("/after.png", {TestHttpServer::Kind::Full, png, "image/png"});
+    CDDPicture after;
+    after.setData(placeholder(needLoad("/after.png")));
+    ASSERT_TRUE(waitUntilLoaded(after));
+    EXPECT_EQ(server.requestCount(), 2) << "the picture loaded before was asked for again";
 }
 
 TEST_F(Downloads, CancellingMidwayKeepsThePlaceholder)
@@ -108,7 +115,7 @@ TEST_F(Downloads, CancellingMidwayKeepsThePlaceholder)
     CDDPicture picture;
     const Image holder = placeholder(needLoad("/slow.png"));
     picture.setData(holder);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 5000));
+    ASSERT_EVENTUALLY_EQ(server.requestCount(), 1);
     picture.onDelete();
     EXPECT_FALSE(picture.isLoading());
     EXPECT_TRUE(picture.getData().isSameImage(holder));
@@ -118,10 +125,10 @@ TEST_F(Downloads, CancellingMidwayKeepsThePlaceholder)
     // late answer finds nothing to call.
     auto doomed = std::make_unique<CDDPicture>();
     doomed->setData(placeholder(needLoad("/slow.png")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 2; }, 5000));
+    ASSERT_EVENTUALLY_EQ(server.requestCount(), 2);
     doomed.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5000));
-    QTest::qWait(50);
+    ASSERT_EVENTUALLY_EQ(server.openConnections(), 0);
+    plenwick::test::drainEvents();
     EXPECT_EQ(watcher.count, 1);
 }
 

@@ -2,31 +2,25 @@
 
 #include "environment/tests/EnvironmentSandbox.h"
 #include "environment/tests/UrlRecorder.h"
+#include "tests/support/ShownWindows.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
 class ImageSearchNoticeTest : public EnvironmentSandbox
 {
 protected:
-    // Answers the notice once it is on screen: checks the box when asked and
+    // Answers the next notice when it is shown: checks the box when asked and
     // presses its button. Records the texts it saw.
-    void answerNotice(bool checkDontShow)
+    std::unique_ptr<plenwick::test::ShownWindowWatch> answerNotice(bool checkDontShow)
     {
-        QTimer::singleShot(0, [this, checkDontShow] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                seen = QStringLiteral("no notice");
-                return;
-            }
-            seen = box->text() + u'|' + box->informativeText() + u'|' + box->checkBox()->text();
-            box->checkBox()->setChecked(checkDontShow);
-            box->buttons().first()->click();
+        return plenwick::test::whenShown<QMessageBox>([this, checkDontShow](QMessageBox& box) {
+            seen = box.text() + u'|' + box.informativeText() + u'|' + box.checkBox()->text();
+            box.checkBox()->setChecked(checkDontShow);
+            box.buttons().first()->click();
         });
     }
 
@@ -35,9 +29,10 @@ protected:
 
 TEST_F(ImageSearchNoticeTest, NoticeNamesTheApplicationAndOffersToStayQuiet)
 {
-    answerNotice(true);
+    const auto notice = answerNotice(true);
     bool suppress = false;
     EXPECT_TRUE(ImageSearchNotice::run(&suppress));
+    ASSERT_EQ(notice->answered(), 1) << "the notice was not shown";
     EXPECT_TRUE(suppress);
     EXPECT_EQ(seen, QStringLiteral("Image search will start in your Web browser.|"
                                    "Google Image search will open in a browser window. Click on an "
@@ -50,22 +45,24 @@ TEST_F(ImageSearchNoticeTest, InstalledNoticeIsShownBeforeTheSearchUntilTurnedOf
     ImageSearchNotice::install();
     UrlRecorder browser;
 
-    answerNotice(false);
+    auto notice = answerNotice(false);
     CCEnvironment::gotoGoogleImageSearch(QStringLiteral("maps"));
+    ASSERT_EQ(notice->answered(), 1) << "the notice was not shown";
     EXPECT_FALSE(seen.isEmpty());
     EXPECT_EQ(defaults().objectForKey(QStringLiteral("NeedShowGoogleImageSearchAlert")),
               QVariant(true));
 
-    answerNotice(true);
+    notice = answerNotice(true);
     CCEnvironment::gotoGoogleImageSearch(QStringLiteral("maps"));
+    ASSERT_EQ(notice->answered(), 1) << "the notice was not shown again";
     EXPECT_EQ(defaults().objectForKey(QStringLiteral("NeedShowGoogleImageSearchAlert")),
               QVariant(false));
 
-    // Turned off: the search opens at once, and the answer finds no notice.
-    answerNotice(false);
+    // Turned off: the search opens at once, with no notice.
+    notice = answerNotice(false);
     CCEnvironment::gotoGoogleImageSearch(QStringLiteral("maps"));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(seen, QStringLiteral("no notice"));
+    plenwick::test::drainEvents();
+    EXPECT_EQ(notice->shown(), 0) << "a notice was shown after all";
     EXPECT_EQ(browser.opened.size(), 3);
 }
 

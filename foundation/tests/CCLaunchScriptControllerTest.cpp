@@ -6,6 +6,7 @@
 #include "foundation/FoundationEnvironment.h"
 #include "foundation/tests/BindingTestSupport.h"
 #include "foundation/ui/LaunchScriptSheet.h"
+#include "tests/support/Waits.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -25,22 +26,29 @@ class Importer : public QObject
     Q_OBJECT
 
 public:
-    // Runs on the worker: counts to the limit unless asked to stop.
+    // Runs on the worker: counts to the limit unless asked to stop. It holds
+    // after its first step until it is asked, so that it is still running
+    // when the stop comes, however slow the machine.
     Q_INVOKABLE void import(const QVariant& limit)
     {
         received = limit;
         auto* runner = CCLaunchScriptController::sharedLaunchScriptController();
         runner->setProgressCount(unsigned(limit.toInt()));
         runner->setStatusString(QStringLiteral("Reading"));
+        const auto stopAsked = [] {
+            return FoundationEnvironment::shared().isTerminateScriptExecutionFlag();
+        };
         for (int i = 0; i < limit.toInt(); ++i) {
-            if (FoundationEnvironment::shared().isTerminateScriptExecutionFlag()) {
+            if (stopAsked()) {
                 stopped = true;
                 return;
             }
             runner->setProgressIndex(unsigned(i));
-            if (i == 0)
+            if (i == 0) {
                 started = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                while (!stopAsked())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
         completed = true;
     }
@@ -92,9 +100,10 @@ protected:
     bindingtest::FakeEnvironment environment;
     QWidget window;
 
-    bool waitForEnd()
+    ::testing::AssertionResult waitForEnd()
     {
-        return QTest::qWaitFor([this] { return !runner->isProgressLaunching(); }, 10000);
+        return plenwick::test::waitUntil([this] { return !runner->isProgressLaunching(); },
+                                         "the task ended");
     }
 };
 
@@ -124,10 +133,9 @@ TEST_F(LaunchScript, CancelStopsAPollingTask)
     window.show();
     runner->launchScriptForSelector("import", &importer, &window, 100000,
                                     QStringLiteral("Loading photos"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return importer.started.load(); }, 10000));
+    ASSERT_EVENTUALLY(importer.started.load()) << "the task did not start";
     // Progress is shown by the main thread.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return runner->window()->progress()->maximum() == 100000; }, 10000));
+    ASSERT_EVENTUALLY_EQ(runner->window()->progress()->maximum(), 100000);
     EXPECT_EQ(runner->window()->statusText()->text(), QStringLiteral("Reading"));
     QPushButton* cancel = runner->window()->abortButton();
     EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
@@ -145,7 +153,7 @@ TEST_F(LaunchScript, ATaskThatNeverPollsRunsToItsEnd)
     runner->launchScriptForSelector("stubborn", &importer, &window, QVariant());
     // Closing the sheet only asks the task to stop.
     runner->window()->reject();
-    QTest::qWait(20);
+    plenwick::test::drainEvents();
     EXPECT_TRUE(runner->window()->isVisible());
     EXPECT_TRUE(runner->isProgressLaunching());
     EXPECT_TRUE(environment.isTerminateScriptExecutionFlag());

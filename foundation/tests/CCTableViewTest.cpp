@@ -1,4 +1,5 @@
 #include "foundation/ui/CCTableView.h"
+#include "tests/support/Waits.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,7 +19,8 @@ TEST(CCTableView, ReturnAndTabEndEditingWithoutMoving)
         table.resize(300, 200);
         table.show();
         QApplication::setActiveWindow(&table);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&table));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&table, plenwick::test::kEventTimeoutMs))
+            << "the table did not become active";
 
         const QModelIndex cell = model.index(1, 0);
         table.setCurrentIndex(cell);
@@ -43,7 +45,8 @@ TEST(CCTableView, EscapeStillCancelsTheEdit)
     table.setModel(&model);
     table.show();
     QApplication::setActiveWindow(&table);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&table));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&table, plenwick::test::kEventTimeoutMs))
+        << "the table did not become active";
     table.edit(model.index(0, 0));
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);

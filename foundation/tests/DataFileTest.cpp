@@ -2,6 +2,7 @@
 
 #include "tests/support/AllocationProbe.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -249,7 +250,8 @@ print(json.dumps(out))
     }
     QProcess python;
     python.start(QStringLiteral("python3"), arguments);
-    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_TRUE(python.waitForFinished(plenwick::test::kEventTimeoutMs))
+        << "python3 did not finish reading the files";
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     QList<QStringList> out;
     for (const QJsonValue& column : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {

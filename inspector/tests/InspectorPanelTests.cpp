@@ -46,6 +46,7 @@
 #include "platform/undo/UndoManager.h"
 #include "tests/support/WrappedWindowFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -173,6 +174,19 @@ protected:
         for (QWidget* pane : panel->shownPanes())
             names << pane->objectName();
         return names;
+    }
+
+    // The panel is on the display and shows what it was last asked to: the
+    // X server has answered every request so far, and the layouts and paints
+    // those answers asked for ran.
+    ::testing::AssertionResult panelDrawnOnScreen() const
+    {
+        QWidget* panelWindow = panel->window();
+        if (!QTest::qWaitForWindowExposed(panelWindow, plenwick::test::kEventTimeoutMs))
+            return ::testing::AssertionFailure() << "the panel was not exposed";
+        QGuiApplication::sync();
+        plenwick::test::drainEvents();
+        return ::testing::AssertionSuccess();
     }
 
     std::unique_ptr<InspectorController> panel;
@@ -471,12 +485,13 @@ TEST_F(InspectorPanel, ReturnCommitsAndGivesTheFocusBackToTheDocumentWindow)
     QWidget* panelWindow = panel->window();
     panelWindow->activateWindow();
     QApplication::setActiveWindow(panelWindow);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(panelWindow));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panelWindow, plenwick::test::kEventTimeoutMs))
+        << "the panel did not become active";
     auto* y = control<QLineEdit>(QStringLiteral("_geomYTextField"));
     type(y, lengthText(y, 36));
     QCoreApplication::processEvents();
     EXPECT_NEAR(a->GetOriginY(), 36, 1e-6);
-    EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000));
+    EXPECT_EVENTUALLY(QApplication::activeWindow() == window);
 }
 
 TEST_F(InspectorPanel, TabKeepsThePanelAndUndoThereUndoesTheFrontDocument)
@@ -488,13 +503,16 @@ TEST_F(InspectorPanel, TabKeepsThePanelAndUndoThereUndoesTheFrontDocument)
     QWidget* panelWindow = panel->window();
     panelWindow->activateWindow();
     QApplication::setActiveWindow(panelWindow);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(panelWindow));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panelWindow, plenwick::test::kEventTimeoutMs))
+        << "the panel did not become active";
     auto* x = control<QLineEdit>(QStringLiteral("_geomXTextField"));
     x->setFocus();
     x->selectAll();
     QTest::keyClicks(x, lengthText(x, 36));
     QTest::keyClick(x, Qt::Key_Tab);
-    QCoreApplication::processEvents();
+    // Whatever the Tab asked for has run, an activation of another window
+    // among it.
+    plenwick::test::drainEvents();
     EXPECT_NEAR(a->GetOriginX(), 36, 1e-6);
     EXPECT_EQ(QApplication::activeWindow(), panelWindow);
 
@@ -749,8 +767,7 @@ TEST_F(Screenshot, GeometrySheetShowsTheBoxPosition)
     select(window, {a});
     showPanel("geometry");
     QWidget* panelWindow = panel->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panelWindow));
-    QTest::qWait(300);
+    ASSERT_TRUE(panelDrawnOnScreen());
     auto* x = control<QLineEdit>(QStringLiteral("_geomXTextField"));
     // The formatter's text for 36 points in the current unit.
     EXPECT_EQ(x->text(), platform::kvc::Formatter::of(x)->stringForObjectValue(36.0));
@@ -911,10 +928,11 @@ TEST_F(InspectorPanel, ColourWellsTakeThePanelInTurnAndAPickedColourIsOneUndoSte
     platform::UndoManager* undo = window->undoManager();
     QCoreApplication::processEvents();
     platform::ColorPanel::shared()->dialog()->setCurrentColor(QColor(200, 0, 0));
-    QTest::qWait(20);
+    // The colour panel sends its colour on the next turn of the event loop.
     for (CQVComponent* object : {a, b})
-        EXPECT_EQ(CComponent::componentWithQVComponent(object)->fillColorColor().value<QColor>().rgb(),
-                  QColor(200, 0, 0).rgb());
+        EXPECT_EVENTUALLY_EQ(
+            CComponent::componentWithQVComponent(object)->fillColorColor().value<QColor>().rgb(),
+            QColor(200, 0, 0).rgb());
     EXPECT_EQ(fill->color().rgb(), QColor(200, 0, 0).rgb());
     undo->undo();
     for (CQVComponent* object : {a, b})
@@ -944,8 +962,7 @@ TEST_F(Screenshot, FillWellOfARedBoxShowsRed)
     select(window, {a});
     showPanel("graphic");
     QWidget* panelWindow = panel->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panelWindow));
-    QTest::qWait(300);
+    ASSERT_TRUE(panelDrawnOnScreen());
     auto* well = control<platform::ColorWellButton>(QStringLiteral("_fillColorColorColorWell"));
     const QImage image = panelWindow->screen()->grabWindow(panelWindow->winId()).toImage();
     if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())

@@ -10,6 +10,7 @@
 #include "layouts/ui/PrintSheetRunner.h"
 #include "layouts/ui/PrinterList.h"
 #include "platform/strings/StringTable.h"
+#include "tests/support/Waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,8 +146,7 @@ TEST_F(CalibrationSheet, PrintingThePageComesBackWithTheUnsavedValues)
     ASSERT_TRUE(sheet->window()->isVisible());
     sheet->verticalField()->setValue(-1.25);
     QTest::mouseClick(sheet->printPageButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runner.dialogs == 1 && sheet->window()->isVisible(); },
-                                10000));
+    ASSERT_EVENTUALLY(runner.dialogs == 1 && sheet->window()->isVisible());
     EXPECT_TRUE(codes.empty());
     EXPECT_DOUBLE_EQ(sheet->verticalField()->value(), -1.25);
     EXPECT_FALSE(defaults().objectForKey(CPrinterCalibrate::kCalibrationKey).isValid());

@@ -17,6 +17,7 @@
 #include "layouts/ui/PrinterList.h"
 #include "objects/CQVText.h"
 #include "platform/strings/StringTable.h"
+#include "tests/support/Waits.h"
 
 #include <QPrinter>
 #include <QSignalSpy>
@@ -253,11 +254,11 @@ TEST_F(DocumentLayout, PrintingADocumentGivesItsSheetOnItsPaper)
     CDocumentPrinting::printDocument(document, &window, {}, 1, &runner);
     auto* sheet = window.findChild<CPrintDialogController*>();
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->shownView() != nullptr; }, 5000));
+    ASSERT_EVENTUALLY(sheet->shownView() != nullptr);
     EXPECT_EQ(sheet->copiesEdit()->value(), 2);
     QSignalSpy ended(sheet, &CPrintDialogController::printingEnded);
     sheet->Print();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 60000));
+    ASSERT_EVENTUALLY(!ended.isEmpty());
     ASSERT_TRUE(ended.first().at(0).toBool()) << runner.failures.join('\n').toStdString();
     PrinterList::setProvider({});
 

@@ -11,6 +11,7 @@
 #include "objects/CQVAddressText.h"
 #include "objects/CQVFileField.h"
 #include "objects/CQVText.h"
+#include "tests/support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -360,7 +361,7 @@ TEST_F(ImpositionPdf, ACutMarkPrintsWhereTheFormulaPutsItAndTheGapStaysWhite)
                {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
                 QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                 QStringLiteral("-png"), QStringLiteral("-singlefile"), pdfPath, prefix});
-    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_TRUE(tool.waitForFinished(plenwick::test::kEventTimeoutMs)) << "pdftoppm did not end";
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     const QImage page(prefix + QStringLiteral(".png"));
     ASSERT_FALSE(page.isNull());

@@ -15,6 +15,7 @@
 #include "objects/CQVPicture.h"
 #include "objects/CQVText.h"
 #include "platform/strings/StringTable.h"
+#include "tests/support/Waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,16 +127,16 @@ protected:
     {
         sheet.showPanelModalForWindow(&host, std::move(designs), settings, layout, persons, 1,
                                       side);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.shownView() != nullptr; }, 5000));
+        ASSERT_EVENTUALLY(sheet.shownView() != nullptr);
     }
 
+    // Whether the cards were printed; a print that never ends fails the test.
     bool printAndWait()
     {
         QSignalSpy ended(&sheet, &CPrintDialogController::printingEnded);
         sheet.Print();
-        if (!QTest::qWaitFor([&] { return !ended.isEmpty(); }, 60000))
-            return false;
-        return ended.first().at(0).toBool();
+        EXPECT_EVENTUALLY(!ended.isEmpty());
+        return !ended.isEmpty() && ended.first().at(0).toBool();
     }
 
     QWidget host;
@@ -373,11 +374,10 @@ TEST_F(PrintSheet, CancelFromTheProgressSheetStopsThePrint)
     sheet.copiesEdit()->setValue(400);
     QSignalSpy ended(&sheet, &CPrintDialogController::printingEnded);
     sheet.Print();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sheet.progress()->window()->isVisible() || !ended.isEmpty(); }, 20000));
+    ASSERT_EVENTUALLY(sheet.progress()->window()->isVisible() || !ended.isEmpty());
     ASSERT_TRUE(ended.isEmpty()) << "printed before it could be cancelled";
     QTest::mouseClick(sheet.progress()->cancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 60000));
+    ASSERT_EVENTUALLY(!ended.isEmpty());
     EXPECT_FALSE(ended.first().at(0).toBool());
     EXPECT_TRUE(runner.failures.isEmpty());
     EXPECT_FALSE(sheet.progress()->window()->isVisible());

@@ -9,6 +9,7 @@
 #include "platform/ui/Sheet.h"
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -89,7 +90,7 @@ TEST(PrintshopChooser, ListsTheShopsWithTheFirstSelected)
             result = code;
             chosen = chooser.choosenPrintshop();
         });
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet, plenwick::test::kEventTimeoutMs));
         table->selectRow(c.row);
         const QString how = QString::fromLatin1(c.how);
         if (how == QLatin1String("ok")) {
@@ -109,7 +110,7 @@ TEST(PrintshopChooser, ListsTheShopsWithTheFirstSelected)
                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(viewport, &twice);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result != 0; }, 5000));
+        EXPECT_EVENTUALLY(result != 0);
         EXPECT_EQ(result, c.code);
         EXPECT_EQ(chosen, c.row);
         EXPECT_FALSE(sheet->isVisible());
@@ -140,7 +141,8 @@ TEST(PrintshopChooser, LooksLikeAListOfShops)
                                         "choose; its order page then opens in your browser."));
     QDialog* sheet = chooser.window();
     sheet->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet, plenwick::test::kEventTimeoutMs));
+    plenwick::test::drainEvents();
     const QImage image = sheet->grab().toImage();
     if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())
         image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/printshop-chooser.png"));
@@ -192,13 +194,13 @@ TEST(PrintshopUploadSheet, ShowsTheTransferAndCancelStopsIt)
                          failure = f;
                      });
     upload.start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 60000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return progress.doubleValue() > 3000; }, 10000));
+    EXPECT_EVENTUALLY_EQ(server.requestCount(), 1);
+    EXPECT_EVENTUALLY(progress.doubleValue() > 3000);
     EXPECT_FALSE(progress.isIndeterminate());
     EXPECT_GT(progress.progressIndicator()->value(), 0);
 
     QTest::mouseClick(progress.cancelButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    EXPECT_EVENTUALLY(done);
     EXPECT_FALSE(accepted);
     EXPECT_EQ(failure, QStringLiteral("The upload was cancelled."));
     EXPECT_FALSE(progress.cancelButton()->isVisible()) << "nothing left to cancel";

@@ -10,6 +10,7 @@
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/MultipartForm.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -110,7 +111,7 @@ protected:
                              outcome.failure = failure;
                          });
         job.start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.done; }, 60000));
+        EXPECT_EVENTUALLY(outcome.done);
         EXPECT_FALSE(job.isRunning());
         return outcome;
     }
@@ -254,8 +255,11 @@ TEST_F(PrintshopUploadTest, NoAddressButHttpsIsEverConnectedTo)
         EXPECT_EQ(outcome.responseCode, 0);
     }
     EXPECT_FALSE(qvPostFileWithParams(nullptr, file.constData(), nullptr, 0, nullptr, nullptr, 0));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(server.connectionCount(), 0);
+    // An order made after them is the one connection the shop sees: one of
+    // theirs would have come before it.
+    answer(200, "https://shop.example/o/1");
+    EXPECT_TRUE(upload({QStringLiteral("type=US")}).accepted);
+    EXPECT_EQ(server.connectionCount(), 1);
 }
 
 TEST_F(PrintshopUploadTest, AShopWhoseCertificateIsNotTrustedGetsNothing)
@@ -304,7 +308,10 @@ TEST_F(PrintshopUploadTest, AnObserverThatCancelsEndsTheTransferAtThatCall)
                                         &observer, fields, 1, &outcome);
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 60000));
+    EXPECT_EVENTUALLY(done.load());
+    // A transfer that did not stop is let go, so that the worker ends.
+    if (!done.load())
+        server.releaseHeldReplies();
     worker.join();
     EXPECT_FALSE(accepted);
     EXPECT_EQ(observer.calls.load(), 1);
@@ -324,10 +331,12 @@ TEST_F(PrintshopUploadTest, ACancelledJobFinishesOnceWithoutTheShopsVerdict)
                      });
     // Cancel once the shop holds the request: the transfer is waiting.
     job.start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 60000));
+    ASSERT_EVENTUALLY_EQ(server.requestCount(), 1);
     job.cancel();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return finishedCount > 0; }, 60000));
-    QTest::qWait(50);
+    ASSERT_EVENTUALLY(finishedCount > 0);
+    // The worker has ended when the report comes: anything more it sent is
+    // posted already.
+    plenwick::test::drainEvents();
     EXPECT_EQ(finishedCount, 1);
     EXPECT_FALSE(accepted);
 
@@ -337,9 +346,9 @@ TEST_F(PrintshopUploadTest, ACancelledJobFinishesOnceWithoutTheShopsVerdict)
         CPrintshopUpload::Request{server.url(QStringLiteral("/order")), uploadFile(), {}});
     QObject::connect(running.get(), &CPrintshopUpload::finished, [&] { ++dropped; });
     running->start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 2; }, 60000));
-    running.reset();
-    QTest::qWait(50);
+    ASSERT_EVENTUALLY_EQ(server.requestCount(), 2);
+    running.reset(); // returns once the worker has ended
+    plenwick::test::drainEvents();
     EXPECT_EQ(dropped, 0);
 }
 

@@ -18,6 +18,7 @@
 #include "model/CQVDocument.h"
 #include "objects/CQVNamedText.h"
 #include "platform/strings/StringTable.h"
+#include "tests/support/Waits.h"
 #include "text/CDDText.h"
 
 #include <QFile>
@@ -93,11 +94,15 @@ protected:
         QFile::remove(runner.pdfPath);
         CDocumentPrinting::printDocument(document, &window, people, 1, &runner, 0);
         auto* sheet = window.findChild<CPrintDialogController*>();
-        if (!sheet || !QTest::qWaitFor([&] { return sheet->shownView() != nullptr; }, 5000))
+        if (!sheet)
+            return {QStringLiteral("<no print sheet>")};
+        EXPECT_EVENTUALLY(sheet->shownView() != nullptr);
+        if (!sheet->shownView())
             return {QStringLiteral("<no print sheet>")};
         QSignalSpy ended(sheet, &CPrintDialogController::printingEnded);
         sheet->Print();
-        if (!QTest::qWaitFor([&] { return !ended.isEmpty(); }, 60000) || !ended.first().at(0).toBool())
+        EXPECT_EVENTUALLY(!ended.isEmpty());
+        if (ended.isEmpty() || !ended.first().at(0).toBool())
             return {QStringLiteral("<print failed> ") + runner.failures.join(u' ')};
         std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(runner.pdfPath);
         QStringList words;

@@ -16,6 +16,7 @@
 #include "layouts/ui/PrinterList.h"
 #include "objects/CQVCounterField.h"
 #include "platform/strings/StringTable.h"
+#include "tests/support/Waits.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -330,13 +331,13 @@ protected:
     bool print(CTemplateListController& controller, PdfRunner& runner)
     {
         CPrintDialogController* sheet = controller.printDialogController();
-        if (!QTest::qWaitFor([&] { return sheet->shownView() != nullptr; }, 5000))
+        EXPECT_EVENTUALLY(sheet->shownView() != nullptr);
+        if (!sheet->shownView())
             return false;
         QSignalSpy ended(sheet, &CPrintDialogController::printingEnded);
         sheet->Print();
-        if (!QTest::qWaitFor([&] { return !ended.isEmpty(); }, 60000))
-            return false;
-        return ended.first().at(0).toBool();
+        EXPECT_EVENTUALLY(!ended.isEmpty());
+        return !ended.isEmpty() && ended.first().at(0).toBool();
     }
 };
 
@@ -375,7 +376,7 @@ TEST_F(TemplateListPrinting, EachDesignPrintsItsCardsWithItsOwnCounters)
         controller.setRunner(&runner);
         controller.onPrint();
         CPrintDialogController* sheet = controller.printDialogController();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->shownView() != nullptr; }, 5000));
+        ASSERT_EVENTUALLY(sheet->shownView() != nullptr);
         EXPECT_EQ(sheet->documentCount(), c.documents);
         EXPECT_EQ(sheet->copiesEdit()->value(), c.cards);
         EXPECT_TRUE(sheet->peopleCountText()->text().startsWith(QString::number(c.documents)))
@@ -415,7 +416,7 @@ TEST_F(TemplateListPrinting, ADesignThatCannotBeOpenedIsNamedAndTheOthersMayPrin
     EXPECT_TRUE(alert->text().contains(QLatin1String("These designs could not be opened: Beta")))
         << alert->text().toStdString();
     alert->button(QMessageBox::Cancel)->click();
-    QTest::qWait(50);
+    plenwick::test::drainEvents();
     EXPECT_EQ(controller.printDialogController()->shownView(), nullptr);
 
     controller.onPrint();

@@ -24,6 +24,7 @@
 #include "platform/ui/ToolbarModel.h"
 #include "tests/support/DocumentWindowFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -247,13 +248,14 @@ TEST_F(DocumentWindowLayout, ACustomisedOrderSurvivesANewWindow)
 TEST_F(DocumentWindowLayout, ResizingTheWindowKeepsThePanelWidthAndStoresIt)
 {
     CCMainWindowController* window = windowOf(openDocument());
+    // The split view lays its panes out on posted layout requests.
     window->resize(900, 600);
-    QTest::qWait(50);
+    plenwick::test::drainEvents();
     const int panel = window->viewLeftSplit()->width();
     const int canvas = window->viewRightSplit()->width();
     ASSERT_GT(panel, 0);
     window->resize(1100, 600);
-    QTest::qWait(50);
+    plenwick::test::drainEvents();
     EXPECT_EQ(window->viewLeftSplit()->width(), panel);
     EXPECT_EQ(window->viewRightSplit()->width(), canvas + 200);
     EXPECT_EQ(window->scrollView()->width(), canvas + 200) << "the preview is hidden";
@@ -289,7 +291,7 @@ TEST_F(DocumentWindowLayout, AWindowOpensWithThePanelsAndRulersAsStored)
             defaults().setObject(it.value(), it.key());
         CDocument* doc = openDocument();
         CCMainWindowController* window = windowOf(doc);
-        QTest::qWait(20);
+        plenwick::test::drainEvents();
         EXPECT_EQ(window->isSidePanelCollapsed(), c.collapsed) << c.name;
         EXPECT_EQ(window->scrollView()->rulersVisible(), c.rulers) << c.name;
         EXPECT_EQ(window->isPagesPreviewPanelVisible(), c.pagesPreview) << c.name;
@@ -345,7 +347,7 @@ TEST_F(DocumentWindowLayout, TheCatalogActionsExpandTheCollapsedPanelAndStoreIt)
 TEST_F(DocumentWindowLayout, ThePagesPreviewPanelNarrowsTheScrollViewByItsWidth)
 {
     CCMainWindowController* window = windowOf(openDocument());
-    QTest::qWait(20);
+    plenwick::test::drainEvents();
     ASSERT_FALSE(window->isPagesPreviewPanelVisible());
     const int full = window->scrollView()->width();
     const int right = window->viewRightSplit()->width();
@@ -410,7 +412,7 @@ TEST_F(DocumentWindowLayout, OnlyAConfirmedSearchSheetSearchesTheWeb)
 TEST_F(DocumentWindowLayout, TheRulersCountFromThePageCornerInTheUnitOfTheSettings)
 {
     CCMainWindowController* window = windowOf(openDocument());
-    QTest::qWait(20);
+    plenwick::test::drainEvents();
     CCRulerView* horizontal = window->scrollView()->horizontalRulerView();
     CCRulerView* vertical = window->scrollView()->verticalRulerView();
     ASSERT_NE(horizontal->clientView(), nullptr);

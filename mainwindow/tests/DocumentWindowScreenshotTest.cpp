@@ -27,6 +27,7 @@
 #include "platform/image/Image.h"
 #include "platform/ui/ToolbarModel.h"
 #include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/Waits.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -45,9 +46,22 @@ bool onScreen()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// The window is on the display and shows what it was last asked to: the X
+// server has answered every request made so far (a resize among them), and the
+// layouts and paints those answers and the test's own changes asked for ran.
+::testing::AssertionResult drawnOnScreen(QWidget* window)
+{
+    if (!QTest::qWaitForWindowExposed(window, plenwick::test::kEventTimeoutMs))
+        return ::testing::AssertionFailure()
+               << "the window " << window->objectName().toStdString() << " was not exposed";
+    QGuiApplication::sync();
+    plenwick::test::drainEvents();
+    return ::testing::AssertionSuccess();
+}
+
 QImage grab(CCMainWindowController* window, const char* name)
 {
-    QTest::qWait(300);
+    EXPECT_TRUE(drawnOnScreen(window));
     QImage image = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(
         QImage::Format_RGB32);
     if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())
@@ -100,7 +114,7 @@ TEST_F(Screenshot, NewWindowShowsTheWhiteCardCentred)
     CCMainWindowController* window = windowOf(openDocument());
     ASSERT_NE(window, nullptr);
     window->resize(760, 520);
-    QTest::qWait(200);
+    ASSERT_TRUE(drawnOnScreen(window));
     const QWidget* viewport = window->scrollView()->viewport();
     const QRectF area(QPointF(viewport->mapTo(window, QPoint(0, 0))), QSizeF(viewport->size()));
 
@@ -116,7 +130,7 @@ TEST_F(Screenshot, NewWindowShowsTheWhiteCardCentred)
 
     // 100 %: the card of the model at the display factor, still centred.
     window->setZoomByValue(100);
-    QTest::qWait(100);
+    plenwick::test::drainEvents();
     card = cardInWindow(window);
     const double factor = window->displayModeFactor();
     EXPECT_NEAR(card.width(), window->qvView()->getDocumentSizeX() * factor, 1.0);
@@ -134,7 +148,7 @@ TEST_F(Screenshot, TheDefaultToolbarShowsItsItemsInTheDefaultOrder)
     CCMainWindowController* window = windowOf(openDocument());
     ASSERT_NE(window, nullptr);
     window->resize(1300, 700);
-    QTest::qWait(300);
+    ASSERT_TRUE(drawnOnScreen(window));
     platform::ToolbarModel* model = window->toolbarModel();
     const QStringList expected = CCMainWindowController::defaultToolbarItemIdentifiers(true);
     ASSERT_EQ(model->itemIdentifiers(), expected);
@@ -184,7 +198,7 @@ TEST_F(Screenshot, ThePagesPreviewShowsEachPageInItsColours)
     }
     window->resize(900, 600);
     window->setPagesPreviewPanelVisible(true);
-    QTest::qWait(200);
+    ASSERT_TRUE(drawnOnScreen(window));
 
     CCDocPagesPreviewCatalog* list =
         window->documentPagesPreviewController()->documentPreviewView()->documentPagesPreview();
@@ -203,7 +217,7 @@ TEST_F(Screenshot, ThePagesPreviewShowsEachPageInItsColours)
     // The master-page tab: its list, the turn, add and remove buttons and
     // the way back to the pages.
     window->addMasterPage();
-    QTest::qWait(200);
+    ASSERT_TRUE(drawnOnScreen(window));
     CCDocMasterPagePreviewView* masters =
         window->documentPagesPreviewController()->masterPagePreviewView();
     ASSERT_TRUE(masters->isVisible());
@@ -221,7 +235,7 @@ TEST_F(Screenshot, AnInsertedPictureShowsOnTheCardWithItsSelection)
     CCMainWindowController* window = windowOf(openDocument());
     ASSERT_NE(window, nullptr);
     window->resize(900, 600);
-    QTest::qWait(200);
+    ASSERT_TRUE(drawnOnScreen(window));
     // A blue picture at the card's centre, a quarter of the card wide.
     const double width = window->qvView()->getDocumentSizeX() / 4;
     QImage pixels(int(width), int(width / 2), QImage::Format_ARGB32);
@@ -260,9 +274,9 @@ TEST_F(Screenshot, TheLayoutSheetAndTheDataFilePanelOpenOnTheProductWindow)
     auto* window = dynamic_cast<CMainWindowController*>(windowOf(openDocument()));
     ASSERT_NE(window, nullptr);
     window->resize(1100, 760);
-    QTest::qWait(200);
+    ASSERT_TRUE(drawnOnScreen(window));
     const auto grabScreen = [window](const char* name) {
-        QTest::qWait(400);
+        EXPECT_TRUE(drawnOnScreen(window));
         QImage image = window->screen()->grabWindow(0).toImage();
         if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())
             image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) +
@@ -272,11 +286,11 @@ TEST_F(Screenshot, TheLayoutSheetAndTheDataFilePanelOpenOnTheProductWindow)
 
     window->setOpenChangeLayoutDialog();
     ASSERT_TRUE(window->layoutSheetController());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->layoutSheetController()));
+    ASSERT_TRUE(drawnOnScreen(window->layoutSheetController()));
     EXPECT_EQ(window->layoutSheetController()->parentWidget(), window);
     EXPECT_FALSE(grabScreen("product-change-layout").isNull());
     window->layoutSheetController()->btnCancel();
-    QTest::qWait(100);
+    plenwick::test::drainEvents();
 
     auto* field = new CQVFileField(&window->qvDocument()->getDefText());
     window->qvDocument()->AddObject(field, 0, false, false, 0, nullptr);
@@ -285,11 +299,11 @@ TEST_F(Screenshot, TheLayoutSheetAndTheDataFilePanelOpenOnTheProductWindow)
     window->setOpenDataFileForFileField();
     auto* panel = window->findChild<OpenFileDataPanel*>();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    ASSERT_TRUE(drawnOnScreen(panel));
     EXPECT_NE(panel->windowModality(), Qt::NonModal);
     EXPECT_FALSE(grabScreen("product-data-file-panel").isNull());
     panel->reject();
-    QTest::qWait(100);
+    plenwick::test::drainEvents();
     CCMainWindowController::setDataFilePanelMaker({});
     closeDocument(documents.back().get());
     CComponent::removeAllCachedComponents();

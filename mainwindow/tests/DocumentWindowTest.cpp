@@ -26,6 +26,7 @@
 #include "platform/ui/Sheet.h"
 #include "platform/undo/UndoManager.h"
 #include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/Waits.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -207,10 +208,12 @@ TEST_F(DocumentWindow, FrontFollowsActivationToolWindowsAndSheets)
     QWidget panel(nullptr, Qt::Tool);
     panel.resize(100, 100);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, plenwick::test::kEventTimeoutMs))
+        << "the tool panel was not exposed";
     panel.activateWindow();
-    QTest::qWaitForWindowActive(&panel);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel, plenwick::test::kEventTimeoutMs))
+        << "the tool panel did not become active";
+    plenwick::test::drainEvents();
     EXPECT_EQ(tracker->frontController(), b->keys());
     panel.hide();
 
@@ -224,7 +227,7 @@ TEST_F(DocumentWindow, FrontFollowsActivationToolWindowsAndSheets)
     ASSERT_TRUE(activate(a));
     EXPECT_EQ(tracker->frontController(), a->keys());
     dialog->accept();
-    QCoreApplication::processEvents();
+    plenwick::test::drainEvents();
     EXPECT_EQ(tracker->frontController(), a->keys());
 }
 
@@ -232,9 +235,10 @@ TEST_F(DocumentWindow, OpensAtFitPageAndZoomsAlongTheLadder)
 {
     CCMainWindowController* window = windowOf(openDocument());
     ASSERT_NE(window, nullptr);
+    // The split view lays its panes out, and the canvas fits, on posted
+    // layout requests.
     window->resize(800, 600);
-    QTest::qWait(50);
-    QCoreApplication::processEvents();
+    plenwick::test::drainEvents();
     EXPECT_EQ(window->fitSizeMode(), 0);
     CQVCoreView* view = window->qvView();
     const QSize content = window->scrollView()->viewport()->size();
@@ -293,7 +297,7 @@ TEST_F(DocumentWindow, ObjectsOffTheCardWidenTheCanvasAndTheCardStaysCentred)
 {
     CCMainWindowController* window = windowOf(openDocument());
     window->resize(700, 500);
-    QTest::qWait(50);
+    plenwick::test::drainEvents();
     window->setZoomByValue(100);
     const int before = window->documentView()->width();
     const double w = window->qvView()->getDocumentSizeX();

@@ -20,11 +20,11 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/undo/UndoManager.h"
 #include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/ShownWindows.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QSignalSpy>
-#include <QTimer>
 #include <cmath>
 #include <limits>
 
@@ -276,13 +276,23 @@ TEST_F(Pages, PageNotificationsArriveWhileAModalDialogRuns)
     endEvent();
 
     QDialog dialog;
+    int delivered = 0;
     bool deliveredWhileOpen = false;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        CurrentPageChangesNotify, window->notificationObject(),
-        [&](const platform::Notification&) { deliveredWhileOpen = dialog.isVisible(); });
-    QTimer::singleShot(0, window, [this] { window->goNextPage(); });
-    QTimer::singleShot(300, &dialog, &QDialog::accept);
+        CurrentPageChangesNotify, window->notificationObject(), [&](const platform::Notification&) {
+            ++delivered;
+            deliveredWhileOpen = dialog.isVisible();
+        });
+    // The page turns inside the dialog's own loop, which runs until the
+    // notice has come.
+    const auto turn = plenwick::test::whenShown<QDialog>([&](QDialog& shown) {
+        window->goNextPage();
+        ASSERT_TRUE(plenwick::test::waitUntil([&] { return delivered > 0; },
+                                              "the current page notification arrived"));
+        shown.accept();
+    });
     dialog.exec();
+    EXPECT_EQ(turn->answered(), 1) << "the dialog was not shown";
     EXPECT_TRUE(deliveredWhileOpen);
     EXPECT_EQ(window->currentSide(), 1);
 }

@@ -29,22 +29,25 @@
 #include "platform/undo/UndoManager.h"
 #include "tests/support/DocumentWindowFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 #include "text/CDDText.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QBuffer>
-#include <QThread>
+#include <QSet>
 #include <QUrl>
 #include <QUuid>
 #include <cmath>
 #include <functional>
 #include <poppler-qt6.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using platform::Image;
 using platform::kvc::BindingMarker;
@@ -88,15 +91,52 @@ QString writeFile(const QString& name, const QByteArray& bytes)
     return path;
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 10000)
+// The editing programs are started detached: the process that starts one
+// exits at once, and the program would go to init. While this lives the test
+// process adopts them instead, so that a test can tell when every program
+// started so far has finished, and only then look for what they did.
+class StartedPrograms
 {
-    QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
+public:
+    StartedPrograms() : m_earlier(children()) { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+    ~StartedPrograms()
+    {
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        allFinished();
     }
-    return condition();
-}
+
+    // Reaps the adopted programs that have ended; true when none runs.
+    bool allFinished() const
+    {
+        bool running = false;
+        for (const pid_t pid : children()) {
+            if (m_earlier.contains(pid))
+                continue;
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == 0)
+                running = true;
+        }
+        return !running;
+    }
+
+private:
+    static QSet<pid_t> children()
+    {
+        QSet<pid_t> pids;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile list(tasks.filePath(task + QStringLiteral("/children")));
+            if (!list.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& pid : list.readAll().split(' '))
+                if (!pid.trimmed().isEmpty())
+                    pids.insert(pid_t(pid.trimmed().toLong()));
+        }
+        return pids;
+    }
+
+    QSet<pid_t> m_earlier;
+};
 
 // An image editor that answers what the test tells it.
 struct FakeImageEditor : CCMainWindowController::IImageEditor
@@ -603,9 +643,7 @@ TEST_F(LinkedObjects, OnlyLinkedPicturesOpenAndAnEditComesBackAsOneStep)
     // The editor appended to the file: the picture shows the edit, keeps
     // its link data (none came back) and undo takes the edit back whole.
     const Image before = qvariant_cast<Image>(linked->GetObjectData());
-    ASSERT_TRUE(waitFor([&] {
-        return !qvariant_cast<Image>(linked->GetObjectData()).isSameImage(before);
-    }));
+    ASSERT_EVENTUALLY(!qvariant_cast<Image>(linked->GetObjectData()).isSameImage(before));
     settle();
     EXPECT_EQ(linked->getData()->tethraData(), data);
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Edit Image"));
@@ -631,11 +669,11 @@ TEST_F(LinkedObjects, ADocumentNamingAnotherProgramStartsOnlyTheChosenEditor)
                                        QUrl::fromLocalFile(named).toString()}});
     select(window, {linked});
     const Image before = qvariant_cast<Image>(linked->GetObjectData());
+    const StartedPrograms programs;
     window->editTethraItems();
-    ASSERT_TRUE(waitFor([&] {
-        return !qvariant_cast<Image>(linked->GetObjectData()).isSameImage(before);
-    })) << "the chosen editor ran";
-    QThread::msleep(100);
+    ASSERT_EVENTUALLY(!qvariant_cast<Image>(linked->GetObjectData()).isSameImage(before))
+        << "the chosen editor ran";
+    ASSERT_EVENTUALLY(programs.allFinished());
     EXPECT_FALSE(QFileInfo::exists(marker));
 
     // Without a usable editor nothing starts at all; the user is asked.
@@ -646,5 +684,6 @@ TEST_F(LinkedObjects, ADocumentNamingAnotherProgramStartsOnlyTheChosenEditor)
     window->editTethraItems();
     settle();
     EXPECT_EQ(openLinks(window), 0);
+    ASSERT_EVENTUALLY(programs.allFinished());
     EXPECT_FALSE(QFileInfo::exists(marker));
 }

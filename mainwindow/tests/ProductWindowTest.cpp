@@ -34,18 +34,17 @@
 #include "platform/undo/UndoManager.h"
 #include "tests/support/DocumentWindowFixture.h"
 #include "tests/support/LoopbackHttpsServer.h"
+#include "tests/support/ShownWindows.h"
 #include "tests/support/TestSupport.h"
 #include "text/CDDText.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
-#include <QThread>
 
 using platform::kvc::BindingMarker;
 using platform::kvc::KeyValueCoding;
@@ -53,16 +52,6 @@ using platform::kvc::KeyValueCoding;
 namespace {
 
 constexpr double kMm = 72.0 / 25.4;
-
-bool waitFor(const std::function<bool()>& condition, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return condition();
-}
 
 QString writeFile(const QString& name, const QByteArray& bytes)
 {
@@ -370,18 +359,27 @@ protected:
             return plenwick::test::LoopbackHttpsServer::Reply{200, "application/xml", list, false};
         });
     }
-    // Clicks the button of the order alert whose text starts with `text`.
-    bool answerAlert(CMainWindowController* window, const QString& text)
+    // Answers the order alerts as they are shown, each with the button whose
+    // text starts with the next of `buttons`; keeps the alerts' texts.
+    std::unique_ptr<plenwick::test::ShownWindowWatch> answerAlerts(const QStringList& buttons)
     {
-        if (!waitFor([window] { return window->orderAlert() && window->orderAlert()->isVisible(); }))
-            return false;
-        for (QAbstractButton* button : window->orderAlert()->buttons()) {
-            if (button->text().startsWith(text)) {
-                button->click();
-                return true;
-            }
-        }
-        return false;
+        return plenwick::test::whenShownNamed(
+            QStringLiteral("onlineOrderAlert"),
+            [this, buttons](QWidget& shown) {
+                auto* alert = qobject_cast<QMessageBox*>(&shown);
+                ASSERT_NE(alert, nullptr) << "the order alert is a message box";
+                const QString text = buttons.value(alertTexts.size());
+                alertTexts << alert->text();
+                for (QAbstractButton* button : alert->buttons()) {
+                    if (button->text().remove(QLatin1Char('&')).startsWith(text)) {
+                        button->click();
+                        return;
+                    }
+                }
+                FAIL() << "the alert \"" << alertTexts.last().toStdString() << "\" has no button "
+                       << text.toStdString();
+            },
+            int(buttons.size()));
     }
     static void setCardSize(CMainWindowController* window, double width, double height)
     {
@@ -405,6 +403,7 @@ protected:
     plenwick::test::LoopbackHttpsServer server;
     Uploader uploader;
     QStringList opened;
+    QStringList alertTexts;
 };
 
 TEST_F(ProductWindowOrder, OneShopIsConfirmedInAnAlertAndReceivesTheCard)
@@ -414,9 +413,10 @@ TEST_F(ProductWindowOrder, OneShopIsConfirmedInAnAlertAndReceivesTheCard)
     ASSERT_TRUE(window);
     textOn(window->qvDocument(), 0);
     setCardSize(window, 144, 252);
+    const auto alert = answerAlerts({QStringLiteral("Continue")});
     window->onlinePrintDocument();
-    ASSERT_TRUE(answerAlert(window, QStringLiteral("Continue")));
-    ASSERT_TRUE(waitFor([this] { return !opened.isEmpty(); }));
+    ASSERT_TRUE(alert->waitForAnswered()) << "the order was not confirmed in an alert";
+    ASSERT_EVENTUALLY(!opened.isEmpty());
     EXPECT_EQ(server.requestCount(), 1) << "the list is fetched once per order";
     EXPECT_EQ(uploader.urls, QStringList{QStringLiteral("https://one.example/up")});
     EXPECT_TRUE(uploader.lastFields.contains(QStringLiteral("type=US")));
@@ -434,15 +434,13 @@ TEST_F(ProductWindowOrder, OfThreeShopsTheChosenOneReceivesTheCardAndPlainHttpSh
     textOn(window->qvDocument(), 0);
     setCardSize(window, 85 * kMm, 54 * kMm);
     window->onlinePrintDocument();
-    ASSERT_TRUE(waitFor([window] {
-        return window->printshopSheet() && window->printshopSheet()->window()->isVisible();
-    }));
+    ASSERT_EVENTUALLY(window->printshopSheet() && window->printshopSheet()->window()->isVisible());
     CPrintshopDlgController* chooser = window->printshopSheet();
     EXPECT_EQ(chooser->numberOfRowsInTableView(), 3);
     EXPECT_EQ(chooser->tableViewObjectValue(2), QStringLiteral("Shop 4"));
     chooser->printshopList()->selectRow(2);
     chooser->okButton();
-    ASSERT_TRUE(waitFor([this] { return !opened.isEmpty(); }));
+    ASSERT_EVENTUALLY(!opened.isEmpty());
     EXPECT_EQ(uploader.urls, QStringList{QStringLiteral("https://three.example/up")});
     EXPECT_TRUE(uploader.lastFields.contains(QStringLiteral("type=EU")));
 }
@@ -453,14 +451,14 @@ TEST_F(ProductWindowOrder, ACustomCardSizeOffersTheLayoutSheetInsteadOfAnUpload)
     CMainWindowController* window = newWindow();
     ASSERT_TRUE(window);
     setCardSize(window, 90 * kMm, 50 * kMm);
+    const auto alerts =
+        answerAlerts({QStringLiteral("Continue"), QStringLiteral("Card Properties")});
     window->onlinePrintDocument();
-    ASSERT_TRUE(answerAlert(window, QStringLiteral("Continue")));
-    ASSERT_TRUE(waitFor([window] { return window->orderAlert() && window->orderAlert()->isVisible(); }));
-    EXPECT_EQ(window->orderAlert()->text(), platform::localized(QStringLiteral("pw"), QStringLiteral("Card size alert")));
-    ASSERT_TRUE(answerAlert(window, QStringLiteral("Card Properties")));
-    ASSERT_TRUE(waitFor([window] {
-        return window->layoutSheetController() && window->layoutSheetController()->isVisible();
-    }));
+    ASSERT_TRUE(alerts->waitForAnswered(2)) << "the order and then the card size were not alerted";
+    EXPECT_EQ(alertTexts.value(1),
+              platform::localized(QStringLiteral("pw"), QStringLiteral("Card size alert")));
+    ASSERT_EVENTUALLY(window->layoutSheetController() &&
+                      window->layoutSheetController()->isVisible());
     EXPECT_TRUE(uploader.urls.isEmpty());
     window->layoutSheetController()->btnCancel();
 }
@@ -470,8 +468,11 @@ TEST_F(ProductWindowOrder, AListThatIsNotAListPlacesNoOrder)
     serve("<html>not a list</html>");
     CMainWindowController* window = newWindow();
     ASSERT_TRUE(window);
+    const auto alert =
+        answerAlerts({platform::localized(QStringLiteral("pw"), QStringLiteral("OK"))});
     window->onlinePrintDocument();
-    ASSERT_TRUE(answerAlert(window, platform::localized(QStringLiteral("pw"), QStringLiteral("OK"))));
+    ASSERT_TRUE(alert->waitForAnswered()) << "the failed list was not alerted";
+    plenwick::test::drainEvents();
     EXPECT_TRUE(uploader.urls.isEmpty());
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(window->isOrdering());

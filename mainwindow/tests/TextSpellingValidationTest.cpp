@@ -26,6 +26,7 @@
 #include "platform/ui/SpellChecker.h"
 #include "platform/ui/TextEditingView.h"
 #include "platform/undo/UndoManager.h"
+#include "tests/support/Waits.h"
 #include "tests/support/WrappedWindowFixture.h"
 #include "text/CDDText.h"
 #include "text/CDDTextBlock.h"
@@ -146,14 +147,8 @@ protected:
         // As the canvas tells of a new selection.
         postQVSelectionOfObjectsChanged(window->notificationObject(), 3);
     }
-    // Lets queued and idle notifications through.
-    static void settle()
-    {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(5);
-        }
-    }
+    // Lets queued and idle notifications through, and what they post.
+    static void settle() { plenwick::test::drainEvents(); }
     static bool enabled(CCMainWindowController* window, const char* command,
                         QAction* item = nullptr)
     {
@@ -238,8 +233,8 @@ TEST_F(TextCommands, ChainOfFramesIsCheckedFromItsFirstFrameInChainOrder)
 
     // Nothing misspelt: the pass goes round once and beeps.
     window->checkSpelling();
-    for (int i = 0; i < 20 && beeps == 0; ++i)
-        settle();
+    ASSERT_EVENTUALLY(beeps > 0);
+    settle();
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(window->qvView()->selection().empty());
 }
@@ -320,7 +315,7 @@ TEST_F(TextCommands, ColourPanelFollowsOneShapeButNotAGroup)
     panel->orderFront();
     settle();
     ASSERT_TRUE(panel->isVisible());
-    activate(window);
+    ASSERT_TRUE(activate(window)) << "the document window did not become active";
 
     CQVBoxField* red = box(Qt::red, 10);
     add(window, red);

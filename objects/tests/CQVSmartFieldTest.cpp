@@ -85,10 +85,14 @@ TEST(SmartFieldDate, AFormatWithoutHashIsADatePatternWhateverTheValue)
     EXPECT_TRUE(time.startsWith(QStringLiteral("02:07 "))) << time.toStdString();
     EXPECT_GT(time.size(), 6);
 
-    // A page-number value carries no date: the current date is formatted.
+    // A page-number value carries no date: the current date is formatted
+    // (the year may turn while it is).
+    const int before = QDate::currentDate().year();
     const QString year =
         CQVSmartField::FormatValue(pageValue(2, 3), CDDString(QStringLiteral("yyyy"))).getData();
-    EXPECT_EQ(year, QString::number(QDate::currentDate().year()));
+    EXPECT_TRUE(year == QString::number(before) ||
+                year == QString::number(QDate::currentDate().year()))
+        << year.toStdString();
 }
 
 TEST(SmartFieldDate, TheStandardDescriptionIsLocalTimeWithItsOffset)

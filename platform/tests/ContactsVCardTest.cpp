@@ -1,5 +1,6 @@
 #include "platform/contacts/Contacts.h"
 #include "platform/contacts/VCard.h"
+#include "tests/support/Waits.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -243,9 +243,10 @@ TEST(VCardReader, BadInputIsContained)
         for (const Person& p : result.persons)
             names << p.formattedName();
         EXPECT_EQ(names, c.names);
-        if (*c.message)
+        if (*c.message) {
             EXPECT_TRUE(result.messages.join(u'\n').contains(QString::fromLatin1(c.message)))
                 << result.messages.join(u'\n').toStdString();
+        }
     }
     // Above the file limit nothing is read, from bytes or from a file (a
     // sparse one, so the test writes nothing much).
@@ -338,7 +339,8 @@ print(json.dumps(out))
 )";
     QProcess process;
     process.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), path});
-    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_TRUE(process.waitForFinished(plenwick::test::kEventTimeoutMs))
+        << "python3 did not finish reading the cards";
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     const QJsonArray cards = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
     ASSERT_EQ(cards.size(), 2);
@@ -378,7 +380,7 @@ TEST(Contacts, LoadsInTheBackgroundInFileOrder)
     Contacts store(dir.path(), Contacts::Loading::InBackground);
     QSignalSpy spy(&store, &Contacts::changed);
     ASSERT_TRUE(store.isLoading() || !store.people().isEmpty());
-    ASSERT_TRUE(spy.wait(60000) || !store.isLoading());
+    ASSERT_EVENTUALLY(!spy.isEmpty()) << "the background load did not come in";
     EXPECT_FALSE(store.isLoading());
     ASSERT_EQ(store.people().size(), 70);
     for (int i = 0; i < 70; ++i)
@@ -408,8 +410,10 @@ TEST(Contacts, LoadsFolderAndReloadsOnChange)
     ASSERT_TRUE(ignored.open(QIODevice::WriteOnly));
     ignored.write("BEGIN:VCARD\nFN:Not a card file\nEND:VCARD\n");
     ignored.close();
-    ASSERT_TRUE(spy.wait(10000));
-    QTest::qWait(Contacts::kReloadDelayMs * 3);
+    // Both files are written before the store's watcher can tell of either:
+    // one reload for the two.
+    ASSERT_EVENTUALLY(!spy.isEmpty()) << "the new card file was not seen";
+    plenwick::test::drainEvents();
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(store.people().size(), 3);
     EXPECT_EQ(store.peopleInGroup(store.groups().at(0).uid).size(), 2);
@@ -418,13 +422,13 @@ TEST(Contacts, LoadsFolderAndReloadsOnChange)
     // A second file, and a change of a watched file.
     spy.clear();
     ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("grouped.vcf")), folder + QStringLiteral("/b.vcf")));
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_EVENTUALLY(!spy.isEmpty()) << "the second card file was not seen";
     EXPECT_EQ(store.people().size(), 4);
     spy.clear();
     QFile b(folder + QStringLiteral("/b.vcf"));
     ASSERT_TRUE(b.open(QIODevice::Append));
     b.write("BEGIN:VCARD\nFN:Added\nN:Added;;;;\nEND:VCARD\n");
     b.close();
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_EVENTUALLY(!spy.isEmpty()) << "the change of a card file was not seen";
     EXPECT_EQ(store.people().size(), 5);
 }

@@ -3,11 +3,10 @@
 #include "platform/document/PackageWatch.h"
 #include "platform/undo/UndoManager.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -109,14 +108,6 @@ void writeBehindTheDocumentsBack(const QString& package, const QByteArray& bytes
     file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
 }
 
-void waitFor(const std::function<bool()>& done, int ms = 2000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 class DocumentTest : public ::testing::Test
 {
 protected:
@@ -202,14 +193,14 @@ TEST_F(DocumentTest, AutosavesInPlaceAfterTheDelay)
     platform::Document::setAutosaveDelay(0.05);
     doc.edit(QStringLiteral("autosaved"));
     EXPECT_TRUE(doc.isAutosaveScheduled());
-    waitFor([&] { return contentOf(path) == QByteArray("autosaved"); });
-    EXPECT_EQ(contentOf(path), QByteArray("autosaved"));
+    ASSERT_EVENTUALLY_EQ(contentOf(path), QByteArray("autosaved"));
     EXPECT_EQ(doc.filePath(), path);
     // Still edited against the last explicit save, and not written again
-    // while nothing changes.
+    // while nothing changes: no other autosave is on its way.
     EXPECT_TRUE(doc.isDocumentEdited());
     const int writes = doc.writes;
-    waitFor([] { return false; }, 150);
+    plenwick::test::drainEvents();
+    EXPECT_FALSE(doc.isAutosaveScheduled());
     EXPECT_EQ(doc.writes, writes);
 
     // An untitled document is not autosaved in place.

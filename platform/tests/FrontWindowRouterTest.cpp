@@ -9,6 +9,7 @@
 #include "platform/ui/FrontWindowTracker.h"
 #include "platform/ui/IResponder.h"
 #include "platform/ui/Sheet.h"
+#include "tests/support/Waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,12 +87,15 @@ public:
     Recorder log{QString()};
 };
 
-bool activate(QWidget* window)
+::testing::AssertionResult activate(QWidget* window)
 {
     window->show();
     window->activateWindow();
     window->raise();
-    return QTest::qWaitForWindowActive(window);
+    if (QTest::qWaitForWindowActive(window, plenwick::test::kEventTimeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the window \"" << window->windowTitle().toStdString() << "\" did not become active";
 }
 
 class FrontWindowTest : public ::testing::Test
@@ -197,7 +201,7 @@ TEST_F(FrontWindowTest, SheetEndedOnTheActiveWindowGivesItTheFrontBackBeforeOnEn
     dialog.reject();
     EXPECT_EQ(frontAtEnd, a->controller);
     EXPECT_EQ(tracker->frontController(), nullptr) << "the chained sheet is shown";
-    QTRY_COMPARE(tracker->frontController(), static_cast<QObject*>(a->controller));
+    ASSERT_EVENTUALLY_EQ(tracker->frontController(), static_cast<QObject*>(a->controller));
 
     // A sheet destroyed without finishing still ends.
     auto* lost = new QDialog;
@@ -213,7 +217,7 @@ TEST_F(FrontWindowTest, CommandsWalkFocusWindowDocumentAndApplication)
     router->setApplicationResponder(&application);
     ASSERT_TRUE(activate(a.get()));
     a->field->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(a->field));
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), static_cast<QWidget*>(a->field));
 
     // The field's parent widget takes "zoomIn:" through a registered responder.
     Recorder central(QStringLiteral("central"));
@@ -264,9 +268,9 @@ TEST_F(FrontWindowTest, CommandsWalkFocusWindowDocumentAndApplication)
     // Front changes revalidate every routed item.
     undoEnabled = true;
     ASSERT_TRUE(activate(b.get()));
-    QTRY_VERIFY(!undo->isEnabled()); // B's document does not take undo:
+    ASSERT_EVENTUALLY(!undo->isEnabled()); // B's document does not take undo:
     ASSERT_TRUE(activate(a.get()));
-    QTRY_VERIFY(undo->isEnabled());
+    ASSERT_EVENTUALLY(undo->isEnabled());
 }
 
 TEST_F(FrontWindowTest, FocusedLineEditGetsFirstRefusalOfEditingCommands)
@@ -281,7 +285,7 @@ TEST_F(FrontWindowTest, FocusedLineEditGetsFirstRefusalOfEditingCommands)
     layout->addWidget(field);
     ASSERT_TRUE(activate(&panel));
     field->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), static_cast<QWidget*>(field));
     ASSERT_EQ(tracker->frontWindow(), a.get());
     QTest::keyClicks(field, QStringLiteral("12.5"));
 
@@ -303,7 +307,7 @@ TEST_F(FrontWindowTest, FocusedLineEditGetsFirstRefusalOfEditingCommands)
     QLineEdit fresh(&panel);
     layout->addWidget(&fresh);
     fresh.setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&fresh));
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), static_cast<QWidget*>(&fresh));
     EXPECT_EQ(router->targetForCommand("undo:"), a.get());
 }
 
@@ -317,7 +321,7 @@ TEST_F(FrontWindowTest, BackspaceInAFieldDoesNotReachTheDeleteItem)
     router->route(item);
     ASSERT_TRUE(activate(a.get()));
     a->field->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(a->field));
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), static_cast<QWidget*>(a->field));
     QTest::keyClicks(a->field, QStringLiteral("abc"));
     router->validateAll();
     ASSERT_TRUE(item->isEnabled()) << "the field can delete";
@@ -328,7 +332,7 @@ TEST_F(FrontWindowTest, BackspaceInAFieldDoesNotReachTheDeleteItem)
     // With the focus on the window itself the item deletes.
     a->centralWidget()->setFocusPolicy(Qt::StrongFocus);
     a->centralWidget()->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), a->centralWidget());
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), a->centralWidget());
     router->validateAll();
     QTest::keyClick(a->centralWidget(), Qt::Key_Backspace);
     EXPECT_EQ(a->log.received, QStringList{"A delete:"});

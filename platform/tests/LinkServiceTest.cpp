@@ -6,15 +6,14 @@
 
 #include "platform/plist/PropertyList.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
-#include <functional>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -35,16 +34,6 @@ struct RecordingDelegate : platform::ILiveLinkDelegate
     QByteArray content;
     QVariantMap linkData;
 };
-
-bool waitFor(const std::function<bool()>& condition, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return condition();
-}
 
 QString writeScript(const QString& name, const QByteArray& body, bool executable = true)
 {
@@ -79,8 +68,8 @@ TEST(LinkService, TheProgramEditsTheFileAndEachSaveComesBack)
                   (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
 
-    ASSERT_TRUE(waitFor([&] { return delegate.linkData.value("serverAppName") == "New"; }))
-        << delegate.edits;
+    ASSERT_EVENTUALLY(delegate.linkData.value("serverAppName") == "New")
+        << delegate.edits << " edit(s) came back";
     EXPECT_EQ(delegate.content, QByteArray("%PDF-1.4 art edited"));
 
     const QString file = link->filePath();
@@ -102,7 +91,7 @@ TEST(LinkService, AnEditWithoutNewLinkDataCarriesNone)
         QStringLiteral("application/pdf"), QStringLiteral("Card"), &delegate, QUuid(), nullptr);
     ASSERT_TRUE(link);
     EXPECT_FALSE(link->itemKey().isNull()) << "a new key when none is given";
-    ASSERT_TRUE(waitFor([&] { return delegate.edits > 0; }));
+    ASSERT_EVENTUALLY(delegate.edits > 0) << "the editor's save did not come back";
     EXPECT_EQ(delegate.content, QByteArray("%PDF more"));
     EXPECT_TRUE(delegate.linkData.isEmpty());
     link->close();
@@ -113,6 +102,15 @@ TEST(LinkService, OnlyAnExecutableFileGivenByAbsolutePathIsStarted)
     const QString marker = plenwick::test::tempPath(QStringLiteral("ran"));
     const QString notExecutable = writeScript(
         QStringLiteral("plain.sh"), "touch '" + marker.toUtf8() + "'\n", false);
+    // The programs are started detached: with the test as their subreaper,
+    // one that was started is a child of the test from the moment the start
+    // returns, running or ended (not reaped, so that it stays to be seen).
+    const auto hasChildren = [] {
+        siginfo_t info{};
+        return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+    };
+    ASSERT_FALSE(hasChildren()) << "the test has children of its own before it starts";
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     const struct
     {
         QString program;
@@ -136,7 +134,9 @@ TEST(LinkService, OnlyAnExecutableFileGivenByAbsolutePathIsStarted)
         EXPECT_FALSE(error.isEmpty()) << row.why;
         EXPECT_EQ(delegate.closes, 0) << row.why;
     }
-    QThread::msleep(100);
+    const bool started = hasChildren();
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_FALSE(started) << "a refused program was started";
     EXPECT_FALSE(QFileInfo::exists(marker));
 }
 

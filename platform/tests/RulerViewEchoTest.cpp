@@ -2,6 +2,7 @@
 
 #include "platform/ui/IRulerClient.h"
 #include "platform/ui/RulerView.h"
+#include "tests/support/Waits.h"
 
 #include <QImage>
 #include <QTest>
@@ -39,7 +40,8 @@ TEST(RulerViewEcho, LinesStandAtTheClientsLocationsUntilRemoved)
     auto* ruler = new platform::RulerView(platform::RulerView::Orientation::Horizontal, &window);
     ruler->setGeometry(0, 0, 400, int(ruler->sizeHint().height()));
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, plenwick::test::kEventTimeoutMs))
+        << "the ruler window was not shown";
     Client client;
     client.widget = origin;
     ruler->setClientView(&client);

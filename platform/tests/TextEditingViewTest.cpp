@@ -11,6 +11,7 @@
 #include "platform/text/TextStorage.h"
 #include "platform/ui/SpellChecker.h"
 #include "platform/undo/UndoManager.h"
+#include "tests/support/Waits.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,7 +68,8 @@ protected:
             y += size.height() + 10;
         }
         host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, plenwick::test::kEventTimeoutMs))
+            << "the window of the text views was not shown";
         view(0)->setFocus();
     }
 

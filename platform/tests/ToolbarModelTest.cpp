@@ -5,6 +5,7 @@
 #include "platform/ui/IResponder.h"
 #include "platform/ui/ToolbarModel.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QDialog>
 #include <QListWidget>
@@ -190,7 +191,8 @@ TEST_F(ToolbarModelTest, CommandsGoToTheTargetOrTheWindowAndValidationRelabels)
     model->setWindowResponder(&windowResponder);
     model->load();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), plenwick::test::kEventTimeoutMs))
+        << "the toolbar window was not shown";
 
     EXPECT_GT(delegate.validated, 0);
     EXPECT_EQ(model->itemWithIdentifier(QStringLiteral("B"))->label(), QStringLiteral("Relabelled"));

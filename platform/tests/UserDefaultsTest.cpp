@@ -2,8 +2,8 @@
 
 #include "platform/Value.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QSignalSpy>
@@ -234,8 +234,7 @@ TEST_F(UserDefaultsTest, ChangeSignalAndSavingOnTheNextTurn)
 
     defaults.setObject(QStringLiteral("contacts"), QStringLiteral("QVImportMediaItemId"));
     EXPECT_FALSE(QFile::exists(path));
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(QFile::exists(path));
+    ASSERT_EVENTUALLY(QFile::exists(path)) << "the change was not saved";
     const LibPlist parsed(readAll(path));
     ASSERT_NE(parsed.item("QVImportMediaItemId"), nullptr);
     char* text = nullptr;

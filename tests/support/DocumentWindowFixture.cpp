@@ -14,6 +14,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/FrontWindowTracker.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 #include "text/CDDTextArchiveCoder.h"
 
 #include <QApplication>
@@ -74,7 +75,8 @@ CDocument* DocumentWindowFixture::openDocument(bool show)
     EXPECT_NE(window, nullptr) << "the document made its window";
     if (window && show) {
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, kEventTimeoutMs))
+            << "the document window was not exposed";
         QCoreApplication::processEvents();
     }
     return raw;
@@ -92,7 +94,7 @@ bool DocumentWindowFixture::activate(CCMainWindowController* window)
     window->raise();
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    const bool active = QTest::qWaitForWindowActive(window);
+    const bool active = QTest::qWaitForWindowActive(window, kEventTimeoutMs);
     QCoreApplication::processEvents();
     return active;
 }

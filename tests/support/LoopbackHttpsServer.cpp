@@ -43,7 +43,6 @@ LoopbackHttpsServer::LoopbackHttpsServer()
     configuration.setLocalCertificate(m_certificate);
     configuration.setPrivateKey(QSslKey(readSupportFile("loopback-key.pem"), QSsl::Rsa, QSsl::Pem));
     m_server.setSslConfiguration(configuration);
-    connect(&m_server, &QSslServer::startedEncryptionHandshake, this, [this] { ++m_connections; });
     connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection())
             serve(socket);

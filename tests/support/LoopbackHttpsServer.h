@@ -55,21 +55,35 @@ public:
     void releaseHeldReplies();
     int requestCount() const { return int(requests.size()); }
     // Connections accepted, whether or not they made a request.
-    int connectionCount() const { return m_connections; }
+    int connectionCount() const { return m_server.accepted; }
 
     QList<Request> requests;
     // The answer while no handler is set.
     QByteArray body;
 
 private:
+    // Counts every connection the kernel hands over, before the server looks
+    // for a TLS hello: one that never starts TLS (plain http) counts too.
+    class Server : public QSslServer
+    {
+    public:
+        int accepted = 0;
+
+    protected:
+        void incomingConnection(qintptr socket) override
+        {
+            ++accepted;
+            QSslServer::incomingConnection(socket);
+        }
+    };
+
     void serve(QTcpSocket* socket);
     static void send(QTcpSocket* socket, const Reply& reply);
 
-    QSslServer m_server;
+    Server m_server;
     QSslCertificate m_certificate;
     Handler m_handler;
     QList<QPair<QTcpSocket*, Reply>> m_held;
-    int m_connections = 0;
 };
 
 } // namespace plenwick::test

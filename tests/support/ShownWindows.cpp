@@ -81,10 +81,11 @@ void dismiss(QWidget& window)
 void chooseFile(QFileDialog& panel, const QString& path)
 {
     const QFileInfo file(path);
-    if (file.isAbsolute())
-        panel.setDirectory(file.absolutePath());
-    // The name field, not selectFile(): a panel does not overwrite its name
-    // field while it has the focus, which it has as soon as it is active.
+    // selectFile() goes to the file's folder and clears what is selected in
+    // the list (a panel shown again keeps its last choice, which would win
+    // over a typed name), but leaves the name field alone while it has the
+    // focus, as it has once the panel is active: the name is typed as well.
+    panel.selectFile(path);
     auto* name = panel.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!name) {
         ADD_FAILURE() << "the file panel has no name field";

@@ -78,9 +78,10 @@ std::unique_ptr<ShownWindowWatch> whenShownNamed(const QString& name,
 // closed.
 void dismiss(QWidget& window);
 
-// Types the folder and the name of `path` into a file panel, as a user does,
-// and accepts the panel once its event loop runs. A relative path is a name in
-// the panel's current folder.
+// Chooses `path` in a file panel as a user does (its folder, then its name
+// typed into the name field, replacing an earlier choice of a panel shown
+// again) and accepts the panel once its event loop runs. A relative path is a
+// name in the panel's current folder.
 void chooseFile(QFileDialog& panel, const QString& path);
 
 // The button of a message box whose text (without mnemonics) is `text`;

@@ -14,6 +14,7 @@
 #include "platform/ui/RulerView.h"
 #include "platform/undo/UndoManager.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 #include "text/CDDText.h"
 #include "text/CDDTextBlock.h"
 #include "text/ITextComponent.h"
@@ -169,7 +170,8 @@ protected:
         ITextEditingWindow::setMainWindow(&window);
         canvas.resize(600, 500);
         canvas.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas, plenwick::test::kEventTimeoutMs))
+            << "the canvas was not shown";
     }
 
     void TearDown() override

@@ -1,6 +1,7 @@
 #include "tools/photolibrary/MLQuorvane.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -171,7 +172,8 @@ protected:
         env.insert(QStringLiteral("XDG_CACHE_HOME"), tempPath(QStringLiteral("cache")));
         tool.setProcessEnvironment(env);
         tool.start(QStringLiteral(QUORVANE_PROGRAM), arguments);
-        EXPECT_TRUE(tool.waitForFinished(60000));
+        EXPECT_TRUE(tool.waitForFinished(plenwick::test::kEventTimeoutMs))
+            << "quorvane did not finish";
         Run r;
         r.status = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
         r.out = tool.readAllStandardOutput();
@@ -221,7 +223,8 @@ TEST_F(QuorvaneProgram, ListsThePicturesFolderIntoACacheOthersCanRead)
     plistutil.start(QStringLiteral("plistutil"),
                     {QStringLiteral("-i"), cache, QStringLiteral("-o"), QStringLiteral("-"),
                      QStringLiteral("-f"), QStringLiteral("bin")});
-    ASSERT_TRUE(plistutil.waitForFinished(30000));
+    ASSERT_TRUE(plistutil.waitForFinished(plenwick::test::kEventTimeoutMs))
+        << "plistutil did not finish";
     EXPECT_EQ(plistutil.exitCode(), 0);
     EXPECT_TRUE(plistutil.readAllStandardOutput().startsWith("bplist00"));
 

@@ -2,6 +2,7 @@
 
 #include "platform/text/RtfReader.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,7 +119,8 @@ TEST(Readme, DesktopEntryIsValid)
     ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (desktop-file-utils) is missing";
     QProcess process;
     process.start(validator, {QStringLiteral(PLENWICK_SOURCE_DIR "/packaging/plenwick-readme.desktop")});
-    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_TRUE(process.waitForFinished(plenwick::test::kEventTimeoutMs))
+        << "desktop-file-validate did not finish";
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
 }
 
@@ -161,7 +163,8 @@ protected:
         env.insert(QStringLiteral("PATH"), root + QStringLiteral("/fake:/usr/bin:/bin"));
         process.setProcessEnvironment(env);
         process.start(program, {});
-        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_TRUE(process.waitForFinished(plenwick::test::kEventTimeoutMs))
+            << "vellin did not finish";
         if (stderrText)
             *stderrText = QString::fromLocal8Bit(process.readAllStandardError());
         return process.exitCode();
