@@ -8,6 +8,7 @@
 #include "app/ui/CCAboutController.h"
 #include "tests/support/DocumentWindowFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,12 +72,16 @@ protected:
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(PLENWICK_BINARY), arguments);
-        EXPECT_TRUE(process.waitForStarted(30000));
-        const bool finished = process.waitForFinished(240000);
+        EXPECT_TRUE(process.waitForStarted(plenwick::test::kEventTimeoutMs))
+            << "the program did not start: " << process.errorString().toStdString();
+        // A whole start, open, save and quit of a sanitizer build: longer
+        // than one event.
+        const bool finished = process.waitForFinished(4 * plenwick::test::kEventTimeoutMs);
         EXPECT_TRUE(finished) << "the program ends by itself";
         if (!finished) {
             process.kill();
-            process.waitForFinished();
+            EXPECT_TRUE(process.waitForFinished(plenwick::test::kEventTimeoutMs))
+                << "the killed program did not end";
         }
         EXPECT_EQ(process.state(), QProcess::NotRunning);
         if (errors)
@@ -150,7 +155,8 @@ TEST_F(ApplicationBinary, SaysTheVersionTheAboutPanelShows)
     QProcess process;
     process.setProcessEnvironment(environment(false));
     process.start(QStringLiteral(PLENWICK_BINARY), {QStringLiteral("--version")});
-    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_TRUE(process.waitForFinished(plenwick::test::kEventTimeoutMs))
+        << "the program did not end: " << process.errorString().toStdString();
     const QString said = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     // One number, kept in the information file that the About panel reads.
     const QString version = CCAboutController::versionLine().section(QLatin1Char(' '), 1, 1);

@@ -37,6 +37,7 @@
 #include "platform/undo/UndoManager.h"
 #include "tests/support/WrappedWindowFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 #include "text/ui/CCFieldEditor.h"
 #include "text/ui/CCRulerView.h"
 #include "text/ui/CCTextView.h"
@@ -207,7 +208,7 @@ protected:
     static void clickItem(QMenu* popup, QAction* item)
     {
         ASSERT_TRUE(popup && item);
-        QTRY_VERIFY(popup->isVisible());
+        ASSERT_EVENTUALLY(popup->isVisible()) << "the menu did not pop up";
         const QPoint centre = popup->actionGeometry(item).center();
         QTest::mouseMove(popup, centre);
         QTest::mouseClick(popup, Qt::LeftButton, {}, centre);
@@ -306,7 +307,7 @@ TEST_F(CanvasEditing, NamedTextToolKeepsTheChosenCategoryAndTakesTheTextStyle)
     QList<int> chosen;
     QObject::connect(categories, &QMenu::triggered, canvas,
                      [&chosen](QAction* item) { chosen << item->data().toInt(); });
-    clickItem(categories, lastName);
+    ASSERT_NO_FATAL_FAILURE(clickItem(categories, lastName));
     settle();
     EXPECT_EQ(chosen, QList<int>{18}) << "the click chose the item";
 
@@ -323,7 +324,7 @@ TEST_F(CanvasEditing, DateAndTimeFromTheInsertMenuTakesTheTextStyle)
     choose(menuItem({"Insert", "Date & Time…"}));
     auto* editor = window->findChild<CCSmartFieldEditor*>();
     ASSERT_NE(editor, nullptr);
-    QTRY_VERIFY(editor->isVisible());
+    ASSERT_EVENTUALLY(editor->isVisible()) << "the field editor was not shown";
     QPushButton* ok = nullptr;
     for (QPushButton* b : editor->findChildren<QPushButton*>())
         if (b->text().remove(QLatin1Char('&')) == QLatin1String("OK"))
@@ -453,7 +454,7 @@ TEST_F(CanvasEditing, ChangeLayoutMarksTheDesignEditedAndUndoesInOneStep)
         if (auto* found = qobject_cast<CDefinedLayoutController*>(w))
             chooser = found;
     ASSERT_NE(chooser, nullptr);
-    QTRY_VERIFY(chooser->isVisible());
+    ASSERT_EVENTUALLY(chooser->isVisible()) << "the layout chooser was not shown";
 
     // The first stock of another card size.
     QTableView* table = chooser->tableView(LayoutChooserModel::TabPredefined);
@@ -521,7 +522,7 @@ TEST_F(CanvasEditing, TextEditingGetsTheRulerWithItsMarkersAndTabMenu)
     QApplication::sendEvent(ruler, &request);
     QMenu* tabs = ruler->contextMenu();
     ASSERT_NE(tabs, nullptr);
-    clickItem(tabs, tabs->actions().value(2));
+    ASSERT_NO_FATAL_FAILURE(clickItem(tabs, tabs->actions().value(2)));
     settle();
     const auto style = text->GetAttributedString().attributesAt(0).paragraphStyle();
     ASSERT_TRUE(style.has_value());

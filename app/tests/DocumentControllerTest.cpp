@@ -16,9 +16,10 @@
 #include "platform/ui/ActionRouter.h"
 #include "platform/ui/FrontWindowTracker.h"
 #include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/ShownWindows.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -67,8 +67,8 @@ protected:
         return DocumentWindowFixture::windowOf(document);
     }
 
-    // The question the next modal message box asks, answered with the
-    // button; its screen shot under a real display.
+    // The question the next message box asks, answered with the button once
+    // it is shown; its screen shot under a real display.
     struct Question
     {
         QString name;
@@ -76,33 +76,30 @@ protected:
         QWidget* window = nullptr;
         QImage shot;
     };
-    static void answerNextQuestion(const QString& buttonText, Question* seen)
+    static std::unique_ptr<plenwick::test::ShownWindowWatch>
+    whenAsked(const QString& buttonText, Question* seen = nullptr)
     {
-        QTimer::singleShot(50, [buttonText, seen] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            seen->name = box->objectName();
-            seen->text = box->text() + QLatin1Char(' ') + box->informativeText();
-            seen->window = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-                QTest::qWait(300);
-                seen->shot = box->screen()->grabWindow(0).toImage();
-            }
-            for (QAbstractButton* button : box->buttons()) {
-                if (button->text().remove(QLatin1Char('&')) == buttonText) {
-                    button->click();
-                    return;
+        return plenwick::test::whenShown<QMessageBox>([buttonText, seen](QMessageBox& box) {
+            if (seen) {
+                seen->name = box.objectName();
+                seen->text = box.text() + QLatin1Char(' ') + box.informativeText();
+                seen->window = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+                if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, plenwick::test::kEventTimeoutMs))
+                        << "the question did not come on screen";
+                    plenwick::test::drainEvents();
+                    seen->shot = box.screen()->grabWindow(0).toImage();
                 }
             }
+            plenwick::test::clickButton(box, buttonText);
         });
     }
 
-    // Presses the button of the next modal message box.
-    static void answerNextPrompt(const QString& buttonText)
+    // The contents of a package's design file.
+    static QByteArray designOf(const QString& package)
     {
-        static Question ignored;
-        answerNextQuestion(buttonText, &ignored);
+        QFile file(package + QStringLiteral("/doc.thread"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     std::unique_ptr<CCDocumentController> controller;
@@ -163,23 +160,28 @@ TEST_F(DocumentControllerTest, ClosingAnEditedDocumentAsksFirst)
     document->markModified();
     ASSERT_TRUE(document->isDocumentEdited());
 
-    answerNextPrompt(QStringLiteral("Cancel"));
+    auto question = whenAsked(QStringLiteral("Cancel"));
     window->close();
+    ASSERT_EQ(question->answered(), 1) << "closing did not ask";
     EXPECT_EQ(controller->documents().size(), 2u) << "Cancel keeps the document";
     EXPECT_TRUE(window->isVisible());
 
-    const QDateTime before = QFileInfo(package + QStringLiteral("/doc.thread")).lastModified();
-    QTest::qWait(1100);
-    answerNextPrompt(QStringLiteral("Save"));
+    // An edit the file does not hold yet, so that the save shows in it.
+    const QByteArray before = designOf(package);
+    ASSERT_FALSE(before.isEmpty());
+    document->setShowLayoutElements(!document->isShowLayoutElements());
+    question = whenAsked(QStringLiteral("Save"));
     window->close();
-    QCoreApplication::processEvents();
+    ASSERT_EQ(question->answered(), 1) << "closing did not ask";
+    plenwick::test::drainEvents();
     ASSERT_EQ(controller->documents().size(), 1u) << "Save closes after saving";
-    EXPECT_GT(QFileInfo(package + QStringLiteral("/doc.thread")).lastModified(), before);
+    EXPECT_NE(designOf(package), before) << "the edit was saved";
 
     second->markModified();
-    answerNextPrompt(QStringLiteral("Don't Save"));
+    question = whenAsked(QStringLiteral("Don't Save"));
     windowOf(second)->close();
-    QCoreApplication::processEvents();
+    ASSERT_EQ(question->answered(), 1) << "closing did not ask";
+    plenwick::test::drainEvents();
     EXPECT_TRUE(controller->documents().empty()) << "Don't Save closes without saving";
 }
 
@@ -367,10 +369,10 @@ TEST_F(DocumentControllerTest, ClosingWithoutSavingPutsTheLastSaveBack)
     ASSERT_TRUE(document->autosaveInPlace(&error)) << error.toStdString();
     EXPECT_TRUE(windowOf(document)->isWindowModified()) << "the window still shows the edit";
 
-    Question asked;
-    answerNextQuestion(QStringLiteral("Don't Save"), &asked);
+    auto question = whenAsked(QStringLiteral("Don't Save"));
     windowOf(document)->close();
-    QCoreApplication::processEvents();
+    ASSERT_EQ(question->answered(), 1) << "closing did not ask";
+    plenwick::test::drainEvents();
     EXPECT_TRUE(controller->documents().empty());
     QFile file(package + QStringLiteral("/doc.thread"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -398,8 +400,9 @@ TEST_F(DocumentControllerTest, ScreenshotOfTheQuestionsASaveAsks)
     }
     document->markModified();
     Question changed;
-    answerNextQuestion(QStringLiteral("Take Theirs"), &changed);
+    auto question = whenAsked(QStringLiteral("Take Theirs"), &changed);
     EXPECT_FALSE(controller->saveDocument(document));
+    ASSERT_EQ(question->answered(), 1) << "the save did not ask";
     EXPECT_EQ(changed.name, QStringLiteral("changedOnDiskQuestion"));
     EXPECT_TRUE(changed.text.contains(QStringLiteral("changed.bcard"))) << changed.text.toStdString();
     EXPECT_EQ(changed.window, windowOf(document)) << "asked on the document's own window";
@@ -432,8 +435,9 @@ TEST_F(DocumentControllerTest, ScreenshotOfTheQuestionsASaveAsks)
     alerts.clear();
     damaged->markModified();
     Question replace;
-    answerNextQuestion(QStringLiteral("Save Anyway"), &replace);
+    question = whenAsked(QStringLiteral("Save Anyway"), &replace);
     EXPECT_TRUE(controller->saveDocument(damaged)) << alerts.join('\n').toStdString();
+    ASSERT_EQ(question->answered(), 1) << "the save did not ask";
     EXPECT_EQ(replace.name, QStringLiteral("replacePartialQuestion"));
     EXPECT_EQ(replace.window, windowOf(damaged));
     EXPECT_FALSE(damaged->readReport().isPartial());

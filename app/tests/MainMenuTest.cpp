@@ -18,6 +18,7 @@
 #include "platform/ui/FrontWindowTracker.h"
 #include "platform/ui/IResponder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -295,7 +296,8 @@ TEST_F(MainMenuTest, BoundItemsFollowTheFrontWindowAndWriteThroughBindings)
     tracker->addDocumentWindow(&window, &controller);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, plenwick::test::kEventTimeoutMs))
+        << "the window did not become active";
     ASSERT_EQ(tracker->frontController(), &controller);
 
     EXPECT_TRUE(side->isEnabled());
@@ -326,13 +328,14 @@ TEST_F(MainMenuTest, CommandsWithoutReceiverAreDisabledAndDeleteSparesAFocusedFi
     tracker->addDocumentWindow(&window, &controller);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, plenwick::test::kEventTimeoutMs))
+        << "the window did not become active";
 
     QAction* del = item(QStringLiteral("Edit>Delete"));
     QAction* zoomIn = item(QStringLiteral("View>Zoom In"));
     QAction* unknown = item(QStringLiteral("Edit>Edit in Scriptane 2"));
     window.setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&window));
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == &window) << "the window did not take the focus";
     router->validateAll();
     EXPECT_TRUE(zoomIn->isEnabled());
     EXPECT_TRUE(del->isEnabled());
@@ -341,7 +344,7 @@ TEST_F(MainMenuTest, CommandsWithoutReceiverAreDisabledAndDeleteSparesAFocusedFi
     EXPECT_EQ(window.received, QList<QByteArray>{"delete:"});
 
     field->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == field) << "the field did not take the focus";
     QTest::keyClicks(field, QStringLiteral("ab"));
     QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_EQ(field->text(), QStringLiteral("a"));
@@ -363,7 +366,8 @@ TEST_F(MainMenuTest, FontsTogglesThePanelAndVisibilityIsKeptAtQuit)
     tracker->addDocumentWindow(&window, &controller);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, plenwick::test::kEventTimeoutMs))
+        << "the window did not become active";
 
     QAction* fonts = item(QStringLiteral("Window>Fonts"));
     QAction* colors = item(QStringLiteral("Window>Colors"));

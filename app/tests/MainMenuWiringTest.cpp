@@ -51,7 +51,9 @@
 #include "platform/ui/Binder.h"
 #include "platform/ui/TextEditingView.h"
 #include "platform/undo/UndoManager.h"
+#include "tests/support/ShownWindows.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,10 +68,8 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
@@ -219,29 +219,24 @@ public:
         for (QMenu* m : app.menu->menus())
             collect(m, m->title().replace(QLatin1String("&&"), QLatin1String("&")), items);
 
-        // Modal windows are noted and closed (or answered) as they come up.
-        QObject::connect(&modalWatch, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == m_lastModal)
-                return;
-            m_lastModal = modal;
-            shownModals.push_back({QString::fromLatin1(modal->metaObject()->className()),
-                                   modal->windowTitle(), classChain(modal)});
-            if (modalAnswer && modalAnswer(modal))
-                return;
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        });
-        modalWatch.start(20);
+        // Every modal window is noted and closed (or answered) as it is shown.
+        modalWatch = std::make_unique<plenwick::test::ShownWindowWatch>(
+            [](QWidget& window) { return window.isModal(); },
+            [this](QWidget& modal) {
+                shownModals.push_back({QString::fromLatin1(modal.metaObject()->className()),
+                                       modal.windowTitle(), classChain(&modal)});
+                if (modalAnswer && modalAnswer(&modal))
+                    return;
+                plenwick::test::dismiss(modal);
+            },
+            -1);
     }
 
     void TearDown() override
     {
-        modalWatch.stop();
-        modalWatch.disconnect();
+        modalAnswer = {};
         closeAll();
+        modalWatch.reset();
         controller->setAlertPresenter({});
         TextFindPanel::setFindString(QString());
         platform::kvc::ApplicationContext::shared()->setDelegate(nullptr);
@@ -258,7 +253,10 @@ public:
             document->undoManager()->removeAllActions();
             controller->closeDocument(document);
         }
-        QCoreApplication::processEvents();
+        // A closed document's window goes with the document's deferred
+        // deletion; until then it is still the front window, and a panel
+        // opened on it would be deleted with it.
+        plenwick::test::drainEvents();
     }
 
     void enter(int state)
@@ -278,7 +276,8 @@ public:
         window->raise();
         window->activateWindow();
         QApplication::setActiveWindow(window);
-        QTest::qWaitForWindowActive(window, 1000);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, plenwick::test::kEventTimeoutMs))
+            << "the document window did not become active";
         QCoreApplication::processEvents();
         if (state == EmptyDocument)
             return;
@@ -360,18 +359,18 @@ public:
         PaintCounter counter;
         window->documentView()->installEventFilter(&counter);
         run();
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
+        plenwick::test::drainEvents();
         window->documentView()->removeEventFilter(&counter);
         return counter.paints;
     }
 
     bool modalShownSince(size_t before) const { return shownModals.size() > before; }
 
-    // Runs `run` and answers the windows that came up: the modal ones (closed
-    // or answered as they came) and the others (hidden again), each by the
-    // classes of its chain.
-    QStringList windowsShownBy(const std::function<void()>& run, const char* awaited = nullptr)
+    // Runs `run` and answers the windows that came up until `awaited` (a class
+    // of a window's chain) is among them: the modal ones (closed or answered
+    // as they came) and the others (hidden again), each by the classes of its
+    // chain.
+    QStringList windowsShownBy(const std::function<void()>& run, const char* awaited)
     {
         std::set<QWidget*> visible;
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -392,9 +391,10 @@ public:
             shown = others;
             for (size_t i = modals; i < shownModals.size(); ++i)
                 shown << shownModals[i].classes;
-            return awaited && shown.contains(QLatin1String(awaited));
+            return shown.contains(QLatin1String(awaited));
         };
-        QTest::qWaitFor(collectShown, awaited ? 3000 : 100);
+        EXPECT_TRUE(plenwick::test::waitUntil(collectShown, "the awaited window came up"))
+            << awaited << " did not come up";
         return shown;
     }
 
@@ -425,14 +425,30 @@ public:
     CQVTextExt* frame = nullptr;
     std::map<QString, QAction*> items;
     QStringList alerts;
-    QTimer modalWatch;
+    std::unique_ptr<plenwick::test::ShownWindowWatch> modalWatch;
     std::vector<ShownModal> shownModals;
     // Answers a modal window itself (true) instead of closing it.
     std::function<bool(QWidget*)> modalAnswer;
-
-private:
-    QPointer<QWidget> m_lastModal;
+    // The file panels answered through answerFilePanelWith().
+    int filePanelsAnswered = 0;
 };
+
+// Answers a file panel as a user who types the name (not the document's own
+// file the panel had selected in its list). A panel still open after that
+// fails the check instead of waiting for a user.
+void typeIntoFilePanel(QFileDialog& panel, const QString& path)
+{
+    plenwick::test::chooseFile(panel, path);
+    QMetaObject::invokeMethod(
+        &panel,
+        [&panel, path] {
+            if (panel.isVisible()) {
+                ADD_FAILURE() << "the file panel did not take " << path.toStdString();
+                panel.reject();
+            }
+        },
+        Qt::QueuedConnection);
+}
 
 // ---- Checks of the items that work -----------------------------------------------------------
 
@@ -459,12 +475,12 @@ void checkSaveAsTemplate(MenuWiringTest& t)
         if (!panel)
             return false;
         openedIn = panel->directory().absolutePath();
-        panel->selectFile(QStringLiteral("My Card.bcard"));
-        QMetaObject::invokeMethod(panel, "accept");
+        typeIntoFilePanel(*panel, QStringLiteral("My Card.bcard"));
         return true;
     };
     t.trigger("File>Save as Template…");
     t.modalAnswer = {};
+    ASSERT_FALSE(openedIn.isEmpty()) << "the save panel was not shown";
     EXPECT_EQ(QFileInfo(openedIn).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
     const QString saved = QDir(folder).filePath(QStringLiteral("My Card.bcard"));
     EXPECT_TRUE(QFileInfo(saved).isDir()) << "the design is a package in the templates folder";
@@ -674,15 +690,17 @@ void checkOpensItsWindow(MenuWiringTest& t)
         << "came up: " << shown.join(u',').toStdString();
 }
 
-// A file panel that comes up is answered with `file` in the temporary folder.
+// A file panel that comes up is answered with `file` in the temporary folder;
+// t.filePanelsAnswered counts them.
 void answerFilePanelWith(MenuWiringTest& t, const QString& file)
 {
-    t.modalAnswer = [file](QWidget* modal) {
+    t.filePanelsAnswered = 0;
+    t.modalAnswer = [&t, file](QWidget* modal) {
         auto* panel = qobject_cast<QFileDialog*>(modal);
         if (!panel)
             return false;
-        panel->selectFile(file);
-        QMetaObject::invokeMethod(panel, "accept", Qt::QueuedConnection);
+        ++t.filePanelsAnswered;
+        typeIntoFilePanel(*panel, file);
         return true;
     };
 }
@@ -704,7 +722,10 @@ void checkOpen(MenuWiringTest& t)
     }
     answerFilePanelWith(t, path);
     t.trigger("File>Open…");
-    QTest::qWaitFor([&t] { return !t.controller->documents().empty(); }, 3000);
+    // The panel does not block: it is answered, and opens, from the event loop.
+    ASSERT_TRUE(plenwick::test::waitUntil([&t] { return t.filePanelsAnswered == 1; },
+                                          "the open panel was shown"));
+    ASSERT_EVENTUALLY(!t.controller->documents().empty()) << t.alerts.join(u'\n').toStdString();
     t.modalAnswer = {};
     ASSERT_EQ(t.controller->documents().size(), 1u);
     EXPECT_EQ(QFileInfo(t.controller->documents()[0]->filePath()).canonicalFilePath(),
@@ -717,8 +738,9 @@ void checkSave(MenuWiringTest& t)
     QDir(path).removeRecursively();
     answerFilePanelWith(t, path);
     t.trigger("File>Save");
-    QTest::qWaitFor([&] { return QFileInfo::exists(path); }, 3000);
     t.modalAnswer = {};
+    // The panel runs modally: the save is done when the item returns.
+    ASSERT_EQ(t.filePanelsAnswered, 1) << "the save panel was not shown";
     EXPECT_TRUE(QFileInfo(path + QStringLiteral("/doc.thread")).isFile()) << "the design is written";
     EXPECT_EQ(QFileInfo(t.document->filePath()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
     EXPECT_FALSE(t.document->isDocumentEdited());
@@ -734,8 +756,8 @@ void checkSaveAs(MenuWiringTest& t)
         << error.toStdString();
     answerFilePanelWith(t, second);
     t.trigger("File>Save As…");
-    QTest::qWaitFor([&] { return QFileInfo::exists(second); }, 3000);
     t.modalAnswer = {};
+    ASSERT_EQ(t.filePanelsAnswered, 1) << "the save panel was not shown";
     EXPECT_TRUE(QFileInfo(second + QStringLiteral("/doc.thread")).isFile());
     EXPECT_EQ(QFileInfo(t.document->filePath()).canonicalFilePath(), QFileInfo(second).canonicalFilePath());
 }
@@ -928,10 +950,12 @@ void checkZoom(MenuWiringTest& t)
         EXPECT_NEAR(t.window->zoomPercent(), 100, 0.5);
         return;
     }
-    if (zoom->fitsWidth)
+    if (zoom->fitsWidth) {
         EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "the whole width shows";
-    if (zoom->fitsHeight)
+    }
+    if (zoom->fitsHeight) {
         EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "the whole height shows";
+    }
     EXPECT_LT(t.window->zoomPercent(), 800);
 }
 
@@ -1000,7 +1024,10 @@ void checkInsertImageFromFile(MenuWiringTest& t)
     ASSERT_TRUE(image.save(file));
     answerFilePanelWith(t, file);
     t.trigger("Insert>Image>From File…");
-    QTest::qWaitFor([&t] { return !t.objects().empty(); }, 3000);
+    // The panel is a sheet: it is answered, and inserts, from the event loop.
+    ASSERT_TRUE(plenwick::test::waitUntil([&t] { return t.filePanelsAnswered == 1; },
+                                          "the image panel was shown"));
+    ASSERT_EVENTUALLY(!t.objects().empty()) << t.alerts.join(u'\n').toStdString();
     t.modalAnswer = {};
     ASSERT_EQ(t.objects().size(), 1u);
     EXPECT_EQ(t.objects().front()->getClassID(), 6);
@@ -1314,9 +1341,10 @@ TEST_F(MenuWiringTest, EveryItemThatCanBeEnabledIsCheckedOrSaysWhyNot)
         const std::string path = row.path;
         // '*': enabled on some machines.
         const bool canBeEnabled = std::strpbrk(row.enabled, "E*") != nullptr;
-        if (canBeEnabled)
+        if (canBeEnabled) {
             EXPECT_TRUE(row.check || row.reason || checked.count(path))
                 << path << " can be chosen, but nothing checks what it does";
+        }
         EXPECT_FALSE(row.check && row.state == NotTriggered) << path << " has a check but no state";
     }
 }
@@ -1420,6 +1448,5 @@ TEST_F(MenuWiringTest, ChangingTheMergedImageSourceOpensItsChooser)
     // 2: the pictures listed in a text file, chosen in the data-file panel.
     wrapper->setImageMergedSourceType(QVariant(qint64(2)));
     EXPECT_EQ(wrapper->imageMergedSourceType().toLongLong(), 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return modalShownSince(before); }, 3000))
-        << "the chooser came up";
+    EXPECT_EVENTUALLY(modalShownSince(before)) << "the chooser did not come up";
 }

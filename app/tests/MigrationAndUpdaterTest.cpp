@@ -7,12 +7,12 @@
 #include "platform/plist/PropertyList.h"
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSslSocket>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,7 +172,8 @@ TEST_F(SoftwareUpdaterCheck, ANewerVersionIsToldAndAnEqualOneIsNot)
 
     server.body = R"j({"version":"5.1","notes":"https://127.0.0.1/notes.html"})j";
     updater.checkForUpdates();
-    ASSERT_TRUE(newer.wait(10000)) << (failed.isEmpty() ? "" : failed[0][0].toString().toStdString());
+    ASSERT_EVENTUALLY(!newer.isEmpty() || !failed.isEmpty());
+    ASSERT_EQ(newer.size(), 1) << (failed.isEmpty() ? "" : failed[0][0].toString().toStdString());
     const auto release = newer[0][0].value<SoftwareUpdater::Release>();
     EXPECT_EQ(release.version, QStringLiteral("5.1"));
     EXPECT_EQ(release.notes.path(), QStringLiteral("/notes.html"));
@@ -180,7 +181,8 @@ TEST_F(SoftwareUpdaterCheck, ANewerVersionIsToldAndAnEqualOneIsNot)
 
     server.body = R"j({"version":"5.0"})j";
     updater.checkForUpdates();
-    ASSERT_TRUE(current.wait(10000));
+    ASSERT_EVENTUALLY(!current.isEmpty() || !failed.isEmpty());
+    ASSERT_EQ(current.size(), 1) << (failed.isEmpty() ? "" : failed[0][0].toString().toStdString());
     EXPECT_EQ(newer.size(), 1);
     EXPECT_EQ(server.requestCount(), 2) << "one request per check, nothing else fetched";
     EXPECT_TRUE(failed.isEmpty());
@@ -196,8 +198,9 @@ TEST_F(SoftwareUpdaterCheck, UnsafeAddressesOversizedFeedsAndUntrustedServersFai
     updater.setFeedUrl(plain);
     updater.checkForUpdates();
     ASSERT_EQ(failed.size(), 1);
-    EXPECT_FALSE(updater.isChecking());
-    QTest::qWait(50);
+    EXPECT_FALSE(updater.isChecking()) << "no request was made";
+    plenwick::test::drainEvents();
+    EXPECT_EQ(server.connectionCount(), 0);
     EXPECT_EQ(server.requestCount(), 0);
 
     // A feed larger than the cap is dropped.
@@ -206,8 +209,9 @@ TEST_F(SoftwareUpdaterCheck, UnsafeAddressesOversizedFeedsAndUntrustedServersFai
                   + QByteArray(SoftwareUpdater::kMaxFeedBytes, 'x') + "\"}";
     QSignalSpy newer(&updater, &SoftwareUpdater::newerVersionAvailable);
     updater.checkForUpdates();
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_EVENTUALLY(failed.size() == 2 || !newer.isEmpty()) << "the oversized feed was not dropped";
     EXPECT_TRUE(newer.isEmpty());
+    EXPECT_EQ(failed.size(), 2);
 
     // A server whose certificate is not trusted is not believed.
     SoftwareUpdater distrusting;
@@ -217,8 +221,10 @@ TEST_F(SoftwareUpdaterCheck, UnsafeAddressesOversizedFeedsAndUntrustedServersFai
     QSignalSpy distrustNewer(&distrusting, &SoftwareUpdater::newerVersionAvailable);
     server.body = R"j({"version":"9"})j";
     distrusting.checkForUpdates();
-    ASSERT_TRUE(distrustFailed.wait(10000));
+    ASSERT_EVENTUALLY(!distrustFailed.isEmpty() || !distrustNewer.isEmpty())
+        << "the check of the untrusted server did not end";
     EXPECT_TRUE(distrustNewer.isEmpty());
+    EXPECT_EQ(distrustFailed.size(), 1);
 }
 
 TEST_F(SoftwareUpdaterCheck, TheDailyCheckRunsOnlyWhenOnAndADayHasPassed)
@@ -227,18 +233,24 @@ TEST_F(SoftwareUpdaterCheck, TheDailyCheckRunsOnlyWhenOnAndADayHasPassed)
     server.body = R"j({"version":"5.0"})j";
     QSignalSpy current(&updater, &SoftwareUpdater::upToDate);
 
+    // A check asks at once: one that is not running when the call returns
+    // was not started.
     updater.startScheduledChecks();
-    QTest::qWait(100);
+    EXPECT_FALSE(updater.isChecking()) << "off until the user turns it on";
+    plenwick::test::drainEvents();
     EXPECT_EQ(server.requestCount(), 0) << "off until the user turns it on";
 
     defaults.setObject(QDateTime::currentDateTimeUtc().addSecs(-3600), SoftwareUpdater::lastCheckKey());
     updater.setAutomaticallyChecksForUpdates(true);
-    QTest::qWait(100);
+    EXPECT_FALSE(updater.isChecking()) << "checked an hour ago";
+    plenwick::test::drainEvents();
     EXPECT_EQ(server.requestCount(), 0) << "checked an hour ago";
 
     defaults.setObject(QDateTime::currentDateTimeUtc().addDays(-2), SoftwareUpdater::lastCheckKey());
     updater.startScheduledChecks();
-    ASSERT_TRUE(current.wait(10000));
+    EXPECT_TRUE(updater.isChecking()) << "two days since the last check";
+    ASSERT_EVENTUALLY(!current.isEmpty() || !updater.isChecking()) << "the daily check did not end";
+    ASSERT_EQ(current.size(), 1);
     EXPECT_FALSE(current[0][0].toBool()) << "not asked by the user: told only when newer";
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_GT(defaults.objectForKey(SoftwareUpdater::lastCheckKey()).toDateTime(),

@@ -4,6 +4,7 @@
 // its doc.thread to our type.
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +31,10 @@ int run(const QString& program, const QStringList& arguments, QString* output)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(path, arguments);
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(plenwick::test::kEventTimeoutMs)) {
+        *output = program + QStringLiteral(" did not end: ") + process.errorString();
         return -1;
+    }
     *output = QString::fromUtf8(process.readAll());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }

@@ -30,7 +30,9 @@
 #include "platform/ui/TextEditingView.h"
 #include "platform/ui/ToolbarModel.h"
 #include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/ShownWindows.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,7 +163,6 @@ TEST_F(PanelOpeners, PagesPreviewIsShownFromTheViewMenuAndTheToolbarAndComesBack
 
     // A later window (a later launch reads the same setting) shows it too.
     CCMainWindowController* second = frontWindow();
-    QTest::qWait(20);
     EXPECT_TRUE(second->pagesPreviewTabView()->isVisible());
     ASSERT_TRUE(choose(QStringLiteral("View>Hide Pages Preview")));
     EXPECT_FALSE(second->pagesPreviewTabView()->isVisible());
@@ -239,7 +240,7 @@ TEST_F(PanelOpeners, FindSearchesTheTextBeingEditedRoundItsEnd)
     TextEditorResponder::attach(view);
     view->show();
     view->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == view) << "the text view did not take the focus";
 
     // Nothing to find yet: only the panel and the selection items work.
     EXPECT_FALSE(item(QStringLiteral("Edit>Find>Find Next"))->isEnabled());
@@ -253,7 +254,8 @@ TEST_F(PanelOpeners, FindSearchesTheTextBeingEditedRoundItsEnd)
     // Back in the window, the menu's items go on from the match.
     ASSERT_TRUE(activate(window));
     view->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == view)
+        << "the text view did not take the focus back";
     ASSERT_TRUE(choose(QStringLiteral("Edit>Find>Find Next")));
     EXPECT_EQ(view->selectedRange(), TextRange(11, 3));
     ASSERT_TRUE(choose(QStringLiteral("Edit>Find>Find Next")));
@@ -287,18 +289,18 @@ TEST_F(PanelOpeners, TheOpenPanelOpensAFlatCardFile)
 
     frontWindow();
     const size_t before = controller->documents().size();
-    ASSERT_TRUE(choose(QStringLiteral("File>Open") + dots()));
-    QFileDialog* dialog = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QFileDialog*>(widget); d && d->isVisible())
-            dialog = d;
-    ASSERT_NE(dialog, nullptr);
     // The user types the file's path and presses Return.
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(name, nullptr);
-    name->setText(flat);
-    QTest::keyClick(name, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    const auto panel = plenwick::test::whenShown<QFileDialog>([&flat](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(flat);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    ASSERT_TRUE(choose(QStringLiteral("File>Open") + dots()));
+    // The panel does not block: it is answered, and opens, from the event loop.
+    ASSERT_TRUE(panel->waitForAnswered()) << "the open panel was not shown";
+    ASSERT_EVENTUALLY(controller->documents().size() != before)
+        << alerts.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(controller->documents().size(), before + 1) << alerts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_EQ(QFileInfo(controller->documents().back()->filePath()).canonicalFilePath(),
@@ -341,16 +343,16 @@ TEST_F(PanelOpeners, TheSidePanelShowsTheImageDepotAndTakesAPhotoLibraryFolder)
     ASSERT_TRUE(QDir().mkpath(library));
     const QString empty = plenwick::test::tempPath(QStringLiteral("Not A Library"));
     ASSERT_TRUE(QDir().mkpath(empty));
-    const auto chooseFolder = [pane](const QString& folder) {
+    // Answers the chooser the button opens with the folder; true once the
+    // chooser is gone.
+    const auto chooseFolder = [pane](const QString& folder) -> ::testing::AssertionResult {
+        const auto chooser = plenwick::test::whenShown<QFileDialog>(
+            [folder](QFileDialog& panel) { plenwick::test::chooseFile(panel, folder); });
         QTest::mouseClick(pane->chooseLibraryButton(), Qt::LeftButton);
-        QFileDialog* chooser = pane->libraryChooser();
-        if (!chooser || !chooser->isVisible())
-            return false;
-        chooser->setDirectory(QFileInfo(folder).absolutePath());
-        chooser->selectFile(folder);
-        static_cast<QDialog*>(chooser)->accept();
-        QCoreApplication::processEvents();
-        return true;
+        if (::testing::AssertionResult shown = chooser->waitForAnswered(); !shown)
+            return shown << " (the library chooser)";
+        return plenwick::test::waitUntil([pane] { return !pane->libraryChooser(); },
+                                         "the library chooser closed");
     };
     // A folder without an album list is refused and nothing is stored.
     ASSERT_TRUE(chooseFolder(empty));
@@ -387,7 +389,11 @@ TEST_F(PanelOpeners, ScreenshotOfThePanelsTheMenusOpen)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X display";
     const auto grab = [](QWidget* window, const char* name) {
-        QTest::qWait(300);
+        if (!QTest::qWaitForWindowExposed(window, plenwick::test::kEventTimeoutMs)) {
+            ADD_FAILURE() << name << ": the window did not come on screen";
+            return QImage();
+        }
+        plenwick::test::drainEvents();
         const QImage image = window->screen()->grabWindow(window->winId()).toImage();
         if (const QByteArray dir = qgetenv("PLENWICK_SCREENSHOT_DIR"); !dir.isEmpty())
             image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) +

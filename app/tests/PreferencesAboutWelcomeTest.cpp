@@ -9,7 +9,9 @@
 #include "platform/document/Document.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/ColorWellButton.h"
+#include "tests/support/ShownWindows.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -18,7 +20,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -47,7 +48,8 @@ TEST_F(ShellWindowsTest, PreferencesPagesKeepTheTopEdgeAndRestoreTheHeight)
     QWidget* window = preferences.window();
     window->move(100, 120);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, plenwick::test::kEventTimeoutMs))
+        << "the Preferences window was not exposed";
     const QRect general = window->geometry();
 
     EXPECT_EQ(CPreferencesController::toolbarItemIdentifiers(),
@@ -155,20 +157,26 @@ TEST_F(ShellWindowsTest, AboutClosesOnAKeyOrAClick)
     for (int kind = 0; kind < 3; ++kind) {
         SCOPED_TRACE(kind);
         CCAboutController about;
-        // The timers go with the panel, so none outlives this round.
-        QTimer::singleShot(100, about.panel(), [&about, kind] {
-            QWidget* target = about.textView()->viewport();
-            if (kind == 0)
-                QTest::keyClick(about.panel(), Qt::Key_A);
-            else
-                QTest::mouseClick(target, kind == 1 ? Qt::LeftButton : Qt::RightButton);
-        });
-        QTimer::singleShot(5000, about.panel(), [&about] {
-            if (about.panel()->isVisible())
-                about.panel()->done(1);
-        });
+        // Pressed once the credits scroll; a panel the press leaves open is
+        // closed with another result, so that the test goes on.
+        const plenwick::test::ShownWindowWatch press(
+            [&about](QWidget& window) { return &window == about.panel(); },
+            [&about, kind](QWidget&) {
+                ASSERT_TRUE(plenwick::test::waitUntil([&about] { return about.tickCount() > 0; },
+                                                      "the credits scroll"));
+                QWidget* target = about.textView()->viewport();
+                if (kind == 0)
+                    QTest::keyClick(about.panel(), Qt::Key_A);
+                else
+                    QTest::mouseClick(target, kind == 1 ? Qt::LeftButton : Qt::RightButton);
+                if (about.panel()->isVisible()) {
+                    ADD_FAILURE() << "the press left the About panel open";
+                    about.panel()->done(1);
+                }
+            });
         about.showPanel();
-        EXPECT_EQ(about.panel()->result(), 0) << "closed by the press, not the guard";
+        ASSERT_EQ(press.answered(), 1) << "the About panel was not shown";
+        EXPECT_EQ(about.panel()->result(), 0) << "closed by the press";
         EXPECT_EQ(about.tickCount(), 0) << "scrolling stopped";
     }
 }

@@ -8,20 +8,27 @@
 #include "app/ScriptingAdaptor.h"
 #include "app/ScriptingService.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <memory>
 #include <thread>
 
 namespace {
+
+// A list of paths as a failure message shows it.
+std::string listed(const QStringList& paths)
+{
+    return paths.join(QStringLiteral(", ")).toStdString();
+}
 
 class FakeHost : public IApplicationScripting
 {
@@ -56,21 +63,25 @@ public:
         m_daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
                                QStringLiteral("--print-address")});
         m_daemon.start();
-        if (!m_daemon.waitForStarted(10000))
+        const QDeadlineTimer deadline(plenwick::test::kEventTimeoutMs);
+        if (!m_daemon.waitForStarted(int(deadline.remainingTime())))
             return;
-        QByteArray line;
-        for (int i = 0; i < 100 && !line.contains('\n'); ++i) {
-            m_daemon.waitForReadyRead(100);
+        // The daemon prints its address once it listens.
+        QByteArray line = m_daemon.readAllStandardOutput();
+        while (!line.contains('\n') && m_daemon.waitForReadyRead(int(deadline.remainingTime())))
             line += m_daemon.readAllStandardOutput();
-        }
-        address = QString::fromUtf8(line).trimmed();
+        if (line.contains('\n'))
+            address = QString::fromUtf8(line).trimmed();
     }
     ~PrivateBus()
     {
         for (const QString& name : m_names)
             QDBusConnection::disconnectFromBus(name);
+        if (m_daemon.state() == QProcess::NotRunning)
+            return;
         m_daemon.kill();
-        m_daemon.waitForFinished(5000);
+        EXPECT_TRUE(m_daemon.waitForFinished(plenwick::test::kEventTimeoutMs))
+            << "dbus-daemon did not end";
     }
     QDBusConnection connect(const QString& name)
     {
@@ -114,7 +125,11 @@ protected:
             ScriptingService::serviceName(), ScriptingService::objectPath(),
             ScriptingService::interfaceName(), method);
         message.setArguments(arguments);
-        return client.call(message, QDBus::BlockWithGui, 10000);
+        const QDBusMessage reply =
+            client.call(message, QDBus::BlockWithGui, plenwick::test::kEventTimeoutMs);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+            << method.toStdString() << ": " << reply.errorMessage().toStdString();
+        return reply;
     }
 
     CCEnvironment environment;
@@ -131,7 +146,8 @@ TEST_F(ScriptingTest, AssistantTypesAreMappedAndQueued)
         const QDBusMessage reply = call(QStringLiteral("OpenAssistant"), {QString::fromLatin1(type)});
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
-    QTRY_COMPARE(host.assistants.size(), 3);
+    // They open from the event loop after the calls returned.
+    ASSERT_EVENTUALLY_EQ(host.assistants.size(), 3);
     EXPECT_EQ(host.assistants, (QStringList{"Horizontal", "Folded", "CD-R"}));
 
     EXPECT_EQ(call(QStringLiteral("OpenBlankDocument")).type(), QDBusMessage::ReplyMessage);
@@ -187,13 +203,13 @@ TEST_F(ScriptingTest, OpenTakesExistingAbsolutePathsOnly)
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     // The files are taken from the event loop after the answer (an alert
     // about a missing one must not keep the caller waiting).
-    EXPECT_TRUE(QTest::qWaitFor([&] { return host.refused.size() == 3; }, 5000));
+    ASSERT_EVENTUALLY_EQ(host.refused.size(), 3);
     EXPECT_EQ(host.opened, (QStringList{package}))
         << "a file path through a file is no path (flat.bcard/.. does not exist)";
 
     host.opened.clear();
     call(QStringLiteral("Open"), {QStringList{file}});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return host.opened == QStringList{file}; }, 5000));
+    EXPECT_EVENTUALLY_EQ(listed(host.opened), listed({file}));
 }
 
 TEST_F(ScriptingTest, SecondStartHandsItsFilesToTheRunningInstance)
@@ -210,12 +226,16 @@ TEST_F(ScriptingTest, SecondStartHandsItsFilesToTheRunningInstance)
     QString error;
     std::atomic<int> result{-1};
     std::thread second_start([&] {
-        result = ScriptingService::forwardToRunningInstance({relative}, false, &error, client) ? 1 : 0;
+        result = ScriptingService::forwardToRunningInstance({relative}, false, &error, client,
+                                                            plenwick::test::kEventTimeoutMs)
+                     ? 1
+                     : 0;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(result.load() != -1, 15000);
+    // The thread ends with its call's own timeout whatever happens here.
+    EXPECT_EVENTUALLY(result.load() != -1);
     second_start.join();
     EXPECT_EQ(result.load(), 1) << error.toStdString();
-    QTRY_COMPARE(host.opened, QStringList{package});
+    EXPECT_EVENTUALLY_EQ(listed(host.opened), listed({package}));
 }
 
 } // namespace
