@@ -22,8 +22,14 @@ target_compile_definitions(plenwick_options INTERFACE
     QT_NO_URL_CAST_FROM_STRING)
 
 if(PLENWICK_SANITIZE)
+    # The sanitizers watch the product's code, which the tests drive; the
+    # tests' own code (targets with PLENWICK_TEST_CODE set) is left without
+    # their instrumentation, which costs a test file a third of its build
+    # time. Every program still links the sanitizers' runtime.
+    set(_plenwick_instrumented "$<NOT:$<BOOL:$<TARGET_PROPERTY:PLENWICK_TEST_CODE>>>")
     target_compile_options(plenwick_options INTERFACE
-        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        "$<${_plenwick_instrumented}:-fsanitize=address,undefined>" -fno-omit-frame-pointer
+        "$<${_plenwick_instrumented}:-fno-sanitize-recover=undefined>")
     target_link_options(plenwick_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -27,6 +27,11 @@ find_package(ICU 72 REQUIRED COMPONENTS i18n uc)
 
 if(PLENWICK_TESTS)
     find_package(GTest REQUIRED)
+    # Qt's test library gives every target that links it the paths of its own
+    # folders (for QFINDTESTDATA, which our tests do not use: they find their
+    # data through PLENWICK_TEST_DATA). Paths that differ from folder to
+    # folder would keep one precompiled header from serving every test.
+    set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
 endif()
 if(PLENWICK_BENCH)
     find_package(benchmark REQUIRED)
