@@ -6,12 +6,16 @@
 #include "platform/strings/StringTable.h"
 #include "tests/support/ShownWindows.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Waits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -392,3 +396,40 @@ TEST_F(BarcodeReaderWindowTest, SharedReaderIsOneWindow)
 }
 
 } // namespace
+
+TEST_F(BarcodeReaderWindowTest, OpenFilePanelFinishesBeforeTheFileIsDecoded)
+{
+    // Decoding lets events run so that the progress bar shows; run inside
+    // the panel's done(), one of them was the panel's own deletion, and
+    // done() went on in a freed panel.
+    auto reader = makeReader();
+    const QString qr = writePng(onCanvas(qrCode("QR through the panel"), QSize(640, 640)),
+                                QStringLiteral("panel.png"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        reader->resultTextView()->clear();
+        bool clicking = false;
+        bool deletedWhileClicking = false;
+        const auto panel = plenwick::test::whenShown<QFileDialog>([&](QFileDialog& shown) {
+            QObject::connect(&shown, &QObject::destroyed,
+                             [&] { deletedWhileClicking = deletedWhileClicking || clicking; });
+            auto* name = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            shown.setDirectory(QFileInfo(qr).absolutePath());
+            name->setText(QFileInfo(qr).fileName());
+            QPushButton* open = nullptr;
+            for (QPushButton* button : shown.findChildren<QPushButton*>())
+                if (button->isVisible() && button->text().remove(u'&') == QStringLiteral("Open"))
+                    open = button;
+            ASSERT_NE(open, nullptr) << "the panel has no Open button";
+            clicking = true;
+            QTest::mouseClick(open, Qt::LeftButton);
+            clicking = false;
+        });
+        QTest::mouseClick(reader->buttonOpenFile(), Qt::LeftButton);
+        ASSERT_TRUE(panel->waitForAnswered()) << "the open panel was not shown";
+        EXPECT_FALSE(deletedWhileClicking) << "the panel was deleted inside its own done()";
+        EXPECT_EVENTUALLY_EQ(result(*reader), QStringLiteral("QR through the panel"));
+        EXPECT_TRUE(reader->progress()->isHidden());
+    }
+}

@@ -350,7 +350,12 @@ void CBarcodeReaderController::openFileAndDecode()
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setNameFilters(imageNameFilters());
     connect(panel, &QFileDialog::finished, this, [this, panel](int result) {
-        openPanelDidEnd(result, panel->selectedFiles().value(0));
+        // The panel is still inside its done() here, and decoding lets
+        // events run so that the progress bar shows: one of them would be
+        // the panel's own deletion. Decode once the panel has finished.
+        const QString path = panel->selectedFiles().value(0);
+        QMetaObject::invokeMethod(
+            this, [this, result, path] { openPanelDidEnd(result, path); }, Qt::QueuedConnection);
     });
     panel->open();
 }
