@@ -20,11 +20,16 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/Waits.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QFileDialog>
+#include <QDialogButtonBox>
 #include <QScreen>
 #include <QTest>
 
@@ -378,6 +383,106 @@ TEST_F(DocumentControllerTest, ClosingWithoutSavingPutsTheLastSaveBack)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), saved) << "the autosaved edit is gone, the save is back";
     EXPECT_FALSE(QFileInfo::exists(platform::Document::lastSavedCopyPath(package)));
+}
+
+TEST_F(DocumentControllerTest, SaveAsOntoAnotherDesignAsksAndReplacesItsPackageWhole)
+{
+    // Two designs side by side, each with a file of its own that only the
+    // package as it was holds.
+    const QString first = makePackage(QStringLiteral("A.bcard"));
+    const QString second = makePackage(QStringLiteral("C.bcard"));
+    for (const QString& package : {first, second}) {
+        QFile marker(package + QStringLiteral("/marker"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+    CDocument* document = documents.front().get();
+    const auto at = [](const QString& path) { return QFileInfo(path).canonicalFilePath(); };
+    ASSERT_EQ(at(document->filePath()), at(first));
+
+    const struct
+    {
+        const char* answer;
+        QString target;
+        bool doubleClick; // picked in the list instead of typed
+    } cases[] = {
+        {"Cancel", second, false},
+        {"Replace", second, false},
+        {"Replace", first, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + (c.doubleClick ? " picked " : " typed ") +
+                     QFileInfo(c.target).fileName().toStdString());
+        const QString before = document->filePath();
+        Question seen;
+        auto question = whenAsked(QString::fromLatin1(c.answer), &seen);
+        QString label;
+        bool stillOpen = false;
+        auto panel = plenwick::test::whenShown<QFileDialog>([&](QFileDialog& shown) {
+            auto* name = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* list = shown.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+            auto* buttons = shown.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_TRUE(name && list && buttons);
+            QPushButton* save = buttons->button(QDialogButtonBox::Save);
+            ASSERT_NE(save, nullptr);
+            shown.setDirectory(QFileInfo(c.target).absolutePath());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&shown, plenwick::test::kEventTimeoutMs));
+            const QString fileName = QFileInfo(c.target).fileName();
+            if (c.doubleClick) {
+                QModelIndex item;
+                ASSERT_TRUE(plenwick::test::waitUntil(
+                    [&] {
+                        const QModelIndex root = list->rootIndex();
+                        for (int row = 0; row < list->model()->rowCount(root); ++row) {
+                            const QModelIndex index = list->model()->index(row, 0, root);
+                            if (index.data().toString() == fileName)
+                                item = index;
+                        }
+                        return item.isValid();
+                    },
+                    "the design is listed"));
+                const QPoint centre = list->visualRect(item).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+                plenwick::test::drainEvents();
+                label = save->text().remove(u'&');
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+                ASSERT_TRUE(question->waitForAnswered()) << "picking the design did not ask";
+            } else {
+                // As the user types over the proposed name.
+                name->setFocus();
+                name->selectAll();
+                QTest::keyClicks(name, fileName);
+                plenwick::test::drainEvents();
+                label = save->text().remove(u'&');
+                QTest::mouseClick(save, Qt::LeftButton);
+            }
+            plenwick::test::drainEvents();
+            stillOpen = shown.isVisible();
+            if (stillOpen)
+                shown.reject();
+        });
+        const bool saved = controller->saveDocumentAs(document);
+        ASSERT_EQ(panel->answered(), 1) << "the save panel was not shown";
+        EXPECT_EQ(label.toStdString(), "Save") << "a package is saved onto, not opened";
+        ASSERT_EQ(question->answered(), 1) << "choosing an existing design did not ask";
+        EXPECT_EQ(seen.name, QStringLiteral("replacePackageQuestion"));
+        EXPECT_TRUE(seen.text.contains(QFileInfo(c.target).fileName())) << seen.text.toStdString();
+        for (const QString& package : {first, second}) {
+            EXPECT_TRUE(QDir(package).entryList({QStringLiteral("*.bcard")}).isEmpty())
+                << "nothing is saved inside a design";
+        }
+        const bool markerLeft = QFileInfo::exists(c.target + QStringLiteral("/marker"));
+        if (QLatin1String(c.answer) == QLatin1String("Cancel")) {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(stillOpen) << "the panel stays for another name";
+            EXPECT_TRUE(markerLeft) << "the other design is untouched";
+            EXPECT_EQ(at(document->filePath()), at(before));
+        } else {
+            EXPECT_TRUE(saved);
+            EXPECT_FALSE(stillOpen);
+            EXPECT_FALSE(markerLeft) << "the package was replaced whole";
+            EXPECT_EQ(at(document->filePath()), at(c.target));
+        }
+    }
 }
 
 TEST_F(DocumentControllerTest, ScreenshotOfTheQuestionsASaveAsks)

@@ -27,14 +27,18 @@
 #include "platform/ui/FontManager.h"
 #include "platform/ui/FrontWindowTracker.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDebug>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -94,6 +98,108 @@ private:
     {
         auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
         return files && index.isValid() && isPackagePath(files->filePath(mapToSource(index)));
+    }
+};
+
+// The save panel of a design. A package is a document here, never a folder
+// to go into: choosing an existing one (typed, picked in the list or
+// double-clicked) asks to replace it, as choosing an existing file does, and
+// its button keeps saying what it does. The save then replaces the package
+// whole.
+class PackageSavePanel : public QFileDialog
+{
+public:
+    PackageSavePanel(QWidget* parent, const QString& caption) : QFileDialog(parent, caption)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setProxyModel(new PackageProxyModel(this));
+        // The panel names its button "Open" while a folder is chosen; once
+        // it has done so, a package gets its "Save" back.
+        const auto relabelLater = [this] {
+            QMetaObject::invokeMethod(this, [this] { relabel(); }, Qt::QueuedConnection);
+        };
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(name, &QLineEdit::textChanged, this, relabelLater);
+        for (auto* view : findChildren<QAbstractItemView*>()) {
+            if (view->selectionModel())
+                connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                        relabelLater);
+        }
+        // A double-click goes into the folder: for a package, come back out
+        // and choose it.
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
+            if (!isPackagePath(folder))
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, folder] {
+                    const QFileInfo package(folder);
+                    setDirectory(package.absolutePath());
+                    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                        name->setText(package.fileName());
+                    accept();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void accept() override
+    {
+        const QString path = chosenPath();
+        if (!isPackagePath(path) || !QFileInfo(path).isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        if (!askReplace(path))
+            return;
+        // The package alone is the choice, whatever the list still selects.
+        selectFile(path);
+        QDialog::accept();
+    }
+
+private:
+    // What the name field says, in the panel's folder, with the design's
+    // extension when it has none; the selection when the field is empty.
+    QString chosenPath() const
+    {
+        const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = name ? name->text().trimmed() : QString();
+        if (typed.isEmpty())
+            return selectedFiles().value(0);
+        QString path = directory().absoluteFilePath(typed);
+        if (!QFileInfo(path).fileName().contains(QLatin1Char('.')) && !defaultSuffix().isEmpty())
+            path += QLatin1Char('.') + defaultSuffix();
+        return path;
+    }
+
+    bool askReplace(const QString& path)
+    {
+        const QFileInfo package(path);
+        QMessageBox box(this);
+        box.setObjectName(QStringLiteral("replacePackageQuestion"));
+        box.setIcon(QMessageBox::Warning);
+        box.setText(tr("\"%1\" already exists. Do you want to replace it?").arg(package.fileName()));
+        box.setInformativeText(
+            tr("A design with the same name already exists in \"%1\". Replacing it overwrites "
+               "it with the design you are saving.")
+                .arg(package.dir().dirName()));
+        QPushButton* replace = box.addButton(tr("Replace"), QMessageBox::DestructiveRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        return box.clickedButton() == replace;
+    }
+
+    void relabel()
+    {
+        if (!isPackagePath(chosenPath()))
+            return;
+        if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+            if (QPushButton* save = buttons->button(QDialogButtonBox::Save))
+                save->setText(cc("Save"));
+        }
     }
 };
 
@@ -534,11 +640,7 @@ bool CCDocumentController::saveDocumentAs(CDocument* document)
     if (!document)
         return false;
     QWidget* parent = dynamic_cast<CCMainWindowController*>(document->windowController());
-    QFileDialog dialog(parent, cc("Save As"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setProxyModel(new PackageProxyModel(&dialog));
+    PackageSavePanel dialog(parent, cc("Save As"));
     CCDocumentSavePanel::prepareSavePanel(*document, dialog);
     dialog.setNameFilter(tr("Plenwick cards (*.%1)").arg(packageExtension()));
     dialog.setDefaultSuffix(packageExtension());
