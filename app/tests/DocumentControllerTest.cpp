@@ -385,6 +385,97 @@ TEST_F(DocumentControllerTest, ClosingWithoutSavingPutsTheLastSaveBack)
     EXPECT_FALSE(QFileInfo::exists(platform::Document::lastSavedCopyPath(package)));
 }
 
+TEST_F(DocumentControllerTest, PuttingTheLastSaveBackAsksWhenAnotherProgramChangedThePackage)
+{
+    // Saved, edited and autosaved here, then replaced by another program:
+    // Don't Save and Revert to Saved would put the kept save back over it.
+    const struct
+    {
+        const char* way; // "close" or "revert"
+        const char* answer;
+    } cases[] = {
+        {"close", "Keep Mine"},
+        {"close", "Take Theirs"},
+        {"close", "Cancel"},
+        {"revert", "Keep Mine"},
+        {"revert", "Take Theirs"},
+    };
+    // The application ends with its last window; this one stays.
+    ASSERT_NE(controller->newDocument(), nullptr);
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.way) + ", " + c.answer);
+        const QString package = makePackage(QStringLiteral("changed-%1.bcard").arg(++round));
+        const QByteArray saved = designOf(package);
+        QString error;
+        CDocument* document = controller->openDocumentWithContentsOfPath(package, &error);
+        ASSERT_NE(document, nullptr) << error.toStdString();
+        document->setShowLayoutElements(false);
+        document->markModified();
+        ASSERT_TRUE(document->autosaveInPlace(&error)) << error.toStdString();
+        {
+            // The other program writes a package of its own and puts it in place.
+            CDocument* other = openDocument(false);
+            other->qvDocument()->setDocumentSizeX(500, 0, false);
+            const QString written = plenwick::test::tempPath(QStringLiteral("theirs.bcard"));
+            ASSERT_TRUE(other->saveAs(written, CAEnvironment::productDocumentType(), &error))
+                << error.toStdString();
+            closeDocument(other);
+            ASSERT_TRUE(QDir(package).removeRecursively());
+            ASSERT_TRUE(QDir().rename(written, package));
+        }
+        const QByteArray theirs = designOf(package);
+        ASSERT_NE(theirs, saved);
+
+        QString asked;
+        auto question = plenwick::test::whenShownNamed(
+            QStringLiteral("changedOnDiskQuestion"), [&](QWidget& window) {
+                auto& box = static_cast<QMessageBox&>(window);
+                asked = box.text();
+                plenwick::test::clickButton(box, QString::fromLatin1(c.answer));
+            });
+        const bool closing = QLatin1String(c.way) == QLatin1String("close");
+        bool reverted = false;
+        if (closing) {
+            plenwick::test::ShownWindowWatch dontSave(
+                [](QWidget& window) {
+                    return qobject_cast<QMessageBox*>(&window) &&
+                           window.objectName() != QLatin1String("changedOnDiskQuestion");
+                },
+                [](QWidget& window) {
+                    plenwick::test::clickButton(static_cast<QMessageBox&>(window),
+                                                QStringLiteral("Don't Save"));
+                });
+            windowOf(document)->close();
+            ASSERT_EQ(dontSave.answered(), 1) << "closing did not ask";
+        } else {
+            reverted = document->revert(&error);
+        }
+        ASSERT_EQ(question->answered(), 1) << "the other program's version went unasked";
+        EXPECT_TRUE(asked.contains(QFileInfo(package).fileName())) << asked.toStdString();
+        plenwick::test::drainEvents();
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+        const bool kept = QFileInfo::exists(platform::Document::lastSavedCopyPath(package));
+        const QString answer = QString::fromLatin1(c.answer);
+        if (answer == QLatin1String("Cancel")) {
+            EXPECT_EQ(controller->documents().size(), 2u) << "the window stays open";
+            EXPECT_EQ(designOf(package), theirs);
+            EXPECT_TRUE(kept) << "the last save is still kept";
+            controller->closeDocument(document);
+            continue;
+        }
+        EXPECT_EQ(designOf(package), answer == QLatin1String("Keep Mine") ? saved : theirs);
+        EXPECT_FALSE(kept);
+        if (closing) {
+            EXPECT_EQ(controller->documents().size(), 1u) << "the window closed";
+        } else {
+            EXPECT_TRUE(reverted) << error.toStdString();
+            EXPECT_FALSE(document->isDocumentEdited());
+            controller->closeDocument(document);
+        }
+    }
+}
+
 TEST_F(DocumentControllerTest, SaveAsOntoAnotherDesignAsksAndReplacesItsPackageWhole)
 {
     // Two designs side by side, each with a file of its own that only the

@@ -244,7 +244,8 @@ public:
                 CDocumentPrinting::calibratePrinter(m_document, window);
         } else if (command == "revertDocumentToSaved:") {
             QString error;
-            if (!m_document.revert(&error))
+            // No error: the user cancelled in a question.
+            if (!m_document.revert(&error) && !error.isEmpty())
                 m_controller.presentError(cc("The document could not be reverted."), error);
         }
     }
@@ -754,9 +755,11 @@ bool CCDocumentController::canCloseDocument(CDocument* document)
     // back in its place.
     QString error;
     if (!document->discardAutosavedChanges(&error)) {
-        presentError(tr("The last saved version of \"%1\" could not be put back.")
-                         .arg(document->displayName()),
-                     error);
+        // No error: the user cancelled in a question.
+        if (!error.isEmpty())
+            presentError(tr("The last saved version of \"%1\" could not be put back.")
+                             .arg(document->displayName()),
+                         error);
         return false;
     }
     return true;

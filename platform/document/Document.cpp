@@ -407,6 +407,8 @@ bool Document::revert(QString* error)
     }
     if (m_lastSavedCopy.isEmpty())
         return takeVersionOnDisk(error);
+    if (!mayPutLastSaveBack(error))
+        return m_lastSavedCopy.isEmpty() && (!error || error->isEmpty());
 
     // The last explicit save goes back in place; the autosaved package is
     // kept aside until the save has been read, and put back when it cannot.
@@ -426,6 +428,8 @@ bool Document::discardAutosavedChanges(QString* error)
 {
     if (m_lastSavedCopy.isEmpty())
         return true;
+    if (!mayPutLastSaveBack(error))
+        return m_lastSavedCopy.isEmpty() && (!error || error->isEmpty());
     if (!PackageStore::exchange(m_lastSavedCopy, m_filePath, error))
         return false;
     PackageStore::remove(m_lastSavedCopy);
@@ -434,6 +438,15 @@ bool Document::discardAutosavedChanges(QString* error)
     noteFileOnDisk();
     editedStateMayHaveChanged();
     return true;
+}
+
+bool Document::mayPutLastSaveBack(QString* error)
+{
+    // Putting the kept save back replaces the package: a version another
+    // program wrote since the autosave is not thrown away unasked. Taking
+    // theirs reads it and drops the kept save; nothing is left to put back.
+    bool unchanged = false;
+    return mayReplaceChangedFile(SaveOperation::Save, error, &unchanged);
 }
 
 bool Document::revertToContentsOfURL(const QString& path, const QString& type, QString* error)
