@@ -100,6 +100,24 @@ protected:
         });
     }
 
+    // Opens a saved package and autosaves an edit over it: the file holds
+    // the edit, and the last save is kept beside it. Null when it cannot.
+    CDocument* openWithAutosavedEdit(const QString& package)
+    {
+        QString error;
+        CDocument* document = controller->openDocumentWithContentsOfPath(package, &error);
+        EXPECT_NE(document, nullptr) << error.toStdString();
+        if (!document)
+            return nullptr;
+        document->setShowLayoutElements(false);
+        document->markModified();
+        if (!document->autosaveInPlace(&error)) {
+            ADD_FAILURE() << "the edit was not autosaved: " << error.toStdString();
+            return nullptr;
+        }
+        return document;
+    }
+
     // The contents of a package's design file.
     static QByteArray designOf(const QString& package)
     {
@@ -362,16 +380,9 @@ TEST_F(DocumentControllerTest, WindowMenuListsTheDocumentWindowsOnceEachTime)
 TEST_F(DocumentControllerTest, ClosingWithoutSavingPutsTheLastSaveBack)
 {
     const QString package = makePackage(QStringLiteral("autosaved.bcard"));
-    const QByteArray saved = [&] {
-        QFile file(package + QStringLiteral("/doc.thread"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
-    QString error;
-    CDocument* document = controller->openDocumentWithContentsOfPath(package, &error);
-    ASSERT_NE(document, nullptr) << error.toStdString();
-    document->setShowLayoutElements(false);
-    document->markModified();
-    ASSERT_TRUE(document->autosaveInPlace(&error)) << error.toStdString();
+    const QByteArray saved = designOf(package);
+    CDocument* document = openWithAutosavedEdit(package);
+    ASSERT_NE(document, nullptr);
     EXPECT_TRUE(windowOf(document)->isWindowModified()) << "the window still shows the edit";
 
     auto question = whenAsked(QStringLiteral("Don't Save"));
@@ -407,12 +418,9 @@ TEST_F(DocumentControllerTest, PuttingTheLastSaveBackAsksWhenAnotherProgramChang
         SCOPED_TRACE(std::string(c.way) + ", " + c.answer);
         const QString package = makePackage(QStringLiteral("changed-%1.bcard").arg(++round));
         const QByteArray saved = designOf(package);
+        CDocument* document = openWithAutosavedEdit(package);
+        ASSERT_NE(document, nullptr);
         QString error;
-        CDocument* document = controller->openDocumentWithContentsOfPath(package, &error);
-        ASSERT_NE(document, nullptr) << error.toStdString();
-        document->setShowLayoutElements(false);
-        document->markModified();
-        ASSERT_TRUE(document->autosaveInPlace(&error)) << error.toStdString();
         {
             // The other program writes a package of its own and puts it in place.
             CDocument* other = openDocument(false);
