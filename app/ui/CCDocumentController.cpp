@@ -115,13 +115,14 @@ public:
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
         setProxyModel(new PackageProxyModel(this));
+        m_name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         // The panel names its button "Open" while a folder is chosen; once
         // it has done so, a package gets its "Save" back.
         const auto relabelLater = [this] {
             QMetaObject::invokeMethod(this, [this] { relabel(); }, Qt::QueuedConnection);
         };
-        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            connect(name, &QLineEdit::textChanged, this, relabelLater);
+        if (m_name)
+            connect(m_name, &QLineEdit::textChanged, this, relabelLater);
         for (auto* view : findChildren<QAbstractItemView*>()) {
             if (view->selectionModel())
                 connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -137,8 +138,8 @@ public:
                 [this, folder] {
                     const QFileInfo package(folder);
                     setDirectory(package.absolutePath());
-                    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                        name->setText(package.fileName());
+                    if (m_name)
+                        m_name->setText(package.fileName());
                     accept();
                 },
                 Qt::QueuedConnection);
@@ -164,8 +165,7 @@ private:
     // extension when it has none; the selection when the field is empty.
     QString chosenPath() const
     {
-        const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        const QString typed = name ? name->text().trimmed() : QString();
+        const QString typed = m_name ? m_name->text().trimmed() : QString();
         if (typed.isEmpty())
             return selectedFiles().value(0);
         QString path = directory().absoluteFilePath(typed);
@@ -201,6 +201,8 @@ private:
                 save->setText(cc("Save"));
         }
     }
+
+    QLineEdit* m_name = nullptr; // the panel's own name field
 };
 
 // Save / Open / Close of one document, asked after its window in the chain.

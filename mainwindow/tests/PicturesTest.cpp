@@ -28,26 +28,23 @@
 #include "platform/link/LinkService.h"
 #include "platform/undo/UndoManager.h"
 #include "tests/support/DocumentWindowFixture.h"
+#include "tests/support/StartedPrograms.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Waits.h"
 #include "text/CDDText.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QBuffer>
-#include <QSet>
 #include <QUrl>
 #include <QUuid>
 #include <cmath>
 #include <functional>
 #include <poppler-qt6.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 using platform::Image;
 using platform::kvc::BindingMarker;
@@ -90,53 +87,6 @@ QString writeFile(const QString& name, const QByteArray& bytes)
     file.write(bytes);
     return path;
 }
-
-// The editing programs are started detached: the process that starts one
-// exits at once, and the program would go to init. While this lives the test
-// process adopts them instead, so that a test can tell when every program
-// started so far has finished, and only then look for what they did.
-class StartedPrograms
-{
-public:
-    StartedPrograms() : m_earlier(children()) { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
-    ~StartedPrograms()
-    {
-        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
-        allFinished();
-    }
-
-    // Reaps the adopted programs that have ended; true when none runs.
-    bool allFinished() const
-    {
-        bool running = false;
-        for (const pid_t pid : children()) {
-            if (m_earlier.contains(pid))
-                continue;
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == 0)
-                running = true;
-        }
-        return !running;
-    }
-
-private:
-    static QSet<pid_t> children()
-    {
-        QSet<pid_t> pids;
-        const QDir tasks(QStringLiteral("/proc/self/task"));
-        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile list(tasks.filePath(task + QStringLiteral("/children")));
-            if (!list.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray& pid : list.readAll().split(' '))
-                if (!pid.trimmed().isEmpty())
-                    pids.insert(pid_t(pid.trimmed().toLong()));
-        }
-        return pids;
-    }
-
-    QSet<pid_t> m_earlier;
-};
 
 // An image editor that answers what the test tells it.
 struct FakeImageEditor : CCMainWindowController::IImageEditor
@@ -669,7 +619,7 @@ TEST_F(LinkedObjects, ADocumentNamingAnotherProgramStartsOnlyTheChosenEditor)
                                        QUrl::fromLocalFile(named).toString()}});
     select(window, {linked});
     const Image before = qvariant_cast<Image>(linked->GetObjectData());
-    const StartedPrograms programs;
+    const plenwick::test::StartedPrograms programs;
     window->editTethraItems();
     ASSERT_EVENTUALLY(!qvariant_cast<Image>(linked->GetObjectData()).isSameImage(before))
         << "the chosen editor ran";

@@ -407,8 +407,8 @@ bool Document::revert(QString* error)
     }
     if (m_lastSavedCopy.isEmpty())
         return takeVersionOnDisk(error);
-    if (!mayPutLastSaveBack(error))
-        return m_lastSavedCopy.isEmpty() && (!error || error->isEmpty());
+    if (const std::optional<bool> answered = askBeforePuttingLastSaveBack(error))
+        return *answered;
 
     // The last explicit save goes back in place; the autosaved package is
     // kept aside until the save has been read, and put back when it cannot.
@@ -428,8 +428,8 @@ bool Document::discardAutosavedChanges(QString* error)
 {
     if (m_lastSavedCopy.isEmpty())
         return true;
-    if (!mayPutLastSaveBack(error))
-        return m_lastSavedCopy.isEmpty() && (!error || error->isEmpty());
+    if (const std::optional<bool> answered = askBeforePuttingLastSaveBack(error))
+        return *answered;
     if (!PackageStore::exchange(m_lastSavedCopy, m_filePath, error))
         return false;
     PackageStore::remove(m_lastSavedCopy);
@@ -440,13 +440,15 @@ bool Document::discardAutosavedChanges(QString* error)
     return true;
 }
 
-bool Document::mayPutLastSaveBack(QString* error)
+std::optional<bool> Document::askBeforePuttingLastSaveBack(QString* error)
 {
     // Putting the kept save back replaces the package: a version another
-    // program wrote since the autosave is not thrown away unasked. Taking
-    // theirs reads it and drops the kept save; nothing is left to put back.
+    // program wrote since the autosave is not thrown away unasked.
     bool unchanged = false;
-    return mayReplaceChangedFile(SaveOperation::Save, error, &unchanged);
+    if (mayReplaceChangedFile(SaveOperation::Save, error, &unchanged))
+        return std::nullopt;
+    // Taking theirs read it and dropped the kept save: nothing to put back.
+    return m_lastSavedCopy.isEmpty() && (!error || error->isEmpty());
 }
 
 bool Document::revertToContentsOfURL(const QString& path, const QString& type, QString* error)

@@ -186,12 +186,14 @@ private:
     void scheduleAutosave();
     // Asks about a file changed on disk; false when the save must not go on.
     // *unchanged tells whether the file was as the document last left it.
-    // Asks, when the package changed on disk, before the kept last save
-    // replaces it; false when it may not (the error is empty when the user
-    // chose: cancelled, or took the other version, which leaves no kept save).
-    bool mayPutLastSaveBack(QString* error);
     bool mayReplaceChangedFile(SaveOperation operation, QString* error, bool* unchanged);
     bool takeVersionOnDisk(QString* error);
+    // Asks, when the package changed on disk, before the kept last save
+    // replaces it. Empty when the save may go back; otherwise what putting
+    // it back comes to: true when the user took the other version (no kept
+    // save is left), false when it must not go on (the error is empty when
+    // the user cancelled).
+    std::optional<bool> askBeforePuttingLastSaveBack(QString* error);
     // Stamps the file afresh.
     void noteFileOnDisk();
     // After the document wrote its own file.

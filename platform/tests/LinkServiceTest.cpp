@@ -5,15 +5,14 @@
 #include "platform/link/LinkService.h"
 
 #include "platform/plist/PropertyList.h"
+#include "tests/support/StartedPrograms.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Waits.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -102,15 +101,9 @@ TEST(LinkService, OnlyAnExecutableFileGivenByAbsolutePathIsStarted)
     const QString marker = plenwick::test::tempPath(QStringLiteral("ran"));
     const QString notExecutable = writeScript(
         QStringLiteral("plain.sh"), "touch '" + marker.toUtf8() + "'\n", false);
-    // The programs are started detached: with the test as their subreaper,
-    // one that was started is a child of the test from the moment the start
-    // returns, running or ended (not reaped, so that it stays to be seen).
-    const auto hasChildren = [] {
-        siginfo_t info{};
-        return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
-    };
-    ASSERT_FALSE(hasChildren()) << "the test has children of its own before it starts";
-    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // A program started detached is the test's child from the moment the
+    // start returns, running or ended.
+    const plenwick::test::StartedPrograms programs;
     const struct
     {
         QString program;
@@ -134,9 +127,7 @@ TEST(LinkService, OnlyAnExecutableFileGivenByAbsolutePathIsStarted)
         EXPECT_FALSE(error.isEmpty()) << row.why;
         EXPECT_EQ(delegate.closes, 0) << row.why;
     }
-    const bool started = hasChildren();
-    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
-    EXPECT_FALSE(started) << "a refused program was started";
+    EXPECT_FALSE(programs.anyStarted()) << "a refused program was started";
     EXPECT_FALSE(QFileInfo::exists(marker));
 }
 

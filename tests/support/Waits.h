@@ -42,17 +42,12 @@ void drainEvents();
 #define EXPECT_EVENTUALLY(cond) EXPECT_TRUE(PLENWICK_WAIT_(cond))
 
 // The values of both sides are printed when the wait runs out.
-#define ASSERT_EVENTUALLY_EQ(actual, expected)                                                     \
+#define PLENWICK_EVENTUALLY_EQ_(check, actual, expected)                                           \
     do {                                                                                           \
         if (!PLENWICK_WAIT_((actual) == (expected))) {                                             \
-            ASSERT_EQ(actual, expected)                                                            \
+            check##_EQ(actual, expected)                                                           \
                 << "waited " << ::plenwick::test::kEventTimeoutMs << " ms for it";                 \
         }                                                                                          \
     } while (false)
-#define EXPECT_EVENTUALLY_EQ(actual, expected)                                                     \
-    do {                                                                                           \
-        if (!PLENWICK_WAIT_((actual) == (expected))) {                                             \
-            EXPECT_EQ(actual, expected)                                                            \
-                << "waited " << ::plenwick::test::kEventTimeoutMs << " ms for it";                 \
-        }                                                                                          \
-    } while (false)
+#define ASSERT_EVENTUALLY_EQ(actual, expected) PLENWICK_EVENTUALLY_EQ_(ASSERT, actual, expected)
+#define EXPECT_EVENTUALLY_EQ(actual, expected) PLENWICK_EVENTUALLY_EQ_(EXPECT, actual, expected)
