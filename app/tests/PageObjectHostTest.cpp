@@ -24,12 +24,7 @@ protected:
     void SetUp() override
     {
         DocumentWindowFixture::SetUp();
-        CComponent::setDocumentLister([this] {
-            std::vector<CCDocument*> open;
-            for (const auto& document : documents)
-                open.push_back(document.get());
-            return open;
-        });
+        CComponent::setDocumentLister([this] { return openDocuments(); });
         PageObjectHost::install();
         host = IPageObjectHost::shared();
     }

@@ -119,12 +119,7 @@ protected:
                     CComponent::componentWithQVComponent(object));
             return wrappers;
         });
-        CComponent::setDocumentLister([this] {
-            std::vector<CCDocument*> open;
-            for (const auto& document : documents)
-                open.push_back(document.get());
-            return open;
-        });
+        CComponent::setDocumentLister([this] { return openDocuments(); });
         CCMainWindowController::setEditingProblemHandler(
             [this](CCMainWindowController&, const QString& problem) { problems << problem; });
         loggedWarnings().clear();

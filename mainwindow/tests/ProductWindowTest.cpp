@@ -102,12 +102,7 @@ protected:
                 wrappers << KeyValueCoding::fromObject(CComponent::componentWithQVComponent(object));
             return wrappers;
         });
-        CComponent::setDocumentLister([this] {
-            std::vector<CCDocument*> open;
-            for (const auto& document : documents)
-                open.push_back(document.get());
-            return open;
-        });
+        CComponent::setDocumentLister([this] { return openDocuments(); });
         CCMainWindowController::setErrorPresenter(
             [this](CCMainWindowController&, const CCMainWindowController::PresentedError& error) {
                 errors.push_back(error);

@@ -50,6 +50,14 @@ void DocumentWindowFixture::SetUp()
     platform::kvc::ApplicationContext::shared()->setDelegate(delegate.get());
 }
 
+std::vector<CCDocument*> DocumentWindowFixture::openDocuments() const
+{
+    std::vector<CCDocument*> open;
+    for (const auto& document : documents)
+        open.push_back(document.get());
+    return open;
+}
+
 void DocumentWindowFixture::TearDown()
 {
     documents.clear();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class CCDocument;
 class CDocument;
 class CCMainWindowController;
 
@@ -48,6 +49,8 @@ protected:
     static bool activate(CCMainWindowController* window);
     // Closes and deletes the document and its window.
     void closeDocument(CDocument* document);
+    // The documents this fixture has open, for the components' document lister.
+    std::vector<CCDocument*> openDocuments() const;
 
     std::vector<std::unique_ptr<CDocument>> documents;
     std::unique_ptr<TestApplicationDelegate> delegate;

@@ -12,12 +12,7 @@ void WrappedWindowFixture::SetUp()
 {
     DocumentWindowFixture::SetUp();
     ComponentWrapperHooks::install();
-    CComponent::setDocumentLister([this] {
-        std::vector<CCDocument*> open;
-        for (const auto& document : documents)
-            open.push_back(document.get());
-        return open;
-    });
+    CComponent::setDocumentLister([this] { return openDocuments(); });
     CCMainWindowController::setWrapperLookup([](const std::vector<CQVComponent*>& objects) {
         QVariantList wrappers;
         for (CComponent* wrapper : cComponentsFromQVComps(objects))
